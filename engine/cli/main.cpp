@@ -1,0 +1,178 @@
+// `ovrelia`: the engine's command-line tool for scripts and checks.
+#include "core/calc_error.hpp"
+#include "core/formule.hpp"
+#include "core/nombres.hpp"
+#include "core/vecteurs_decimaux.hpp"
+#include "documents/en_lettres.hpp"
+#include "takeoff/calcul_json.hpp"
+#include "takeoff/quantites.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ovrelia;
+
+constexpr const char* kAide = R"(ovrelia 0.1.0 — outil en ligne de commande du moteur OVRELIA
+
+Usage :
+  ovrelia formule TEXTE                          valeur exacte d'une formule de métré
+  ovrelia mots N [--langue fr|en]                un entier positif en lettres
+  ovrelia montant MONTANT DEVISE DECIMALES LANGUE
+                                                 la phrase « Arrêté le présent devis… »
+  ovrelia arrondi VALEUR PAS SENS                arrondi au pas (SENS : proche | superieur)
+  ovrelia metre FICHIER.json                     quantités des lignes et des postes d'un métré
+  ovrelia vecteurs FICHIER.tsv                   rejoue un fichier de vecteurs décimaux
+                                                 (colonnes op a b digits rounding ...)
+  ovrelia --help                                 cette aide
+
+Codes de sortie : 0 succès, 1 erreur de calcul ou saisie invalide, 2 fichier ou usage invalide.
+)";
+
+int usage(const std::string& message) {
+  std::cerr << "ovrelia : " << message << "\n(ovrelia --help pour l'aide)\n";
+  return 2;
+}
+
+Decimal nombreRequis(const std::string& texte) {
+  auto n = nombreSaisi(texte);
+  if (!n) throw CalcError("Valeur décimale vide");
+  return *n;
+}
+
+int commandeFormule(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("formule attend un texte");
+  std::cout << evaluerFormule(args[0]).toString() << "\n";
+  return 0;
+}
+
+int commandeMots(const std::vector<std::string>& args) {
+  std::string langue = "fr";
+  std::vector<std::string> positionnels;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--langue") {
+      if (i + 1 >= args.size()) return usage("--langue attend fr ou en");
+      langue = args[++i];
+    } else {
+      positionnels.push_back(args[i]);
+    }
+  }
+  if (positionnels.size() != 1) return usage("mots attend un nombre");
+  std::cout << enLettres(nombreRequis(positionnels[0]), langue) << "\n";
+  return 0;
+}
+
+int commandeMontant(const std::vector<std::string>& args) {
+  if (args.size() != 4) return usage("montant attend MONTANT DEVISE DECIMALES LANGUE");
+  Decimal decimales = nombreRequis(args[2]);
+  if (decimales.isNegative() || !decimales.isInteger() || decimales > Decimal(30)) {
+    throw CalcError("Nombre de décimales invalide : " + args[2]);
+  }
+  auto phrase = montantEnLettres(nombreRequis(args[0]), args[1], std::stoi(decimales.toString()), args[3]);
+  if (phrase) std::cout << *phrase << "\n";
+  return 0;
+}
+
+int commandeArrondi(const std::vector<std::string>& args) {
+  if (args.size() != 3) return usage("arrondi attend VALEUR PAS SENS");
+  Decimal pas = nombreRequis(args[1]);
+  std::cout << arrondirAuPas(nombreRequis(args[0]), {pas.toString(), args[2]}).toString() << "\n";
+  return 0;
+}
+
+bool lireFichier(const std::string& chemin, std::string& contenu) {
+  std::ifstream in(chemin, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  contenu = ss.str();
+  return true;
+}
+
+int commandeMetre(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("metre attend un fichier JSON");
+  std::string contenu;
+  if (!lireFichier(args[0], contenu)) return usage("impossible de lire " + args[0]);
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(contenu);
+  } catch (const nlohmann::json::parse_error& e) {
+    return usage(args[0] + " n'est pas un fichier JSON valide (" + e.what() + ")");
+  }
+  try {
+    Metre metre = metreDepuisJson(j);
+    std::cout << calculMetreEnJson(calculerMetre(metre)).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
+  } catch (const std::invalid_argument& e) {
+    return usage(args[0] + " : " + e.what());
+  }
+  return 0;
+}
+
+std::vector<std::string> colonnes(const std::string& ligne) {
+  std::vector<std::string> out;
+  std::string courant;
+  for (char c : ligne) {
+    if (c == '\t') {
+      out.push_back(courant);
+      courant.clear();
+    } else if (c != '\r') {
+      courant.push_back(c);
+    }
+  }
+  out.push_back(courant);
+  return out;
+}
+
+int commandeVecteurs(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("vecteurs attend un fichier TSV");
+  std::ifstream in(args[0]);
+  if (!in) return usage("impossible de lire " + args[0]);
+  std::string ligne;
+  bool entete = true;
+  while (std::getline(in, ligne)) {
+    if (entete) {
+      entete = false;
+      continue;
+    }
+    if (ligne.empty()) continue;
+    auto c = colonnes(ligne);
+    c.resize(std::max<std::size_t>(c.size(), 5));
+    std::cout << executerVecteurDecimal(c[0], c[1], c[2], c[3], c[4]) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "aide") {
+    std::cout << kAide;
+    return args.empty() ? 2 : 0;
+  }
+  std::string commande = args[0];
+  args.erase(args.begin());
+  try {
+    if (commande == "formule") return commandeFormule(args);
+    if (commande == "mots") return commandeMots(args);
+    if (commande == "montant") return commandeMontant(args);
+    if (commande == "arrondi") return commandeArrondi(args);
+    if (commande == "metre") return commandeMetre(args);
+    if (commande == "vecteurs") return commandeVecteurs(args);
+    if (commande == "--version") {
+      std::cout << "ovrelia 0.1.0\n";
+      return 0;
+    }
+  } catch (const CalcError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return usage("commande inconnue : " + commande);
+}

@@ -1,0 +1,323 @@
+#include "core/decimal.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace ovrelia {
+namespace {
+
+// Exponents beyond this make values whose plain text no one could store or read.
+constexpr std::int64_t kMaxExponent = 1'000'000;
+constexpr int kCachedPowers = 700;
+
+const std::vector<BigInt>& powersOfTen() {
+  static const std::vector<BigInt> table = [] {
+    std::vector<BigInt> t(kCachedPowers);
+    t[0] = 1;
+    for (int i = 1; i < kCachedPowers; ++i) t[i] = t[i - 1] * 10;
+    return t;
+  }();
+  return table;
+}
+
+BigInt pow10(std::int64_t n) {
+  if (n < kCachedPowers) return powersOfTen()[static_cast<std::size_t>(n)];
+  if (n > 4 * kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+  BigInt r = powersOfTen()[kCachedPowers - 1];
+  for (std::int64_t left = n - (kCachedPowers - 1); left > 0;) {
+    std::int64_t step = std::min<std::int64_t>(left, kCachedPowers - 1);
+    r *= powersOfTen()[static_cast<std::size_t>(step)];
+    left -= step;
+  }
+  return r;
+}
+
+const BigInt& pow10Ref(std::int64_t n, BigInt& scratch) {
+  if (n < kCachedPowers) return powersOfTen()[static_cast<std::size_t>(n)];
+  scratch = pow10(n);
+  return scratch;
+}
+
+// Number of decimal digits of a positive integer (1 for zero).
+std::int64_t digitCount(const BigInt& c) {
+  if (c.is_zero()) return 1;
+  if (c < 10) return 1;
+  std::int64_t msb = static_cast<std::int64_t>(boost::multiprecision::msb(c));
+  std::int64_t d = (msb * 30103) / 100000 + 1;
+  BigInt scratch;
+  while (d > 1 && c < pow10Ref(d - 1, scratch)) --d;
+  while (c >= pow10Ref(d, scratch)) ++d;
+  return d;
+}
+
+bool shouldIncrement(RoundingMode mode, bool negative, int halfComparison, bool inexact, bool quotientOdd) {
+  if (!inexact) return false;
+  switch (mode) {
+    case RoundingMode::Up: return true;
+    case RoundingMode::Down: return false;
+    case RoundingMode::Ceiling: return !negative;
+    case RoundingMode::Floor: return negative;
+    case RoundingMode::HalfUp: return halfComparison >= 0;
+    case RoundingMode::HalfDown: return halfComparison > 0;
+    case RoundingMode::HalfEven: return halfComparison > 0 || (halfComparison == 0 && quotientOdd);
+    case RoundingMode::HalfCeiling: return halfComparison > 0 || (halfComparison == 0 && !negative);
+    case RoundingMode::HalfFloor: return halfComparison > 0 || (halfComparison == 0 && negative);
+  }
+  return false;
+}
+
+// Drops the `drop` lowest digits of `c` (drop >= 1), rounding by `mode`.
+BigInt dropDigits(const BigInt& c, std::int64_t drop, bool negative, RoundingMode mode) {
+  BigInt scratch;
+  const BigInt& divisor = pow10Ref(drop, scratch);
+  BigInt q, r;
+  boost::multiprecision::divide_qr(c, divisor, q, r);
+  if (!r.is_zero()) {
+    BigInt twice = r * 2;
+    int half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    if (shouldIncrement(mode, negative, half, true, bit_test(q, 0))) ++q;
+  }
+  return q;
+}
+
+void checkExponent(std::int64_t e) {
+  if (e > kMaxExponent || e < -kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+}
+
+}  // namespace
+
+const DecimalContext& DecimalContext::standard() {
+  static const DecimalContext ctx{};
+  return ctx;
+}
+
+Decimal::Decimal(long long value) {
+  negative_ = value < 0;
+  if (negative_) {
+    coefficient_ = static_cast<unsigned long long>(-(value + 1)) + 1ULL;
+  } else {
+    coefficient_ = static_cast<unsigned long long>(value);
+  }
+}
+
+Decimal::Decimal(bool negative, BigInt coefficient, std::int64_t exponent)
+    : negative_(negative && !coefficient.is_zero()), coefficient_(std::move(coefficient)), exponent_(exponent) {
+  if (coefficient_.is_zero()) exponent_ = 0;
+}
+
+Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx) {
+  if (coefficient.is_zero()) return Decimal();
+  BigInt scratch;
+  if (coefficient >= pow10Ref(ctx.precision, scratch)) {
+    std::int64_t drop = digitCount(coefficient) - ctx.precision;
+    coefficient = dropDigits(coefficient, drop, negative, ctx.rounding);
+    exponent += drop;
+    if (coefficient == pow10Ref(ctx.precision, scratch)) {  // 999.. rounded up to 1000..
+      coefficient = pow10Ref(ctx.precision - 1, scratch);
+      exponent += 1;
+    }
+  }
+  checkExponent(exponent);
+  return Decimal(negative, std::move(coefficient), exponent);
+}
+
+Decimal Decimal::parse(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::string digits;
+  digits.reserve(n);
+  std::size_t intDigits = 0, fracDigits = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') digits.push_back(text[i++]), ++intDigits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') digits.push_back(text[i++]), ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) throw DecimalSyntaxError("not a decimal number");
+  std::int64_t exponent = -static_cast<std::int64_t>(fracDigits);
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+    if (i == n) throw DecimalSyntaxError("not a decimal number");
+    std::int64_t e = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      e = e * 10 + (text[i++] - '0');
+      if (e > 4 * kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+    }
+    exponent += expNegative ? -e : e;
+  }
+  if (i != n) throw DecimalSyntaxError("not a decimal number");
+
+  // Leading zeros carry no value; trailing zeros move into the exponent.
+  std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return Decimal();
+  std::size_t last = digits.find_last_not_of('0');
+  exponent += static_cast<std::int64_t>(digits.size() - 1 - last);
+  std::string_view significant(digits.data() + first, last - first + 1);
+  checkExponent(exponent);
+
+  BigInt coefficient;
+  if (significant.size() <= 19) {
+    unsigned long long v = 0;
+    for (char ch : significant) v = v * 10 + static_cast<unsigned>(ch - '0');
+    coefficient = v;
+  } else {
+    // Read in chunks of 19 digits to keep the big-integer work small.
+    std::size_t pos = 0;
+    while (pos < significant.size()) {
+      std::size_t len = std::min<std::size_t>(19, significant.size() - pos);
+      unsigned long long chunk = 0;
+      for (std::size_t k = 0; k < len; ++k) chunk = chunk * 10 + static_cast<unsigned>(significant[pos + k] - '0');
+      coefficient = coefficient * powersOfTen()[len] + chunk;
+      pos += len;
+    }
+  }
+  return Decimal(negative, std::move(coefficient), exponent);
+}
+
+std::string Decimal::toString() const {
+  if (isZero()) return "0";
+  std::string digits = coefficient_.str();
+  // Trailing zeros of the coefficient are not printed after the point.
+  std::int64_t exponent = exponent_;
+  while (exponent < 0 && digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  std::string out;
+  if (negative_) out.push_back('-');
+  if (exponent >= 0) {
+    out += digits;
+    out.append(static_cast<std::size_t>(exponent), '0');
+  } else {
+    std::int64_t pointPos = static_cast<std::int64_t>(digits.size()) + exponent;
+    if (pointPos > 0) {
+      out.append(digits, 0, static_cast<std::size_t>(pointPos));
+      out.push_back('.');
+      out.append(digits, static_cast<std::size_t>(pointPos), std::string::npos);
+    } else {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-pointPos), '0');
+      out += digits;
+    }
+  }
+  return out;
+}
+
+std::int64_t Decimal::adjustedExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
+
+Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  if (b.isZero()) return finish(a.negative_, a.coefficient_, a.exponent_, ctx);
+  if (a.isZero()) return finish(b.negative_, b.coefficient_, b.exponent_, ctx);
+  if (a.exponent_ != b.exponent_) {
+    std::int64_t adjA = a.adjustedExponent(), adjB = b.adjustedExponent();
+    const Decimal& big = adjA >= adjB ? a : b;
+    const Decimal& small = adjA >= adjB ? b : a;
+    std::int64_t adjBig = std::max(adjA, adjB), adjSmall = std::min(adjA, adjB);
+    // An operand far below the result's last digit only matters as a sticky
+    // non-zero tail: replace it by one unit below every digit that can be kept.
+    if (adjSmall < adjBig - ctx.precision - 2) {
+      std::int64_t stickyExponent = std::min(big.exponent_ - 1, adjBig - ctx.precision - 3);
+      return addAligned(big, Decimal(small.negative_, BigInt(1), stickyExponent), ctx);
+    }
+  }
+  return addAligned(a, b, ctx);
+}
+
+Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  std::int64_t exponent = std::min(a.exponent_, b.exponent_);
+  BigInt ca = a.coefficient_, cb = b.coefficient_;
+  if (a.exponent_ > exponent) ca *= pow10(a.exponent_ - exponent);
+  if (b.exponent_ > exponent) cb *= pow10(b.exponent_ - exponent);
+  if (a.negative_ == b.negative_) return finish(a.negative_, ca + cb, exponent, ctx);
+  if (ca >= cb) return finish(a.negative_, ca - cb, exponent, ctx);
+  return finish(b.negative_, cb - ca, exponent, ctx);
+}
+
+Decimal Decimal::sub(const Decimal& a, const Decimal& b, const DecimalContext& ctx) { return add(a, -b, ctx); }
+
+Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
+}
+
+Decimal Decimal::div(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  if (b.isZero()) throw DecimalRangeError("Division par zéro");
+  if (a.isZero()) return Decimal();
+  // Scale the dividend so the quotient has at least precision + 1 digits; a
+  // non-zero remainder becomes a final sticky digit for the rounding.
+  std::int64_t shift = ctx.precision + 1 + digitCount(b.coefficient_) - digitCount(a.coefficient_);
+  if (shift < 0) shift = 0;
+  BigInt q, r;
+  boost::multiprecision::divide_qr(BigInt(a.coefficient_ * pow10(shift)), b.coefficient_, q, r);
+  std::int64_t exponent = a.exponent_ - b.exponent_ - shift;
+  if (!r.is_zero()) {
+    q = q * 10 + 1;
+    exponent -= 1;
+  } else {
+    // Exact quotient: shed the zeros the scaling added.
+    while (exponent < 0 && !q.is_zero() && BigInt(q % 10).is_zero()) {
+      q /= 10;
+      ++exponent;
+    }
+  }
+  return finish(a.negative_ != b.negative_, std::move(q), exponent, ctx);
+}
+
+Decimal Decimal::operator-() const { return Decimal(!negative_, coefficient_, exponent_); }
+
+Decimal Decimal::abs() const { return Decimal(false, coefficient_, exponent_); }
+
+Decimal Decimal::roundToPlaces(long long places, RoundingMode mode) const {
+  std::int64_t drop = -static_cast<std::int64_t>(places) - exponent_;
+  if (drop <= 0 || isZero()) return *this;
+  if (drop > digitCount(coefficient_) + 1) {
+    // Every digit is below the rounding position: the value is below half a unit.
+    BigInt one = shouldIncrement(mode, negative_, -1, true, false) ? BigInt(1) : BigInt(0);
+    return Decimal(negative_, std::move(one), -static_cast<std::int64_t>(places));
+  }
+  return Decimal(negative_, dropDigits(coefficient_, drop, negative_, mode), exponent_ + drop);
+}
+
+Decimal Decimal::ceil() const { return roundToPlaces(0, RoundingMode::Ceiling); }
+Decimal Decimal::floor() const { return roundToPlaces(0, RoundingMode::Floor); }
+Decimal Decimal::trunc() const { return roundToPlaces(0, RoundingMode::Down); }
+
+Decimal Decimal::rounded(const DecimalContext& ctx) const { return finish(negative_, coefficient_, exponent_, ctx); }
+
+bool Decimal::isInteger() const {
+  if (exponent_ >= 0 || isZero()) return true;
+  if (-exponent_ >= digitCount(coefficient_) + 1) return false;
+  return BigInt(coefficient_ % pow10(-exponent_)).is_zero();
+}
+
+BigInt Decimal::integerPart() const {
+  if (exponent_ >= 0) {
+    BigInt v = coefficient_ * pow10(exponent_);
+    return negative_ ? BigInt(-v) : v;
+  }
+  if (-exponent_ > digitCount(coefficient_)) return 0;
+  BigInt v = coefficient_ / pow10(-exponent_);
+  return negative_ ? BigInt(-v) : v;
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  int sa = a.sign(), sb = b.sign();
+  if (sa != sb) return sa <=> sb;
+  if (sa == 0) return std::strong_ordering::equal;
+  std::int64_t adjA = a.adjustedExponent(), adjB = b.adjustedExponent();
+  std::strong_ordering magnitude = std::strong_ordering::equal;
+  if (adjA != adjB) {
+    magnitude = adjA <=> adjB;
+  } else {
+    std::int64_t e = std::min(a.exponent_, b.exponent_);
+    BigInt ca = a.coefficient_ * pow10(a.exponent_ - e);
+    BigInt cb = b.coefficient_ * pow10(b.exponent_ - e);
+    magnitude = ca < cb ? std::strong_ordering::less : (ca == cb ? std::strong_ordering::equal : std::strong_ordering::greater);
+  }
+  if (sa > 0) return magnitude;
+  return 0 <=> magnitude;
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,111 @@
+// Arbitrary-precision decimal numbers for every quantity, price and amount.
+//
+// A value is sign x coefficient x 10^exponent with an unbounded integer
+// coefficient. Each arithmetic operation computes its exact result and rounds
+// it once to the context (40 significant digits, half up, unless a test asks
+// for another precision or rounding mode). Text output is always plain: a
+// point as separator, no exponent, no trailing zeros, never "-0".
+#pragma once
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <compare>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ovrelia {
+
+using BigInt = boost::multiprecision::cpp_int;
+
+enum class RoundingMode {
+  Up,           // away from zero
+  Down,         // towards zero
+  Ceiling,      // towards +infinity
+  Floor,        // towards -infinity
+  HalfUp,       // nearest, ties away from zero
+  HalfDown,     // nearest, ties towards zero
+  HalfEven,     // nearest, ties to even
+  HalfCeiling,  // nearest, ties towards +infinity
+  HalfFloor,    // nearest, ties towards -infinity
+};
+
+struct DecimalContext {
+  int precision = 40;
+  RoundingMode rounding = RoundingMode::HalfUp;
+
+  // The application's one context: 40 significant digits, half up.
+  static const DecimalContext& standard();
+};
+
+// Text that is not a decimal number (or an infinity/NaN spelling).
+class DecimalSyntaxError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+// A value that would not be finite: division by zero, exponent out of range.
+class DecimalRangeError : public std::range_error {
+ public:
+  using std::range_error::range_error;
+};
+
+class Decimal {
+ public:
+  Decimal() = default;
+  Decimal(long long value);  // NOLINT: integers convert implicitly
+  Decimal(int value) : Decimal(static_cast<long long>(value)) {}
+
+  // Reads [+|-]digits[.digits][e[+|-]digits] (".5" and "5." included)
+  // exactly as written; arithmetic rounds later. Throws DecimalSyntaxError
+  // otherwise, DecimalRangeError for an exponent out of range.
+  static Decimal parse(std::string_view text);
+
+  std::string toString() const;  // plain notation
+
+  static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
+  static Decimal sub(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
+  static Decimal mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
+  static Decimal div(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
+
+  Decimal operator-() const;
+  Decimal abs() const;
+  Decimal ceil() const;
+  Decimal floor() const;
+  Decimal trunc() const;
+  // Rounds to `places` decimal places (may be negative: tens, hundreds...).
+  Decimal roundToPlaces(long long places, RoundingMode mode = RoundingMode::HalfUp) const;
+  // Rounds to the context's precision.
+  Decimal rounded(const DecimalContext& ctx = DecimalContext::standard()) const;
+
+  bool isZero() const { return coefficient_.is_zero(); }
+  bool isNegative() const { return negative_; }
+  bool isInteger() const;
+  int sign() const { return isZero() ? 0 : (negative_ ? -1 : 1); }
+
+  // The integral part (truncated towards zero) as a big integer.
+  BigInt integerPart() const;
+
+  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+  friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+  friend Decimal operator+(const Decimal& a, const Decimal& b) { return add(a, b, DecimalContext::standard()); }
+  friend Decimal operator-(const Decimal& a, const Decimal& b) { return sub(a, b, DecimalContext::standard()); }
+  friend Decimal operator*(const Decimal& a, const Decimal& b) { return mul(a, b, DecimalContext::standard()); }
+  friend Decimal operator/(const Decimal& a, const Decimal& b) { return div(a, b, DecimalContext::standard()); }
+  Decimal& operator+=(const Decimal& b) { return *this = *this + b; }
+  Decimal& operator-=(const Decimal& b) { return *this = *this - b; }
+  Decimal& operator*=(const Decimal& b) { return *this = *this * b; }
+
+ private:
+  Decimal(bool negative, BigInt coefficient, std::int64_t exponent);
+  static Decimal addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
+  static Decimal finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx);
+  std::int64_t adjustedExponent() const;  // exponent of the most significant digit
+
+  bool negative_ = false;   // never true for zero
+  BigInt coefficient_ = 0;  // >= 0
+  std::int64_t exponent_ = 0;
+};
+
+}  // namespace ovrelia

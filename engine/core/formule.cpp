@@ -1,0 +1,189 @@
+#include "core/formule.hpp"
+
+#include "core/calc_error.hpp"
+#include "core/texte.hpp"
+
+#include <string>
+#include <vector>
+
+namespace ovrelia {
+namespace {
+
+struct Token {
+  enum Kind { Number, Operator } kind;
+  char op = 0;       // '+', '-', '*', '/', '(' or ')' for operators
+  std::string text;  // number text as typed, or the operator symbol
+  Decimal value;
+};
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+Token readNumber(std::string_view f, std::size_t& pos) {
+  std::size_t start = pos;
+  while (pos < f.size() && (isDigit(static_cast<unsigned char>(f[pos])) || f[pos] == '.' || f[pos] == ',')) ++pos;
+  std::string raw(f.substr(start, pos - start));
+  std::size_t separators = 0;
+  std::string normalised;
+  for (char c : raw) {
+    if (c == '.' || c == ',') {
+      ++separators;
+      normalised.push_back('.');
+    } else {
+      normalised.push_back(c);
+    }
+  }
+  if (separators > 1) throw CalcError("Nombre invalide : " + raw);
+  if (normalised.front() == '.') normalised.insert(normalised.begin(), '0');
+  return Token{Token::Number, 0, raw, Decimal::parse(normalised)};
+}
+
+std::vector<Token> tokenize(std::string_view f) {
+  std::vector<Token> tokens;
+  for (std::size_t pos = 0; pos < f.size();) {
+    std::size_t next = pos;
+    char32_t c = nextCodePoint(f, next);
+    if (isSpace(c)) {
+      pos = next;
+      continue;
+    }
+    bool separatorThenDigit = (c == U'.' || c == U',') && pos + 1 < f.size() && isDigit(static_cast<unsigned char>(f[pos + 1]));
+    if (isDigit(c) || separatorThenDigit) {
+      tokens.push_back(readNumber(f, pos));
+      continue;
+    }
+    char op = 0;
+    switch (c) {
+      case U'+': case U'-': case U'*': case U'/': case U'(': case U')': op = static_cast<char>(c); break;
+      case U'x': case U'X': case U'×': op = '*'; break;
+      case U'÷': op = '/'; break;
+      case U'−': op = '-'; break;
+      default: {
+        std::string ch;
+        appendUtf8(ch, c);
+        throw CalcError("Caractère non autorisé : " + ch);
+      }
+    }
+    tokens.push_back(Token{Token::Operator, op, std::string(1, op), Decimal()});
+    pos = next;
+  }
+  return tokens;
+}
+
+// Evaluates the token list with explicit stacks so that deep nesting cannot
+// exhaust the call stack. Results and errors match a recursive descent over
+//   expression := term (("+"|"-") term)*
+//   term       := factor (("*"|"/") factor)*
+//   factor     := "-" factor | "+" factor | "(" expression ")" | number
+// including which error is reported first: a product or quotient is computed
+// as soon as its right factor is complete.
+class Evaluator {
+ public:
+  Decimal run(const std::vector<Token>& tokens) {
+    std::size_t i = 0;
+    for (;;) {
+      // Expecting a factor.
+      if (i == tokens.size()) throw CalcError("Formule incomplète");
+      const Token& t = tokens[i++];
+      if (t.kind == Token::Number) {
+        values_.push_back(t.value);
+        factorComplete();
+      } else if (t.op == '-' || t.op == '+') {
+        ops_.push_back(t.op == '-' ? 'n' : 'p');  // unary
+        continue;
+      } else if (t.op == '(') {
+        ops_.push_back('(');
+        ++openGroups_;
+        continue;
+      } else {
+        throw CalcError("Symbole inattendu : " + t.text);
+      }
+      // Expecting an operator, a closing parenthesis or the end.
+      for (;;) {
+        if (i == tokens.size()) {
+          reduceSums();
+          if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
+          return values_.back();
+        }
+        const Token& n = tokens[i];
+        if (n.kind == Token::Operator && n.op == ')') {
+          reduceSums();
+          if (ops_.empty()) throw CalcError("Symbole inattendu : )");
+          ops_.pop_back();  // the matching "("
+          --openGroups_;
+          ++i;
+          factorComplete();
+          continue;
+        }
+        if (n.kind == Token::Operator && (n.op == '+' || n.op == '-' || n.op == '*' || n.op == '/')) {
+          if (n.op == '+' || n.op == '-') reduceSums();
+          ops_.push_back(n.op);
+          ++i;
+          break;
+        }
+        // A value where an operator should be: inside parentheses the group
+        // is left open; at the top level the token is left over.
+        if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
+        throw CalcError("Symbole inattendu : " + n.text);
+      }
+    }
+  }
+
+ private:
+  // A factor has just been completed: apply the signs in front of it, then a
+  // pending product or quotient, exactly when a recursive descent would.
+  void factorComplete() {
+    while (!ops_.empty()) {
+      char op = ops_.back();
+      if (op == 'n') {
+        values_.back() = -values_.back();
+        ops_.pop_back();
+      } else if (op == 'p') {
+        ops_.pop_back();
+      } else if (op == '*' || op == '/') {
+        ops_.pop_back();
+        Decimal right = values_.back();
+        values_.pop_back();
+        Decimal& left = values_.back();
+        if (op == '*') {
+          left = left * right;
+        } else {
+          if (right.isZero()) throw CalcError("Division par zéro");
+          left = left / right;
+        }
+        // A sign in front of a completed term cannot be pending here: signs
+        // bind to the factor that follows them, which was reduced above.
+      } else {
+        break;
+      }
+    }
+  }
+
+  void reduceSums() {
+    while (!ops_.empty() && (ops_.back() == '+' || ops_.back() == '-')) {
+      char op = ops_.back();
+      ops_.pop_back();
+      Decimal right = values_.back();
+      values_.pop_back();
+      values_.back() = op == '+' ? values_.back() + right : values_.back() - right;
+    }
+  }
+
+  std::vector<Decimal> values_;
+  std::vector<char> ops_;
+  std::size_t openGroups_ = 0;
+};
+
+}  // namespace
+
+Decimal evaluerFormule(std::string_view formule) {
+  std::string_view f = trimSpaces(formule);
+  if (!f.empty() && f.front() == '=') f = trimSpaces(f.substr(1));
+  if (f.empty()) throw CalcError("Formule vide");
+  try {
+    return Evaluator().run(tokenize(f));
+  } catch (const DecimalRangeError&) {
+    throw CalcError("Valeur décimale invalide : " + std::string(formule));
+  }
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,14 @@
+// The formula language of a measurement line: numbers (decimal comma or
+// point), + - * / with the usual precedence, unary signs and parentheses.
+#pragma once
+
+#include "core/decimal.hpp"
+
+#include <string_view>
+
+namespace ovrelia {
+
+// Evaluates exactly in the decimal context; throws CalcError on bad input.
+Decimal evaluerFormule(std::string_view formule);
+
+}  // namespace ovrelia

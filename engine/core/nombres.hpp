@@ -1,0 +1,40 @@
+// Readers and rounding helpers shared by every computing part of the engine.
+#pragma once
+
+#include "core/decimal.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ovrelia {
+
+// A value produced or validated by the system: fails on blank or non-finite text.
+Decimal decimalStrict(std::string_view text);
+
+// A number typed by a user or read from an import: none for absent or blank
+// text, a decimal comma accepted, anything else than a plain decimal refused.
+std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text);
+
+// Rounds half up to `decimales` places; `decimales` must be a whole number >= 0.
+Decimal arrondirDecimales(const Decimal& valeur, long long decimales);
+Decimal arrondirDecimales(const Decimal& valeur, std::string_view decimales);
+
+struct ReglageArrondi {
+  std::string pas = "1";
+  std::string sens = "proche";  // "proche" or "superieur"
+};
+
+// Rounds to a multiple of the step: up with "superieur", half up otherwise.
+Decimal arrondirAuPas(const Decimal& valeur, const ReglageArrondi& reglage);
+
+// "18" -> 0.18; none for blank.
+std::optional<Decimal> pourcentage(std::optional<std::string_view> texte);
+
+// (nouveau - reference) / reference x 100; none when either is blank or the reference is zero.
+std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau, std::optional<std::string_view> reference);
+
+// Text trimmed of ASCII and Unicode white space at both ends.
+std::string_view trimmed(std::string_view text);
+
+}  // namespace ovrelia

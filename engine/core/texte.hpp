@@ -1,0 +1,23 @@
+// Small UTF-8 text helpers: white space as a browser's trim() sees it,
+// code point decoding and the lower-casing used by look-up keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovrelia {
+
+// Decodes the code point starting at `pos` and advances `pos` past it.
+// Malformed bytes decode as themselves, one byte at a time.
+char32_t nextCodePoint(std::string_view text, std::size_t& pos);
+
+void appendUtf8(std::string& out, char32_t cp);
+
+bool isSpace(char32_t cp);
+
+std::string_view trimSpaces(std::string_view text);
+
+// Lower case for ASCII and the accented Latin letters users type in units and codes.
+std::string lowerCase(std::string_view text);
+
+}  // namespace ovrelia

@@ -1,0 +1,43 @@
+// Quantities of measurement lines and postes, computed exactly from the
+// take-off records; nothing is written back to the take-off.
+#pragma once
+
+#include "core/decimal.hpp"
+#include "takeoff/metre.hpp"
+#include "takeoff/unites.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ovrelia {
+
+struct ResultatLigne {
+  bool ok = false;
+  Decimal quantite;                    // when ok; negative for a deduction
+  std::string erreur;                  // "incomplet" or "invalide" when not ok
+  std::optional<Dimension> dimension;  // the missing one, for "incomplet"
+  std::string message;                 // French text of the failure
+};
+
+struct ResultatPoste {
+  std::optional<Decimal> quantite;
+  std::string origine;  // "calculee", "saisie", "importee", or empty for none
+  int lignesEnErreur = 0;
+};
+
+struct CalculMetre {
+  std::unordered_map<std::string, ResultatLigne> lignes;
+  std::unordered_map<std::string, ResultatPoste> postes;
+};
+
+ResultatLigne quantiteLigne(const Noeud& ligne, std::string_view uniteDuPoste);
+ResultatPoste quantitePoste(const Noeud& poste, const std::vector<const Noeud*>& lignes);
+CalculMetre calculerMetre(const Metre& metre);
+
+// The dimensions of the ligne's poste's unit; none when the parent is not a poste.
+std::optional<std::vector<Dimension>> dimensionsDeLigne(const Metre& metre, const std::string& ligneId);
+
+}  // namespace ovrelia

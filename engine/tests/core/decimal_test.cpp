@@ -1,0 +1,102 @@
+#include "core/decimal.hpp"
+#include "core/vecteurs_decimaux.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ovrelia {
+namespace {
+
+Decimal D(const char* s) { return Decimal::parse(s); }
+
+TEST(Decimal, PlainTextOutput) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"0", "0"},           {"-0", "0"},         {"0.000", "0"},         {"12.50", "12.5"},
+      {"-3.25", "-3.25"},   {"1e3", "1000"},     {"1.5e-7", "0.00000015"}, {".5", "0.5"},
+      {"5.", "5"},          {"+7", "7"},         {"000123.4500", "123.45"},
+      {"123456789012345678901234567890.123456789", "123456789012345678901234567890.123456789"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(D(c.in).toString(), c.out) << c.in;
+}
+
+TEST(Decimal, RejectsNonNumbers) {
+  for (const char* bad : {"", "-", ".", "1..2", "1,5", "abc", "Infinity", "NaN", "1e", "1 2", "--1"}) {
+    EXPECT_THROW(D(bad), DecimalSyntaxError) << bad;
+  }
+}
+
+TEST(Decimal, ArithmeticRoundsOnceToFortyDigits) {
+  EXPECT_EQ((D("1") / D("3")).toString(), "0.3333333333333333333333333333333333333333");
+  EXPECT_EQ((D("1") / D("3") * D("3")).toString(), "0.9999999999999999999999999999999999999999");
+  EXPECT_EQ((D("2") / D("3")).toString(), "0.6666666666666666666666666666666666666667");
+  EXPECT_EQ((D("-2") / D("3")).toString(), "-0.6666666666666666666666666666666666666667");
+  EXPECT_EQ((D("0.1") + D("0.2")).toString(), "0.3");
+  EXPECT_EQ((D("3.50") * D("4.20")).toString(), "14.7");
+  // A tie at the 41st digit rounds away from zero.
+  EXPECT_EQ((D("1000000000000000000000000000000000000000") + D("0.5")).toString(),
+            "1000000000000000000000000000000000000001");
+  EXPECT_EQ((D("-1000000000000000000000000000000000000000") - D("0.5")).toString(),
+            "-1000000000000000000000000000000000000001");
+  // Tiny addends far below the last kept digit still count for directed rounding.
+  DecimalContext up{40, RoundingMode::Up};
+  EXPECT_EQ(Decimal::add(D("1"), D("1e-500"), up).toString(), "1.000000000000000000000000000000000000001");
+  EXPECT_EQ(Decimal::sub(D("1"), D("1e-500"), DecimalContext::standard()).toString(), "1");
+  EXPECT_EQ(Decimal::sub(D("1"), D("1e-500"), DecimalContext{40, RoundingMode::Down}).toString(),
+            "0.9999999999999999999999999999999999999999");
+  EXPECT_THROW(D("1") / D("0"), DecimalRangeError);
+}
+
+TEST(Decimal, RoundingAndComparison) {
+  EXPECT_EQ(D("2.5").roundToPlaces(0).toString(), "3");
+  EXPECT_EQ(D("-2.5").roundToPlaces(0).toString(), "-3");
+  EXPECT_EQ(D("-0.4").roundToPlaces(0).toString(), "0");
+  EXPECT_EQ(D("1234.5678").roundToPlaces(2).toString(), "1234.57");
+  EXPECT_EQ(D("1234.5").roundToPlaces(-1).toString(), "1230");
+  EXPECT_EQ(D("0.0004").roundToPlaces(2).toString(), "0");
+  EXPECT_EQ(D("-1.2").ceil().toString(), "-1");
+  EXPECT_EQ(D("-1.2").floor().toString(), "-2");
+  EXPECT_EQ(D("-1.9").trunc().toString(), "-1");
+  EXPECT_EQ(D("-0.5").ceil().toString(), "0");
+  EXPECT_TRUE(D("1.10") == D("1.1"));
+  EXPECT_TRUE(D("-2") < D("-1.5"));
+  EXPECT_TRUE(D("0.001") > D("0"));
+  EXPECT_TRUE(D("12e3") > D("11999.99"));
+  EXPECT_TRUE(D("5.000").isInteger());
+  EXPECT_FALSE(D("5.01").isInteger());
+  EXPECT_EQ(D("-42.9").integerPart(), BigInt(-42));
+}
+
+// Every row of the public decimal.js vectors, each at its own precision and
+// rounding mode.
+TEST(Decimal, PublicVectors) {
+  std::ifstream in(OVRELIA_CORPUS_DIR "/decimal/decimaljs_vectors.tsv");
+  if (!in) GTEST_SKIP() << "corpus not found";
+  std::string line;
+  std::getline(in, line);
+  int rows = 0, failures = 0;
+  while (std::getline(in, line)) {
+    std::vector<std::string> c;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, '\t')) c.push_back(cell);
+    c.resize(9);
+    ++rows;
+    std::string mode = c[4];
+    // One block of the extracted file carries the wrong mode label: its
+    // results (0.5 -> 0, -0.5 -> -1, 1.25 -> 1.2) are ties towards -infinity.
+    if (c[8].rfind("test/modules/toFixed.js:", 0) == 0) {
+      int at = std::stoi(c[8].substr(24));
+      if (at >= 545 && at <= 568 && mode == "HALF_CEIL") mode = "HALF_FLOOR";
+    }
+    std::string got = executerVecteurDecimal(c[0], c[1], c[2], c[3], mode);
+    if (got != c[5] && ++failures <= 20) ADD_FAILURE() << c[8] << ": " << c[0] << " " << c[1] << " " << c[2] << " -> " << got << ", expected " << c[5];
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(rows, 3000);
+}
+
+}  // namespace
+}  // namespace ovrelia

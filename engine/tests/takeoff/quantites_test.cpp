@@ -1,0 +1,127 @@
+#include "takeoff/calcul_json.hpp"
+#include "takeoff/quantites.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ovrelia {
+namespace {
+
+Noeud ligne(std::string nombre, std::string longueur, std::string largeur, std::string hauteur,
+            std::string formule = "", bool deduction = false) {
+  Noeud n;
+  n.id = "l";
+  n.type = TypeNoeud::Ligne;
+  n.nombre = std::move(nombre);
+  n.longueur = std::move(longueur);
+  n.largeur = std::move(largeur);
+  n.hauteur = std::move(hauteur);
+  n.formule = std::move(formule);
+  n.deduction = deduction;
+  return n;
+}
+
+std::string resume(const ResultatLigne& r) {
+  if (r.ok) return r.quantite.toString();
+  return r.erreur + (r.dimension ? std::string("/") + nomDimension(*r.dimension) : "") + ": " + r.message;
+}
+
+TEST(QuantiteLigne, ByUnitAndFormula) {
+  struct Case { Noeud ligne; const char* unite; const char* attendu; };
+  const Case cases[] = {
+      {ligne("2", "3,5", "4", ""), "m²", "28"},
+      {ligne("2", "3,5", "4", "9"), "m²", "28"},  // unused dimension ignored
+      {ligne("", "3", "2", ""), "m3", "incomplet/hauteur: Dimension manquante : hauteur"},
+      {ligne("", "", "", ""), "u", "1"},
+      {ligne("3", "", "", ""), "u", "3"},
+      {ligne("", "1", "2", ""), "boite", "incomplet/hauteur: Dimension manquante : hauteur"},
+      {ligne("", "1", "2", "3"), "boite", "6"},
+      {ligne("", "", "2", ""), "", "incomplet/longueur: Dimension manquante : longueur"},
+      {ligne("x", "", "", ""), "m", "invalide: Nombre invalide : x"},  // invalid nombre reported first
+      {ligne("", "2", "abc", ""), "m²", "invalide: Nombre invalide : abc"},
+      {ligne("9", "9", "9", "9", "=2*(3,50+4,20)*2,80"), "m³", "43.12"},
+      {ligne("", "", "", "", "-5", true), "u", "-5"},
+      {ligne("", "", "", "", "5", true), "u", "-5"},
+      {ligne("-2", "3", "", ""), "m", "-6"},
+      {ligne("", "", "", "", "2(3)"), "u", "invalide: Symbole inattendu : ("},
+      {ligne("2", "4", "", "", "", true), "ml", "-8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resume(quantiteLigne(c.ligne, c.unite)), c.attendu) << c.unite;
+}
+
+TEST(QuantitePoste, LinesOrTypedQuantity) {
+  Noeud poste;
+  poste.type = TypeNoeud::Poste;
+  poste.unite = "m";
+  Noeud bonne = ligne("", "4", "", "");
+  Noeud mauvaise = ligne("", "", "", "");
+
+  ResultatPoste r = quantitePoste(poste, {&bonne, &mauvaise});
+  EXPECT_EQ(r.quantite->toString(), "4");
+  EXPECT_EQ(r.origine, "calculee");
+  EXPECT_EQ(r.lignesEnErreur, 1);
+
+  r = quantitePoste(poste, {&mauvaise});
+  ASSERT_TRUE(r.quantite);
+  EXPECT_EQ(r.quantite->toString(), "0");
+
+  poste.quantiteSaisie = "12,5";
+  r = quantitePoste(poste, {});
+  EXPECT_EQ(r.quantite->toString(), "12.5");
+  EXPECT_EQ(r.origine, "saisie");
+  poste.origine = "importee";
+  EXPECT_EQ(quantitePoste(poste, {}).origine, "importee");
+
+  poste.quantiteSaisie = "douze";
+  r = quantitePoste(poste, {});
+  EXPECT_FALSE(r.quantite);
+  EXPECT_EQ(r.origine, "importee");
+
+  poste.quantiteSaisie = " ";
+  r = quantitePoste(poste, {});
+  EXPECT_FALSE(r.quantite);
+  EXPECT_EQ(r.origine, "");
+}
+
+TEST(CalculerMetre, WholeTakeOffFromJson) {
+  auto j = nlohmann::json::parse(R"({
+    "noeuds": {
+      "L1": {"id":"L1","parent":"racine","type":"lot","code":"1","designation":"Gros oeuvre"},
+      "P1": {"id":"P1","parent":"L1","type":"poste","code":"1.1","designation":"Dalle","unite":"m²",
+             "quantiteSaisie":"99","origine":"saisie","referencePlan":"","note":""},
+      "a": {"id":"a","parent":"P1","type":"ligne","designation":"RDC","deduction":false,"nombre":"2",
+            "longueur":"3,5","largeur":"4","hauteur":"","formule":"","referencePlan":"","note":""},
+      "b": {"id":"b","parent":"P1","type":"ligne","deduction":true,"formule":"1,5*2"},
+      "c": {"id":"c","parent":"P1","type":"ligne","longueur":"2"},
+      "P2": {"id":"P2","parent":"racine","type":"poste","unite":"ff","quantiteSaisie":""}
+    },
+    "enfants": {"racine": ["L1","P2"], "L1": ["P1"], "P1": ["a","b","c"], "P2": []}
+  })");
+  Metre m = metreDepuisJson(j);
+  nlohmann::json out = calculMetreEnJson(calculerMetre(m));
+  EXPECT_EQ(out["postes"]["P1"], (nlohmann::json{{"quantite", "25"}, {"origine", "calculee"}, {"lignesEnErreur", 1}}));
+  EXPECT_EQ(out["postes"]["P2"], (nlohmann::json{{"quantite", nullptr}, {"origine", nullptr}, {"lignesEnErreur", 0}}));
+  EXPECT_EQ(out["lignes"]["b"]["quantite"], "-3");
+  EXPECT_EQ(out["lignes"]["c"]["dimension"], "largeur");
+  EXPECT_FALSE(out["postes"].contains("L1"));
+
+  EXPECT_EQ(dimensionsDeLigne(m, "a")->size(), 2u);
+  EXPECT_FALSE(dimensionsDeLigne(m, "P1"));
+}
+
+TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {
+  const char* invalides[] = {
+      R"([])",
+      R"({"noeuds":{}})",
+      R"({"noeuds":{},"enfants":{}})",
+      R"({"noeuds":{"x":{"type":"chapitre"}},"enfants":{"racine":["x"]}})",
+      R"({"noeuds":{"x":{"type":"ligne","longueur":3.5}},"enfants":{"racine":["x"]}})",
+      R"({"noeuds":{},"enfants":{"racine":["fantome"]}})",
+  };
+  for (const char* texte : invalides) {
+    EXPECT_THROW(metreDepuisJson(nlohmann::json::parse(texte)), std::invalid_argument) << texte;
+  }
+}
+
+}  // namespace
+}  // namespace ovrelia
