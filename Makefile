@@ -1,0 +1,44 @@
+# Two entry points on a fresh Debian 12 machine: `make run` and `make test`.
+# Everything else is a step they call.
+SHELL := /bin/bash
+# Debian's emscripten finds acorn through NODE_PATH.
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all bootstrap native wasm page test test-native test-page test-e2e run bench clean
+
+all: native wasm page
+
+bootstrap:
+	@tools/bootstrap.sh
+
+native: bootstrap
+	cmake --preset native >/dev/null
+	cmake --build --preset native
+
+wasm: bootstrap
+	cmake --preset wasm >/dev/null
+	cmake --build --preset wasm
+
+page: wasm
+	cd app && npm run --silent build
+
+test: all
+	$(MAKE) --no-print-directory test-native test-page test-e2e
+
+test-native:
+	ctest --preset native
+
+test-page:
+	cd app && npx vitest run
+
+test-e2e:
+	cd app && node e2e/run.mjs
+
+run: all
+	@tools/run.sh
+
+bench: all
+	@bench/run.sh
+
+clean:
+	rm -rf build app/dist app/src/engine/generated
