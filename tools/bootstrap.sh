@@ -5,13 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-DEBIAN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev googletest libbenchmark-dev
-  libboost-dev nlohmann-json3-dev
-  emscripten node-acorn
-  chromium
-)
+# Each part of the project lists its Debian packages in tools/paquets/*.txt.
+mapfile -t DEBIAN_PACKAGES < <(cat tools/paquets/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
