@@ -6,7 +6,7 @@ export NODE_PATH := /usr/share/nodejs
 
 .PHONY: all bootstrap native wasm page test test-native test-page test-e2e run bench clean
 
-all: native wasm page
+all: wasm page native
 
 bootstrap:
 	@tools/bootstrap.sh
