@@ -5,11 +5,12 @@
 #include "core/nombres.hpp"
 #include "core/vecteurs_decimaux.hpp"
 #include "documents/en_lettres.hpp"
+#include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
+#include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
 #include "takeoff/unites.hpp"
 
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <stdexcept>
@@ -18,128 +19,144 @@
 namespace ovrelia {
 namespace {
 
-using nlohmann::json;
-
 class ArgumentInvalide : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
-const json& champ(const json& args, const char* nom) {
-  auto it = args.find(nom);
-  if (it == args.end()) throw ArgumentInvalide(std::string("argument manquant : ") + nom);
-  return *it;
+const Valeur& champ(const Valeur& args, const char* nom) {
+  const Valeur* v = args.trouver(nom);
+  if (!v) throw ArgumentInvalide(std::string("argument manquant : ") + nom);
+  return *v;
 }
 
-std::string texte(const json& args, const char* nom) {
-  const json& v = champ(args, nom);
-  if (!v.is_string()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
-  return v.get<std::string>();
+std::string texte(const Valeur& args, const char* nom) {
+  const Valeur& v = champ(args, nom);
+  if (!v.estTexte()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
+  return v.texte();
 }
 
-std::optional<std::string> texteOuRien(const json& args, const char* nom) {
-  auto it = args.find(nom);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
-  return it->get<std::string>();
+std::optional<std::string> texteOuRien(const Valeur& args, const char* nom) {
+  const Valeur* v = args.trouver(nom);
+  if (!v || v->estNull()) return std::nullopt;
+  if (!v->estTexte()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
+  return v->texte();
 }
 
-json decimalOuRien(const std::optional<Decimal>& d) { return d ? json(d->toString()) : json(nullptr); }
+long long entier(const Valeur& args, const char* nom) {
+  const Valeur& v = champ(args, nom);
+  Decimal d;
+  try {
+    d = v.estNombre() ? Decimal::parse(v.texte()) : Decimal(-1);
+  } catch (const std::exception&) {
+  }
+  if (!v.estNombre() || !d.isInteger() || d.abs() > Decimal(1'000'000)) {
+    throw ArgumentInvalide(std::string("argument non entier : ") + nom);
+  }
+  return std::stoll(d.toString());
+}
+
+Valeur decimalOuRien(const std::optional<Decimal>& d) { return d ? Valeur(d->toString()) : Valeur(); }
 
 std::optional<std::string_view> vue(const std::optional<std::string>& s) {
   return s ? std::optional<std::string_view>(*s) : std::nullopt;
 }
 
-json dimensionsEnJson(const std::vector<Dimension>& dims) {
-  json out = json::array();
-  for (Dimension d : dims) out.push_back(nomDimension(d));
-  return out;
+Valeur dimensionsEnValeur(const std::vector<Dimension>& dims) {
+  std::vector<Valeur> out;
+  for (Dimension d : dims) out.emplace_back(nomDimension(d));
+  return Valeur::tableau(std::move(out));
 }
 
-using Operation = std::function<json(const json&)>;
+Valeur textes(const std::vector<std::string>& liste) {
+  std::vector<Valeur> out(liste.begin(), liste.end());
+  return Valeur::tableau(std::move(out));
+}
+
+using Operation = std::function<Valeur(const Valeur&)>;
 
 const std::unordered_map<std::string, Operation>& operations() {
   static const std::unordered_map<std::string, Operation> table = {
-      {"decimalStrict", [](const json& a) { return json(decimalStrict(texte(a, "texte")).toString()); }},
-      {"nombreSaisi", [](const json& a) { return decimalOuRien(nombreSaisi(vue(texteOuRien(a, "texte")))); }},
+      {"decimalStrict", [](const Valeur& a) { return Valeur(decimalStrict(texte(a, "texte")).toString()); }},
+      {"nombreSaisi", [](const Valeur& a) { return decimalOuRien(nombreSaisi(vue(texteOuRien(a, "texte")))); }},
       {"arrondirDecimales",
-       [](const json& a) {
-         const json& d = champ(a, "decimales");
+       [](const Valeur& a) {
+         const Valeur& d = champ(a, "decimales");
          Decimal v = decimalStrict(texte(a, "valeur"));
-         if (d.is_number_integer()) return json(arrondirDecimales(v, d.get<long long>()).toString());
-         return json(arrondirDecimales(v, d.is_string() ? d.get<std::string>() : d.dump()).toString());
+         return Valeur(arrondirDecimales(v, d.estTexte() || d.estNombre() ? d.texte() : d.enJson()).toString());
        }},
       {"arrondirAuPas",
-       [](const json& a) {
+       [](const Valeur& a) {
          ReglageArrondi r{texte(a, "pas"), texteOuRien(a, "sens").value_or("proche")};
-         return json(arrondirAuPas(decimalStrict(texte(a, "valeur")), r).toString());
+         return Valeur(arrondirAuPas(decimalStrict(texte(a, "valeur")), r).toString());
        }},
-      {"pourcentage", [](const json& a) { return decimalOuRien(pourcentage(vue(texteOuRien(a, "texte")))); }},
+      {"pourcentage", [](const Valeur& a) { return decimalOuRien(pourcentage(vue(texteOuRien(a, "texte")))); }},
       {"ecartPourcent",
-       [](const json& a) {
+       [](const Valeur& a) {
          return decimalOuRien(ecartPourcent(vue(texteOuRien(a, "nouveau")), vue(texteOuRien(a, "reference"))));
        }},
-      {"evaluerFormule", [](const json& a) { return json(evaluerFormule(texte(a, "formule")).toString()); }},
+      {"evaluerFormule", [](const Valeur& a) { return Valeur(evaluerFormule(texte(a, "formule")).toString()); }},
       {"normaliserUnite",
-       [](const json& a) {
+       [](const Valeur& a) {
          UniteNormalisee u = normaliserUnite(texte(a, "texte"));
-         return json{{"code", u.code}, {"connue", u.connue}};
+         return Valeur::objet({{"code", Valeur(u.code)}, {"connue", Valeur(u.connue)}});
        }},
       {"dimensionsDeUnite",
-       [](const json& a) { return dimensionsEnJson(dimensionsDeUnite(texteOuRien(a, "texte").value_or(""))); }},
+       [](const Valeur& a) { return dimensionsEnValeur(dimensionsDeUnite(texteOuRien(a, "texte").value_or(""))); }},
       {"tableDesUnites",
-       [](const json&) {
-         json out = json::array();
+       [](const Valeur&) {
+         std::vector<Valeur> out;
          for (const Unite& u : tableDesUnites()) {
-           out.push_back({{"code", u.code}, {"groupe", u.groupe}, {"dimensions", dimensionsEnJson(u.dimensions)},
-                          {"alias", u.alias}});
+           out.push_back(Valeur::objet({{"code", Valeur(u.code)},
+                                        {"groupe", Valeur(u.groupe)},
+                                        {"dimensions", dimensionsEnValeur(u.dimensions)},
+                                        {"alias", textes(u.alias)}}));
          }
-         return out;
+         return Valeur::tableau(std::move(out));
        }},
       {"quantiteLigne",
-       [](const json& a) {
-         Noeud ligne = noeudDepuisJson(texteOuRien(champ(a, "ligne"), "id").value_or(""), champ(a, "ligne"));
-         return resultatLigneEnJson(quantiteLigne(ligne, texteOuRien(a, "unite").value_or("")));
+       [](const Valeur& a) {
+         return resultatLigneEnValeur(quantiteLigne(champ(a, "ligne"), texteOuRien(a, "unite").value_or("")));
        }},
       {"quantitePoste",
-       [](const json& a) {
-         Noeud poste = noeudDepuisJson(texteOuRien(champ(a, "poste"), "id").value_or(""), champ(a, "poste"));
-         std::vector<Noeud> lignes;
-         for (const json& l : champ(a, "lignes")) lignes.push_back(noeudDepuisJson(texteOuRien(l, "id").value_or(""), l));
-         std::vector<const Noeud*> refs;
-         for (const Noeud& l : lignes) refs.push_back(&l);
-         return resultatPosteEnJson(quantitePoste(poste, refs));
+       [](const Valeur& a) {
+         std::vector<const Valeur*> lignes;
+         for (const Valeur& l : champ(a, "lignes").elements()) lignes.push_back(&l);
+         return resultatPosteEnValeur(quantitePoste(champ(a, "poste"), lignes));
        }},
-      {"calculerMetre", [](const json& a) { return calculMetreEnJson(calculerMetre(metreDepuisJson(champ(a, "metre")))); }},
+      {"calculerMetre",
+       [](const Valeur& a) {
+         verifierMetre(champ(a, "metre"));
+         return calculMetreEnValeur(calculerMetre(champ(a, "metre")));
+       }},
       {"dimensionsDeLigne",
-       [](const json& a) {
-         auto dims = dimensionsDeLigne(metreDepuisJson(champ(a, "metre")), texte(a, "ligne"));
-         return dims ? dimensionsEnJson(*dims) : json(nullptr);
+       [](const Valeur& a) {
+         auto dims = dimensionsDeLigne(champ(a, "metre"), texte(a, "ligne"));
+         return dims ? dimensionsEnValeur(*dims) : Valeur();
        }},
       {"enLettres",
-       [](const json& a) { return json(enLettres(decimalStrict(texte(a, "nombre")), texteOuRien(a, "langue").value_or("fr"))); }},
+       [](const Valeur& a) {
+         return Valeur(enLettres(decimalStrict(texte(a, "nombre")), texteOuRien(a, "langue").value_or("fr")));
+       }},
       {"montantEnLettres",
-       [](const json& a) {
-         const json& d = champ(a, "decimales");
-         if (!d.is_number_integer()) throw ArgumentInvalide("argument non entier : decimales");
-         auto phrase = montantEnLettres(decimalStrict(texte(a, "montant")), texte(a, "devise"), d.get<int>(),
-                                        texte(a, "langue"));
-         return phrase ? json(*phrase) : json(nullptr);
+       [](const Valeur& a) {
+         auto phrase = montantEnLettres(decimalStrict(texte(a, "montant")), texte(a, "devise"),
+                                        static_cast<int>(entier(a, "decimales")), texte(a, "langue"));
+         return phrase ? Valeur(*phrase) : Valeur();
        }},
       {"vecteurDecimal",
-       [](const json& a) {
-         return json(executerVecteurDecimal(texte(a, "op"), texte(a, "a"), texteOuRien(a, "b").value_or(""),
-                                            texteOuRien(a, "digits").value_or(""), texte(a, "rounding")));
+       [](const Valeur& a) {
+         return Valeur(executerVecteurDecimal(texte(a, "op"), texte(a, "a"), texteOuRien(a, "b").value_or(""),
+                                              texteOuRien(a, "digits").value_or(""), texte(a, "rounding")));
        }},
   };
   return table;
 }
 
-// Text typed by users may hold broken UTF-8: never let that abort an answer.
-std::string enTexte(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
 std::string echec(const char* type, const std::string& message) {
-  return enTexte(json{{"ok", false}, {"erreur", {{"type", type}, {"message", message}}}});
+  return Valeur::objet({{"ok", Valeur(false)},
+                        {"erreur", Valeur::objet({{"type", Valeur(type)}, {"message", Valeur(message)}})}})
+      .enJson();
 }
 
 }  // namespace
@@ -148,9 +165,9 @@ std::string appeler(const std::string& operation, const std::string& argumentsJs
   auto it = operations().find(operation);
   if (it == operations().end()) return echec("ArgumentInvalide", "opération inconnue : " + operation);
   try {
-    json args = argumentsJson.empty() ? json::object() : json::parse(argumentsJson);
-    if (!args.is_object()) return echec("ArgumentInvalide", "les arguments doivent être un objet JSON");
-    return enTexte(json{{"ok", true}, {"resultat", it->second(args)}});
+    Valeur args = argumentsJson.empty() ? Valeur::objet() : Valeur::depuisJson(argumentsJson);
+    if (!args.estObjet()) return echec("ArgumentInvalide", "les arguments doivent être un objet JSON");
+    return Valeur::objet({{"ok", Valeur(true)}, {"resultat", it->second(args)}}).enJson();
   } catch (const CalcError& e) {
     return echec("CalcError", e.what());
   } catch (const std::exception& e) {

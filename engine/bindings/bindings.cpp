@@ -1,11 +1,11 @@
 // The WebAssembly face of the engine: it translates, it decides nothing.
 // Every operation goes through the JSON interface of api/appel.hpp.
 #include "api/appel.hpp"
+#include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/quantites.hpp"
 
 #include <emscripten/bind.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -13,12 +13,12 @@ namespace {
 // (and later reused) without re-reading its JSON each time.
 class MetreEnMemoire {
  public:
-  explicit MetreEnMemoire(const std::string& json) : metre_(ovrelia::metreDepuisJson(nlohmann::json::parse(json))) {}
-  std::string calculer() const { return ovrelia::calculMetreEnJson(ovrelia::calculerMetre(metre_)).dump(); }
+  explicit MetreEnMemoire(const std::string& json) : metre_(ovrelia::Valeur::depuisJson(json)) {}
+  std::string calculer() const { return ovrelia::calculMetreEnValeur(ovrelia::calculerMetre(metre_)).enJson(); }
   int calculerSansSortie() const { return static_cast<int>(ovrelia::calculerMetre(metre_).postes.size()); }
 
  private:
-  ovrelia::Metre metre_;
+  ovrelia::Valeur metre_;
 };
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "core/nombres.hpp"
 #include "core/vecteurs_decimaux.hpp"
 #include "documents/en_lettres.hpp"
+#include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
+#include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iostream>
@@ -99,19 +99,18 @@ int commandeMetre(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage("metre attend un fichier JSON");
   std::string contenu;
   if (!lireFichier(args[0], contenu)) return usage("impossible de lire " + args[0]);
-  nlohmann::json j;
+  Valeur metre;
   try {
-    j = nlohmann::json::parse(contenu);
-  } catch (const nlohmann::json::parse_error& e) {
+    metre = Valeur::depuisJson(contenu);
+  } catch (const ErreurJson& e) {
     return usage(args[0] + " n'est pas un fichier JSON valide (" + e.what() + ")");
   }
   try {
-    Metre metre = metreDepuisJson(j);
-    std::cout << calculMetreEnJson(calculerMetre(metre)).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-              << "\n";
+    verifierMetre(metre);
   } catch (const std::invalid_argument& e) {
     return usage(args[0] + " : " + e.what());
   }
+  std::cout << calculMetreEnValeur(calculerMetre(metre)).enJson() << "\n";
   return 0;
 }
 

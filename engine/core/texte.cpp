@@ -6,16 +6,20 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char b0 = byte(pos);
   int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (length <= 1 || pos + length > text.size()) {
+  if (length == 1) {
     ++pos;
     return b0;
+  }
+  if (length == 0 || pos + length > text.size()) {
+    ++pos;
+    return 0xFFFD;
   }
   char32_t cp = b0 & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
     unsigned char b = byte(pos + k);
     if ((b & 0xC0) != 0x80) {
       ++pos;
-      return b0;
+      return 0xFFFD;
     }
     cp = (cp << 6) | (b & 0x3F);
   }

@@ -8,7 +8,7 @@
 namespace ovrelia {
 
 // Decodes the code point starting at `pos` and advances `pos` past it.
-// Malformed bytes decode as themselves, one byte at a time.
+// A malformed byte decodes as U+FFFD and is skipped alone.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
 void appendUtf8(std::string& out, char32_t cp);

@@ -2,25 +2,28 @@
 
 namespace ovrelia {
 
-nlohmann::json resultatLigneEnJson(const ResultatLigne& r) {
-  if (r.ok) return {{"ok", true}, {"quantite", r.quantite.toString()}};
-  nlohmann::json j = {{"ok", false}, {"erreur", r.erreur}, {"message", r.message}};
-  j["dimension"] = r.dimension ? nlohmann::json(nomDimension(*r.dimension)) : nlohmann::json(nullptr);
-  return j;
+Valeur resultatLigneEnValeur(const ResultatLigne& r) {
+  if (r.ok) return Valeur::objet({{"ok", Valeur(true)}, {"quantite", Valeur(r.quantite.toString())}});
+  return Valeur::objet({{"ok", Valeur(false)},
+                        {"erreur", Valeur(r.erreur)},
+                        {"dimension", r.dimension ? Valeur(nomDimension(*r.dimension)) : Valeur()},
+                        {"message", Valeur(r.message)}});
 }
 
-nlohmann::json resultatPosteEnJson(const ResultatPoste& r) {
-  return {{"quantite", r.quantite ? nlohmann::json(r.quantite->toString()) : nlohmann::json(nullptr)},
-          {"origine", r.origine.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.origine)},
-          {"lignesEnErreur", r.lignesEnErreur}};
+Valeur resultatPosteEnValeur(const ResultatPoste& r) {
+  return Valeur::objet({{"quantite", r.quantite ? Valeur(r.quantite->toString()) : Valeur()},
+                        {"origine", r.origine.empty() ? Valeur() : Valeur(r.origine)},
+                        {"lignesEnErreur", Valeur::entier(r.lignesEnErreur)}});
 }
 
-nlohmann::json calculMetreEnJson(const CalculMetre& calcul) {
-  nlohmann::json lignes = nlohmann::json::object();
-  for (const auto& [id, r] : calcul.lignes) lignes[id] = resultatLigneEnJson(r);
-  nlohmann::json postes = nlohmann::json::object();
-  for (const auto& [id, r] : calcul.postes) postes[id] = resultatPosteEnJson(r);
-  return {{"lignes", std::move(lignes)}, {"postes", std::move(postes)}};
+Valeur calculMetreEnValeur(const CalculMetre& calcul) {
+  std::vector<Membre> lignes;
+  lignes.reserve(calcul.lignes.size());
+  for (const auto& [id, r] : calcul.lignes) lignes.emplace_back(id, resultatLigneEnValeur(r));
+  std::vector<Membre> postes;
+  postes.reserve(calcul.postes.size());
+  for (const auto& [id, r] : calcul.postes) postes.emplace_back(id, resultatPosteEnValeur(r));
+  return Valeur::objet({{"lignes", Valeur::objet(std::move(lignes))}, {"postes", Valeur::objet(std::move(postes))}});
 }
 
 }  // namespace ovrelia

@@ -1,71 +1,94 @@
-// The take-off value: lots, postes and lignes in two maps, `noeuds` (id to
-// record) and `enfants` (parent id to the ordered child ids, "racine" being
-// the invisible root). Values are immutable and share unchanged records.
+// The take-off (`metre`): lots, postes and lignes held in two maps of an
+// immutable value, `noeuds` (id to record) and `enfants` (parent id to the
+// ordered child ids, "racine" being the invisible root).
+//
+// Every operation returns a new take-off sharing all untouched records and
+// child lists with the old one, or the very same value when it has nothing to
+// do; the store relies on that identity to skip empty undo steps.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "core/valeur.hpp"
 
-#include <memory>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace ovrelia {
 
-inline constexpr const char* kRacine = "racine";
+inline constexpr std::string_view kRacine = "racine";
 
-enum class TypeNoeud { Lot, Poste, Ligne };
-const char* nomType(TypeNoeud t);  // "lot", "poste", "ligne"
+using GenerateurId = std::function<std::string()>;
 
-// One record; the fields a type does not use stay empty.
-struct Noeud {
-  std::string id;
+// A refused structural operation ("Un lot ne peut pas être placé ici", "Noeud inconnu : …").
+class ErreurMetre : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Valeur metreVide();
+
+const Valeur* noeudDe(const Valeur& metre, std::string_view id);
+std::string_view typeDe(const Valeur& noeud);  // "lot", "poste", "ligne"
+const std::vector<Valeur>& enfantsDe(const Valeur& metre, std::string_view parent);
+std::vector<const Valeur*> lignesDuPoste(const Valeur& metre, std::string_view posteId);
+
+bool peutPlacer(const Valeur& metre, std::string_view type, std::string_view parent);
+Valeur inserer(const Valeur& metre, const Valeur& noeud, std::size_t index);
+
+struct Position {
   std::string parent;
-  TypeNoeud type = TypeNoeud::Lot;
-  std::string code;
-  std::string designation;
-  // lot
-  std::optional<bool> installation;
-  // poste
-  std::string unite;
-  std::string quantiteSaisie;
-  std::string origine = "saisie";
-  std::optional<std::string> prestation;
-  std::optional<std::string> natureQuantite;
-  // poste and ligne
-  std::string referencePlan;
-  std::string note;
-  // ligne
-  bool deduction = false;
-  std::string nombre;
-  std::string longueur;
-  std::string largeur;
-  std::string hauteur;
-  std::string formule;
+  std::size_t index = 0;
 };
+Position localiser(const Valeur& metre, std::string_view id);
 
-using NoeudPtr = std::shared_ptr<const Noeud>;
-using ListeEnfants = std::shared_ptr<const std::vector<std::string>>;
+std::string codeSuivant(const Valeur& metre, std::string_view parent, std::size_t index);
 
-struct Metre {
-  std::shared_ptr<const std::unordered_map<std::string, NoeudPtr>> noeuds;
-  std::shared_ptr<const std::unordered_map<std::string, ListeEnfants>> enfants;
+// Records with their defaults, then the given fields laid over them.
+Valeur nouveauLot(std::string_view id, std::string_view parent, const Valeur& champs = Valeur::objet());
+Valeur nouveauPoste(std::string_view id, std::string_view parent, const Valeur& champs = Valeur::objet());
+Valeur nouvelleLigne(std::string_view id, std::string_view parent, const Valeur& champs = Valeur::objet());
 
-  const Noeud* noeud(const std::string& id) const;
-  const std::vector<std::string>& enfantsDe(const std::string& parent) const;
+struct Ajout {
+  std::string id;
+  Valeur metre;
 };
+Ajout ajouterLot(const Valeur& metre, std::optional<std::string_view> selection, const GenerateurId& nouvelId);
+Ajout ajouterPoste(const Valeur& metre, std::optional<std::string_view> selection, const GenerateurId& nouvelId);
+std::optional<Ajout> ajouterLigneMetre(const Valeur& metre, std::optional<std::string_view> selection,
+                                       const GenerateurId& nouvelId, bool deduction = false);
 
-Metre metreVide();
+std::vector<std::string> descendants(const Valeur& metre, std::string_view id);
+Valeur supprimerNoeud(const Valeur& metre, std::string_view id);
+std::optional<Ajout> dupliquerNoeud(const Valeur& metre, std::string_view id, const GenerateurId& nouvelId);
+Valeur deplacer(const Valeur& metre, std::string_view id, int pas);
+Valeur indenter(const Valeur& metre, std::string_view id);
+Valeur desindenter(const Valeur& metre, std::string_view id);
 
-// The poste's children that are lignes, in order.
-std::vector<const Noeud*> lignesDuPoste(const Metre& metre, const std::string& posteId);
+// `changements`: an array of { id, champs }.
+Valeur modifierChamps(const Valeur& metre, const Valeur& changements);
 
-// Reads one node record; throws std::invalid_argument when it is not one.
-Noeud noeudDepuisJson(const std::string& id, const nlohmann::json& record);
+struct LigneSommaire {
+  std::string id;
+  std::string type;
+  int profondeur = 0;
+  const Valeur* noeud = nullptr;
+};
+std::vector<LigneSommaire> sommaire(const Valeur& metre);
 
-// Reads a take-off from its JSON form; throws std::invalid_argument with a
-// readable message when the value is not a take-off.
-Metre metreDepuisJson(const nlohmann::json& json);
+Valeur extraireStructure(const Valeur& metre, bool inclurePostes);
+Valeur construireDepuisStructure(const Valeur& racines, const GenerateurId& nouvelId);
+
+struct CompteStructure {
+  int lots = 0;
+  int postes = 0;
+};
+CompteStructure compterStructure(const Valeur& racines);
+
+// Checks that a value read from outside has the shape of a take-off; throws
+// std::invalid_argument with a readable message otherwise.
+void verifierMetre(const Valeur& metre);
 
 }  // namespace ovrelia

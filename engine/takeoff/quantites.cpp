@@ -7,18 +7,9 @@
 namespace ovrelia {
 namespace {
 
-const std::string& champ(const Noeud& ligne, Dimension d) {
-  switch (d) {
-    case Dimension::Longueur: return ligne.longueur;
-    case Dimension::Largeur: return ligne.largeur;
-    case Dimension::Hauteur: return ligne.hauteur;
-  }
-  return ligne.longueur;
-}
+bool estVide(std::string_view s) { return trimmed(s).empty(); }
 
-bool estVide(const std::string& s) { return trimmed(s).empty(); }
-
-ResultatPoste agreger(const Noeud& poste, const std::vector<const ResultatLigne*>& lignes) {
+ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne*>& lignes) {
   ResultatPoste r;
   if (!lignes.empty()) {
     Decimal somme;
@@ -30,10 +21,12 @@ ResultatPoste agreger(const Noeud& poste, const std::vector<const ResultatLigne*
     r.origine = "calculee";
     return r;
   }
-  if (estVide(poste.quantiteSaisie)) return r;
-  r.origine = poste.origine.empty() ? "saisie" : poste.origine;
+  std::string_view saisie = texteDe(poste, "quantiteSaisie");
+  if (estVide(saisie)) return r;
+  std::string_view origine = texteDe(poste, "origine");
+  r.origine = origine.empty() ? "saisie" : std::string(origine);
   try {
-    r.quantite = nombreSaisi(poste.quantiteSaisie);
+    r.quantite = nombreSaisi(saisie);
   } catch (const CalcError&) {
     r.quantite.reset();
   }
@@ -42,16 +35,17 @@ ResultatPoste agreger(const Noeud& poste, const std::vector<const ResultatLigne*
 
 }  // namespace
 
-ResultatLigne quantiteLigne(const Noeud& ligne, std::string_view uniteDuPoste) {
+ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) {
   ResultatLigne r;
   try {
     Decimal valeur;
-    if (!estVide(ligne.formule)) {
-      valeur = evaluerFormule(ligne.formule);
+    std::string_view formule = texteDe(ligne, "formule");
+    if (!estVide(formule)) {
+      valeur = evaluerFormule(formule);
     } else {
-      valeur = nombreSaisi(ligne.nombre).value_or(Decimal(1));
+      valeur = nombreSaisi(texteDe(ligne, "nombre")).value_or(Decimal(1));
       for (Dimension d : dimensionsDeUnite(uniteDuPoste)) {
-        auto facteur = nombreSaisi(champ(ligne, d));
+        auto facteur = nombreSaisi(texteDe(ligne, nomDimension(d)));
         if (!facteur) {
           r.erreur = "incomplet";
           r.dimension = d;
@@ -62,7 +56,7 @@ ResultatLigne quantiteLigne(const Noeud& ligne, std::string_view uniteDuPoste) {
       }
     }
     r.ok = true;
-    r.quantite = ligne.deduction ? -valeur.abs() : valeur;
+    r.quantite = ligne["deduction"].booleen() ? -valeur.abs() : valeur;
   } catch (const CalcError& e) {
     r.erreur = "invalide";
     r.message = e.what();
@@ -70,38 +64,41 @@ ResultatLigne quantiteLigne(const Noeud& ligne, std::string_view uniteDuPoste) {
   return r;
 }
 
-ResultatPoste quantitePoste(const Noeud& poste, const std::vector<const Noeud*>& lignes) {
+ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*>& lignes) {
   std::vector<ResultatLigne> resultats;
   resultats.reserve(lignes.size());
-  for (const Noeud* l : lignes) resultats.push_back(quantiteLigne(*l, poste.unite));
+  for (const Valeur* l : lignes) resultats.push_back(quantiteLigne(*l, texteDe(poste, "unite")));
   std::vector<const ResultatLigne*> refs;
   for (const ResultatLigne& r : resultats) refs.push_back(&r);
   return agreger(poste, refs);
 }
 
-CalculMetre calculerMetre(const Metre& metre) {
+CalculMetre calculerMetre(const Valeur& metre) {
   CalculMetre calcul;
-  calcul.postes.reserve(metre.noeuds->size() / 4 + 1);
-  calcul.lignes.reserve(metre.noeuds->size());
+  const Valeur& noeuds = metre["noeuds"];
+  calcul.lignes.reserve(noeuds.nombreDeMembres());
   std::vector<const ResultatLigne*> refs;
-  for (const auto& [id, noeud] : *metre.noeuds) {
-    if (noeud->type != TypeNoeud::Poste) continue;
+  noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
+    if (typeDe(noeud) != "poste") return;
     refs.clear();
-    for (const Noeud* ligne : lignesDuPoste(metre, id)) {
-      auto [it, _] = calcul.lignes.insert_or_assign(ligne->id, quantiteLigne(*ligne, noeud->unite));
+    std::string_view unite = texteDe(noeud, "unite");
+    for (const Valeur& enfant : enfantsDe(metre, id)) {
+      const Valeur* ligne = noeudDe(metre, enfant.texte());
+      if (!ligne || typeDe(*ligne) != "ligne") continue;
+      auto [it, _] = calcul.lignes.insert_or_assign(enfant.texte(), quantiteLigne(*ligne, unite));
       refs.push_back(&it->second);
     }
-    calcul.postes.emplace(id, agreger(*noeud, refs));
-  }
+    calcul.postes.emplace(id, agreger(noeud, refs));
+  });
   return calcul;
 }
 
-std::optional<std::vector<Dimension>> dimensionsDeLigne(const Metre& metre, const std::string& ligneId) {
-  const Noeud* ligne = metre.noeud(ligneId);
+std::optional<std::vector<Dimension>> dimensionsDeLigne(const Valeur& metre, std::string_view ligneId) {
+  const Valeur* ligne = noeudDe(metre, ligneId);
   if (!ligne) return std::nullopt;
-  const Noeud* parent = metre.noeud(ligne->parent);
-  if (!parent || parent->type != TypeNoeud::Poste) return std::nullopt;
-  return dimensionsDeUnite(parent->unite);
+  const Valeur* parent = noeudDe(metre, texteDe(*ligne, "parent"));
+  if (!parent || typeDe(*parent) != "poste") return std::nullopt;
+  return dimensionsDeUnite(texteDe(*parent, "unite"));
 }
 
 }  // namespace ovrelia

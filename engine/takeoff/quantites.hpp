@@ -33,11 +33,12 @@ struct CalculMetre {
   std::unordered_map<std::string, ResultatPoste> postes;
 };
 
-ResultatLigne quantiteLigne(const Noeud& ligne, std::string_view uniteDuPoste);
-ResultatPoste quantitePoste(const Noeud& poste, const std::vector<const Noeud*>& lignes);
-CalculMetre calculerMetre(const Metre& metre);
+// `ligne` and `poste` are take-off records; a missing field reads as empty.
+ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste);
+ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*>& lignes);
+CalculMetre calculerMetre(const Valeur& metre);
 
 // The dimensions of the ligne's poste's unit; none when the parent is not a poste.
-std::optional<std::vector<Dimension>> dimensionsDeLigne(const Metre& metre, const std::string& ligneId);
+std::optional<std::vector<Dimension>> dimensionsDeLigne(const Valeur& metre, std::string_view ligneId);
 
 }  // namespace ovrelia

@@ -1,24 +1,21 @@
 #include "takeoff/calcul_json.hpp"
+#include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace ovrelia {
 namespace {
 
-Noeud ligne(std::string nombre, std::string longueur, std::string largeur, std::string hauteur,
-            std::string formule = "", bool deduction = false) {
-  Noeud n;
-  n.id = "l";
-  n.type = TypeNoeud::Ligne;
-  n.nombre = std::move(nombre);
-  n.longueur = std::move(longueur);
-  n.largeur = std::move(largeur);
-  n.hauteur = std::move(hauteur);
-  n.formule = std::move(formule);
-  n.deduction = deduction;
-  return n;
+Valeur ligne(const char* nombre, const char* longueur, const char* largeur, const char* hauteur,
+             const char* formule = "", bool deduction = false) {
+  return nouvelleLigne("l", "p",
+                       Valeur::objet({{"nombre", Valeur(nombre)},
+                                      {"longueur", Valeur(longueur)},
+                                      {"largeur", Valeur(largeur)},
+                                      {"hauteur", Valeur(hauteur)},
+                                      {"formule", Valeur(formule)},
+                                      {"deduction", Valeur(deduction)}}));
 }
 
 std::string resume(const ResultatLigne& r) {
@@ -27,7 +24,7 @@ std::string resume(const ResultatLigne& r) {
 }
 
 TEST(QuantiteLigne, ByUnitAndFormula) {
-  struct Case { Noeud ligne; const char* unite; const char* attendu; };
+  struct Case { Valeur ligne; const char* unite; const char* attendu; };
   const Case cases[] = {
       {ligne("2", "3,5", "4", ""), "m²", "28"},
       {ligne("2", "3,5", "4", "9"), "m²", "28"},  // unused dimension ignored
@@ -50,11 +47,9 @@ TEST(QuantiteLigne, ByUnitAndFormula) {
 }
 
 TEST(QuantitePoste, LinesOrTypedQuantity) {
-  Noeud poste;
-  poste.type = TypeNoeud::Poste;
-  poste.unite = "m";
-  Noeud bonne = ligne("", "4", "", "");
-  Noeud mauvaise = ligne("", "", "", "");
+  Valeur poste = nouveauPoste("p", "racine", Valeur::objet({{"unite", Valeur("m")}}));
+  Valeur bonne = ligne("", "4", "", "");
+  Valeur mauvaise = ligne("", "", "", "");
 
   ResultatPoste r = quantitePoste(poste, {&bonne, &mauvaise});
   EXPECT_EQ(r.quantite->toString(), "4");
@@ -65,26 +60,26 @@ TEST(QuantitePoste, LinesOrTypedQuantity) {
   ASSERT_TRUE(r.quantite);
   EXPECT_EQ(r.quantite->toString(), "0");
 
-  poste.quantiteSaisie = "12,5";
+  poste = poste.avec("quantiteSaisie", Valeur("12,5"));
   r = quantitePoste(poste, {});
   EXPECT_EQ(r.quantite->toString(), "12.5");
   EXPECT_EQ(r.origine, "saisie");
-  poste.origine = "importee";
+  poste = poste.avec("origine", Valeur("importee"));
   EXPECT_EQ(quantitePoste(poste, {}).origine, "importee");
 
-  poste.quantiteSaisie = "douze";
+  poste = poste.avec("quantiteSaisie", Valeur("douze"));
   r = quantitePoste(poste, {});
   EXPECT_FALSE(r.quantite);
   EXPECT_EQ(r.origine, "importee");
 
-  poste.quantiteSaisie = " ";
+  poste = poste.avec("quantiteSaisie", Valeur(" "));
   r = quantitePoste(poste, {});
   EXPECT_FALSE(r.quantite);
   EXPECT_EQ(r.origine, "");
 }
 
 TEST(CalculerMetre, WholeTakeOffFromJson) {
-  auto j = nlohmann::json::parse(R"({
+  Valeur m = Valeur::depuisJson(R"({
     "noeuds": {
       "L1": {"id":"L1","parent":"racine","type":"lot","code":"1","designation":"Gros oeuvre"},
       "P1": {"id":"P1","parent":"L1","type":"poste","code":"1.1","designation":"Dalle","unite":"m²",
@@ -97,13 +92,13 @@ TEST(CalculerMetre, WholeTakeOffFromJson) {
     },
     "enfants": {"racine": ["L1","P2"], "L1": ["P1"], "P1": ["a","b","c"], "P2": []}
   })");
-  Metre m = metreDepuisJson(j);
-  nlohmann::json out = calculMetreEnJson(calculerMetre(m));
-  EXPECT_EQ(out["postes"]["P1"], (nlohmann::json{{"quantite", "25"}, {"origine", "calculee"}, {"lignesEnErreur", 1}}));
-  EXPECT_EQ(out["postes"]["P2"], (nlohmann::json{{"quantite", nullptr}, {"origine", nullptr}, {"lignesEnErreur", 0}}));
-  EXPECT_EQ(out["lignes"]["b"]["quantite"], "-3");
-  EXPECT_EQ(out["lignes"]["c"]["dimension"], "largeur");
-  EXPECT_FALSE(out["postes"].contains("L1"));
+  verifierMetre(m);
+  Valeur out = calculMetreEnValeur(calculerMetre(m));
+  EXPECT_EQ(out["postes"]["P1"].enJson(), R"({"lignesEnErreur":1,"origine":"calculee","quantite":"25"})");
+  EXPECT_EQ(out["postes"]["P2"].enJson(), R"({"lignesEnErreur":0,"origine":null,"quantite":null})");
+  EXPECT_EQ(out["lignes"]["b"]["quantite"].texte(), "-3");
+  EXPECT_EQ(out["lignes"]["c"]["dimension"].texte(), "largeur");
+  EXPECT_FALSE(out["postes"].contient("L1"));
 
   EXPECT_EQ(dimensionsDeLigne(m, "a")->size(), 2u);
   EXPECT_FALSE(dimensionsDeLigne(m, "P1"));
@@ -119,7 +114,7 @@ TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {
       R"({"noeuds":{},"enfants":{"racine":["fantome"]}})",
   };
   for (const char* texte : invalides) {
-    EXPECT_THROW(metreDepuisJson(nlohmann::json::parse(texte)), std::invalid_argument) << texte;
+    EXPECT_THROW(verifierMetre(Valeur::depuisJson(texte)), std::invalid_argument) << texte;
   }
 }
 

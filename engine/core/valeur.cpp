@@ -1,0 +1,384 @@
+#include "core/valeur.hpp"
+
+#include <algorithm>
+
+namespace ovrelia {
+
+using detail::BlocObjet;
+using detail::BlocTableau;
+using detail::Morceau;
+
+namespace {
+
+constexpr std::size_t kTailleMorceau = 64;
+
+const std::string& texteVide() {
+  static const std::string vide;
+  return vide;
+}
+
+const std::vector<Valeur>& tableauVide() {
+  static const std::vector<Valeur> vide;
+  return vide;
+}
+
+const Valeur& valeurNulle() {
+  static const Valeur nulle;
+  return nulle;
+}
+
+bool avant(const Membre& m, std::string_view nom) { return std::string_view(m.first) < nom; }
+
+// Index of the block that holds (or would hold) `nom`.
+std::size_t indexDuMorceau(const BlocObjet& o, std::string_view nom) {
+  // The first block whose first name is greater than `nom`, minus one.
+  auto it = std::upper_bound(o.morceaux.begin(), o.morceaux.end(), nom,
+                             [](std::string_view n, const std::shared_ptr<const Morceau>& m) {
+                               return n < std::string_view(m->membres.front().first);
+                             });
+  return it == o.morceaux.begin() ? 0 : static_cast<std::size_t>(it - o.morceaux.begin()) - 1;
+}
+
+std::shared_ptr<const BlocObjet> blocDepuisTries(std::vector<Membre>&& tries) {
+  auto bloc = std::make_shared<BlocObjet>();
+  bloc->taille = tries.size();
+  for (std::size_t i = 0; i < tries.size(); i += kTailleMorceau / 2) {
+    auto m = std::make_shared<Morceau>();
+    std::size_t fin = std::min(tries.size(), i + kTailleMorceau / 2);
+    m->membres.assign(std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(i)),
+                      std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(fin)));
+    bloc->morceaux.push_back(std::move(m));
+  }
+  return bloc;
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is broken.
+std::size_t longueurUtf8(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) {
+    return 0;  // overlong forms, surrogates, beyond U+10FFFF
+  }
+  return n;
+}
+
+// Escapes as JSON.stringify does; broken UTF-8 (which JSON cannot carry)
+// becomes U+FFFD so that every reader can parse the text.
+void ecrireTexteJson(std::string& out, std::string_view s) {
+  out.push_back('"');
+  std::size_t debut = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::size_t n = longueurUtf8(s, i);
+      if (n > 0) {
+        i += n - 1;
+        continue;
+      }
+      out.append(s, debut, i - debut);
+      out += "\xEF\xBF\xBD";
+      debut = i + 1;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s, debut, i - debut);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static const char* hex = "0123456789abcdef";
+        out += "\\u00";
+        out.push_back(hex[c >> 4]);
+        out.push_back(hex[c & 0xF]);
+      }
+    }
+    debut = i + 1;
+  }
+  out.append(s, debut, std::string_view::npos);
+  out.push_back('"');
+}
+
+const std::string& jsonDuMorceau(const Morceau& m) {
+  if (!m.jsonCalcule) {
+    std::string out;
+    bool premier = true;
+    for (const Membre& membre : m.membres) {
+      if (!premier) out.push_back(',');
+      premier = false;
+      ecrireTexteJson(out, membre.first);
+      out.push_back(':');
+      membre.second.ecrireJson(out);
+    }
+    m.json = std::move(out);
+    m.jsonCalcule = true;
+  }
+  return m.json;
+}
+
+}  // namespace
+
+Valeur::Valeur(bool b) : type_(Type::Booleen), booleen_(b) {}
+Valeur::Valeur(const char* texte) : Valeur(std::string(texte)) {}
+Valeur::Valeur(std::string_view texte) : Valeur(std::string(texte)) {}
+Valeur::Valeur(std::string texte)
+    : type_(Type::Texte), bloc_(std::make_shared<const std::string>(std::move(texte))) {}
+
+Valeur Valeur::nombre(std::string texteJson) {
+  Valeur v;
+  v.type_ = Type::Nombre;
+  v.bloc_ = std::make_shared<const std::string>(std::move(texteJson));
+  return v;
+}
+
+Valeur Valeur::entier(long long n) { return nombre(std::to_string(n)); }
+
+Valeur Valeur::tableau(std::vector<Valeur> elements) {
+  Valeur v;
+  v.type_ = Type::Tableau;
+  v.bloc_ = std::make_shared<const BlocTableau>(BlocTableau{std::move(elements)});
+  return v;
+}
+
+Valeur Valeur::objet(std::vector<Membre> membres) {
+  std::stable_sort(membres.begin(), membres.end(), [](const Membre& a, const Membre& b) { return a.first < b.first; });
+  // A repeated name keeps its last value, as JSON.parse does.
+  std::vector<Membre> uniques;
+  uniques.reserve(membres.size());
+  for (Membre& m : membres) {
+    if (!uniques.empty() && uniques.back().first == m.first) uniques.back().second = std::move(m.second);
+    else uniques.push_back(std::move(m));
+  }
+  Valeur v;
+  v.type_ = Type::Objet;
+  v.bloc_ = blocDepuisTries(std::move(uniques));
+  return v;
+}
+
+const std::string& Valeur::texte() const {
+  if (type_ == Type::Texte || type_ == Type::Nombre) return *static_cast<const std::string*>(bloc_.get());
+  return texteVide();
+}
+
+const BlocObjet* Valeur::objetBloc() const {
+  return type_ == Type::Objet ? static_cast<const BlocObjet*>(bloc_.get()) : nullptr;
+}
+
+const BlocTableau* Valeur::tableauBloc() const {
+  return type_ == Type::Tableau ? static_cast<const BlocTableau*>(bloc_.get()) : nullptr;
+}
+
+const std::vector<Valeur>& Valeur::elements() const {
+  const BlocTableau* t = tableauBloc();
+  return t ? t->elements : tableauVide();
+}
+
+Valeur Valeur::avecElement(std::size_t index, Valeur v) const {
+  const auto& e = elements();
+  if (index >= e.size()) return *this;
+  if (e[index].memeValeur(v)) return *this;
+  std::vector<Valeur> copie = e;
+  copie[index] = std::move(v);
+  return tableau(std::move(copie));
+}
+
+Valeur Valeur::insere(std::size_t index, Valeur v) const {
+  std::vector<Valeur> copie = elements();
+  index = std::min(index, copie.size());
+  copie.insert(copie.begin() + static_cast<std::ptrdiff_t>(index), std::move(v));
+  return tableau(std::move(copie));
+}
+
+Valeur Valeur::retire(std::size_t index) const {
+  const auto& e = elements();
+  if (index >= e.size()) return *this;
+  std::vector<Valeur> copie = e;
+  copie.erase(copie.begin() + static_cast<std::ptrdiff_t>(index));
+  return tableau(std::move(copie));
+}
+
+const Valeur* Valeur::trouver(std::string_view nom) const {
+  const BlocObjet* o = objetBloc();
+  if (!o || o->morceaux.empty()) return nullptr;
+  const Morceau& m = *o->morceaux[indexDuMorceau(*o, nom)];
+  auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
+  if (it == m.membres.end() || it->first != nom) return nullptr;
+  return &it->second;
+}
+
+const Valeur& Valeur::operator[](std::string_view nom) const {
+  const Valeur* v = trouver(nom);
+  return v ? *v : valeurNulle();
+}
+
+std::size_t Valeur::nombreDeMembres() const {
+  const BlocObjet* o = objetBloc();
+  return o ? o->taille : 0;
+}
+
+std::vector<std::string> Valeur::noms() const {
+  std::vector<std::string> n;
+  n.reserve(nombreDeMembres());
+  pourChaqueMembre([&](const std::string& nom, const Valeur&) { n.push_back(nom); });
+  return n;
+}
+
+Valeur Valeur::avec(std::string_view nom, Valeur v) const {
+  const BlocObjet* o = objetBloc();
+  if (!o || o->morceaux.empty()) {
+    std::vector<Membre> un;
+    un.emplace_back(std::string(nom), std::move(v));
+    return objet(std::move(un));
+  }
+  std::size_t i = indexDuMorceau(*o, nom);
+  const Morceau& m = *o->morceaux[i];
+  auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
+  bool present = it != m.membres.end() && it->first == nom;
+  if (present && (it->second.memeValeur(v) ||
+                  ((v.estTexte() || v.estNombre()) && v.type() == it->second.type() && v.texte() == it->second.texte()))) {
+    return *this;
+  }
+  auto nouveau = std::make_shared<Morceau>();
+  nouveau->membres = m.membres;
+  auto pos = nouveau->membres.begin() + (it - m.membres.begin());
+  if (present) pos->second = std::move(v);
+  else nouveau->membres.insert(pos, Membre(std::string(nom), std::move(v)));
+
+  auto bloc = std::make_shared<BlocObjet>();
+  bloc->taille = o->taille + (present ? 0 : 1);
+  bloc->morceaux = o->morceaux;
+  if (nouveau->membres.size() > kTailleMorceau) {
+    // Split a full block in two halves.
+    auto second = std::make_shared<Morceau>();
+    std::size_t moitie = nouveau->membres.size() / 2;
+    second->membres.assign(std::make_move_iterator(nouveau->membres.begin() + static_cast<std::ptrdiff_t>(moitie)),
+                           std::make_move_iterator(nouveau->membres.end()));
+    nouveau->membres.resize(moitie);
+    bloc->morceaux[i] = std::move(nouveau);
+    bloc->morceaux.insert(bloc->morceaux.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(second));
+  } else {
+    bloc->morceaux[i] = std::move(nouveau);
+  }
+  Valeur r;
+  r.type_ = Type::Objet;
+  r.bloc_ = std::move(bloc);
+  return r;
+}
+
+Valeur Valeur::sans(std::string_view nom) const {
+  const BlocObjet* o = objetBloc();
+  if (!o || o->morceaux.empty()) return *this;
+  std::size_t i = indexDuMorceau(*o, nom);
+  const Morceau& m = *o->morceaux[i];
+  auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
+  if (it == m.membres.end() || it->first != nom) return *this;
+  auto bloc = std::make_shared<BlocObjet>();
+  bloc->taille = o->taille - 1;
+  bloc->morceaux = o->morceaux;
+  if (m.membres.size() == 1) {
+    bloc->morceaux.erase(bloc->morceaux.begin() + static_cast<std::ptrdiff_t>(i));
+  } else {
+    auto nouveau = std::make_shared<Morceau>();
+    nouveau->membres = m.membres;
+    nouveau->membres.erase(nouveau->membres.begin() + (it - m.membres.begin()));
+    bloc->morceaux[i] = std::move(nouveau);
+  }
+  Valeur r;
+  r.type_ = Type::Objet;
+  r.bloc_ = std::move(bloc);
+  return r;
+}
+
+bool Valeur::memeValeur(const Valeur& autre) const {
+  if (type_ != autre.type_) return false;
+  if (type_ == Type::Null) return true;
+  if (type_ == Type::Booleen) return booleen_ == autre.booleen_;
+  return bloc_ == autre.bloc_;
+}
+
+bool operator==(const Valeur& a, const Valeur& b) {
+  if (a.memeValeur(b)) return true;
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case Valeur::Type::Null: return true;
+    case Valeur::Type::Booleen: return a.booleen_ == b.booleen_;
+    case Valeur::Type::Nombre:
+    case Valeur::Type::Texte: return a.texte() == b.texte();
+    case Valeur::Type::Tableau: return a.elements() == b.elements();
+    case Valeur::Type::Objet: {
+      if (a.nombreDeMembres() != b.nombreDeMembres()) return false;
+      const BlocObjet* oa = a.objetBloc();
+      const BlocObjet* ob = b.objetBloc();
+      auto ia = oa->morceaux.begin();
+      auto ib = ob->morceaux.begin();
+      std::size_t ja = 0, jb = 0;
+      while (ia != oa->morceaux.end() && ib != ob->morceaux.end()) {
+        if (ja == 0 && jb == 0 && *ia == *ib) {  // shared block
+          ++ia;
+          ++ib;
+          continue;
+        }
+        const Membre& ma = (*ia)->membres[ja];
+        const Membre& mb = (*ib)->membres[jb];
+        if (ma.first != mb.first || !(ma.second == mb.second)) return false;
+        if (++ja == (*ia)->membres.size()) ja = 0, ++ia;
+        if (++jb == (*ib)->membres.size()) jb = 0, ++ib;
+      }
+      return ia == oa->morceaux.end() && ib == ob->morceaux.end();
+    }
+  }
+  return false;
+}
+
+void Valeur::ecrireJson(std::string& out) const {
+  switch (type_) {
+    case Type::Null: out += "null"; return;
+    case Type::Booleen: out += booleen_ ? "true" : "false"; return;
+    case Type::Nombre: out += texte(); return;
+    case Type::Texte: ecrireTexteJson(out, texte()); return;
+    case Type::Tableau: {
+      out.push_back('[');
+      bool premier = true;
+      for (const Valeur& e : elements()) {
+        if (!premier) out.push_back(',');
+        premier = false;
+        e.ecrireJson(out);
+      }
+      out.push_back(']');
+      return;
+    }
+    case Type::Objet: {
+      out.push_back('{');
+      bool premier = true;
+      for (const auto& m : objetBloc()->morceaux) {
+        if (!premier) out.push_back(',');
+        premier = false;
+        out += jsonDuMorceau(*m);
+      }
+      out.push_back('}');
+      return;
+    }
+  }
+}
+
+std::string Valeur::enJson() const {
+  std::string out;
+  ecrireJson(out);
+  return out;
+}
+
+std::string_view texteDe(const Valeur& objet, std::string_view nom) {
+  const Valeur* v = objet.trouver(nom);
+  return v && v->estTexte() ? std::string_view(v->texte()) : std::string_view();
+}
+
+}  // namespace ovrelia

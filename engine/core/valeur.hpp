@@ -1,0 +1,136 @@
+// Immutable JSON values with structural sharing.
+//
+// Every workspace document is a Valeur. A change builds a new value that
+// shares every untouched part with the old one, so an undo step is one
+// reference and "nothing changed" is a pointer comparison. Objects keep their
+// members sorted by name in small shared blocks: an update copies one block
+// and the block index, never the whole object. Numbers keep their JSON text,
+// so nothing passes through binary floating point. Serialised text is cached
+// per block, so writing a large document again after a small edit only
+// re-serialises what changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ovrelia {
+
+class ErreurJson : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Valeur;
+using Membre = std::pair<std::string, Valeur>;
+
+namespace detail {
+struct BlocTableau;
+struct BlocObjet;
+}  // namespace detail
+
+class Valeur {
+ public:
+  enum class Type : std::uint8_t { Null, Booleen, Nombre, Texte, Tableau, Objet };
+
+  Valeur() = default;  // null
+  Valeur(bool b);                   // NOLINT: JSON literals convert implicitly
+  Valeur(const char* texte);        // NOLINT
+  Valeur(std::string texte);        // NOLINT
+  Valeur(std::string_view texte);   // NOLINT
+  static Valeur nombre(std::string texteJson);
+  static Valeur entier(long long n);
+  static Valeur tableau(std::vector<Valeur> elements = {});
+  static Valeur objet(std::vector<Membre> membres = {});  // a repeated name keeps its last value
+
+  Type type() const { return type_; }
+  bool estNull() const { return type_ == Type::Null; }
+  bool estBooleen() const { return type_ == Type::Booleen; }
+  bool estNombre() const { return type_ == Type::Nombre; }
+  bool estTexte() const { return type_ == Type::Texte; }
+  bool estTableau() const { return type_ == Type::Tableau; }
+  bool estObjet() const { return type_ == Type::Objet; }
+
+  bool booleen() const { return type_ == Type::Booleen && booleen_; }
+  // The text of a string, or the JSON text of a number; empty otherwise.
+  const std::string& texte() const;
+
+  // Arrays (an empty list for any other type).
+  const std::vector<Valeur>& elements() const;
+  Valeur avecElement(std::size_t index, Valeur v) const;   // replaces
+  Valeur insere(std::size_t index, Valeur v) const;        // index clamped to the size
+  Valeur retire(std::size_t index) const;
+  Valeur ajoute(Valeur v) const { return insere(elements().size(), std::move(v)); }
+
+  // Objects (nothing found and no members for any other type).
+  const Valeur* trouver(std::string_view nom) const;
+  const Valeur& operator[](std::string_view nom) const;  // null when absent
+  bool contient(std::string_view nom) const { return trouver(nom) != nullptr; }
+  std::size_t nombreDeMembres() const;
+  // A copy with the member set; the very same value when it already held an identical one.
+  Valeur avec(std::string_view nom, Valeur v) const;
+  Valeur sans(std::string_view nom) const;
+  // Calls f(name, value) for every member in name order.
+  template <class F>
+  void pourChaqueMembre(F&& f) const;
+  std::vector<std::string> noms() const;
+
+  // Same value by identity: what stores use to skip empty steps.
+  bool memeValeur(const Valeur& autre) const;
+  // Same content, compared deeply (shared parts are skipped by identity).
+  friend bool operator==(const Valeur& a, const Valeur& b);
+
+  // JSON text: members in name order, no white space.
+  std::string enJson() const;
+  void ecrireJson(std::string& sortie) const;
+  // Throws ErreurJson on text that is not JSON.
+  static Valeur depuisJson(std::string_view texte);
+
+ private:
+  const detail::BlocObjet* objetBloc() const;
+  const detail::BlocTableau* tableauBloc() const;
+
+  Type type_ = Type::Null;
+  bool booleen_ = false;
+  std::shared_ptr<const void> bloc_;  // std::string, BlocTableau or BlocObjet
+};
+
+namespace detail {
+
+struct Morceau;
+
+struct BlocTableau {
+  std::vector<Valeur> elements;
+};
+
+// Members sorted by name, split in blocks of at most kTailleMorceau members.
+struct BlocObjet {
+  std::vector<std::shared_ptr<const Morceau>> morceaux;
+  std::size_t taille = 0;
+};
+
+struct Morceau {
+  std::vector<Membre> membres;
+  mutable std::string json;  // cached "name":value,... text
+  mutable bool jsonCalcule = false;
+};
+
+}  // namespace detail
+
+template <class F>
+void Valeur::pourChaqueMembre(F&& f) const {
+  const detail::BlocObjet* o = objetBloc();
+  if (!o) return;
+  for (const auto& m : o->morceaux) {
+    for (const Membre& membre : m->membres) f(membre.first, membre.second);
+  }
+}
+
+// Reading helpers for records.
+std::string_view texteDe(const Valeur& objet, std::string_view nom);  // "" when absent or not text
+
+}  // namespace ovrelia

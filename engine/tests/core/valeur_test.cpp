@@ -1,0 +1,66 @@
+#include "core/valeur.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ovrelia {
+namespace {
+
+TEST(Valeur, JsonRoundTripKeepsNumbersExactAndSortsMembers) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {R"({"b":1,"a":[true,false,null],"c":"x"})", R"({"a":[true,false,null],"b":1,"c":"x"})"},
+      {R"( { "n" : 0.1000000000000000055511151231257827 , "e": -1.5E+300 } )",
+       R"({"e":-1.5E+300,"n":0.1000000000000000055511151231257827})"},
+      {R"("\u00e9\n\t\"\\\/\ud83d\ude00")", "\"é\\n\\t\\\"\\\\/😀\""},
+      {R"({"a":1,"a":2})", R"({"a":2})"},
+      {R"("\u0001")", R"("\u0001")"},
+      {R"([])", "[]"},
+      {R"({})", "{}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Valeur::depuisJson(c.in).enJson(), c.out) << c.in;
+}
+
+TEST(Valeur, RejectsInvalidJsonAndHostileNesting) {
+  for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "01", "1.", "-", "tru", "\"abc", "{\"a\" 1}", "[1] x", "\"\t\""}) {
+    EXPECT_THROW(Valeur::depuisJson(bad), ErreurJson) << bad;
+  }
+  EXPECT_THROW(Valeur::depuisJson(std::string(100000, '[')), ErreurJson);
+}
+
+TEST(Valeur, UpdatesShareWhatDidNotChange) {
+  std::vector<Membre> membres;
+  for (int i = 0; i < 1000; ++i) membres.emplace_back("k" + std::to_string(i), Valeur::entier(i));
+  Valeur grand = Valeur::objet(std::move(membres));
+  EXPECT_EQ(grand.nombreDeMembres(), 1000u);
+
+  Valeur meme = grand.avec("k5", Valeur::entier(5));
+  EXPECT_TRUE(meme.memeValeur(grand));  // identical value: the very same object
+  Valeur change = grand.avec("k5", Valeur("cinq"));
+  EXPECT_FALSE(change.memeValeur(grand));
+  EXPECT_EQ(grand["k5"].texte(), "5");  // the old value is untouched
+  EXPECT_EQ(change["k5"].texte(), "cinq");
+  EXPECT_FALSE(change == grand);
+  EXPECT_TRUE(change.avec("k5", Valeur::entier(5)) == grand);
+
+  // Many inserts and removals keep the members sorted and countable.
+  Valeur v = Valeur::objet();
+  for (int i = 999; i >= 0; --i) v = v.avec("n" + std::to_string(i * 7919 % 1000), Valeur::entier(i));
+  EXPECT_EQ(v.nombreDeMembres(), 1000u);
+  for (int i = 0; i < 1000; i += 2) v = v.sans("n" + std::to_string(i));
+  EXPECT_EQ(v.nombreDeMembres(), 500u);
+  EXPECT_EQ(v.sans("absent").memeValeur(v), true);
+  std::string precedent;
+  v.pourChaqueMembre([&](const std::string& nom, const Valeur&) {
+    EXPECT_LT(precedent, nom);
+    precedent = nom;
+  });
+  EXPECT_EQ(Valeur::depuisJson(v.enJson()), v);
+}
+
+TEST(Valeur, BrokenUtf8IsWrittenAsReplacementCharacter) {
+  EXPECT_EQ(Valeur(std::string("a\xff" "b\xc3")).enJson(), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+  EXPECT_EQ(Valeur(std::string("é€😀")).enJson(), "\"é€😀\"");
+}
+
+}  // namespace
+}  // namespace ovrelia
