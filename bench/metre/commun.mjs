@@ -1,0 +1,38 @@
+// Shared by the Node runners: where things are, and how a call is timed.
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const racineDuDepot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const metreParDefaut = join(racineDuDepot, 'build', 'bench', 'metre-20000.json');
+
+// Times `fn` call by call after a warm-up that lets the JIT settle; stops at
+// `tours` calls or when `budgetMs` is spent, whichever comes first.
+export function mesurer(fn, { echauffement = 3, tours = 30, budgetMs = 10000 } = {}) {
+  for (let i = 0; i < echauffement; i++) fn();
+  const temps = [];
+  const debut = performance.now();
+  while (temps.length < tours && (temps.length < 3 || performance.now() - debut < budgetMs)) {
+    const t0 = performance.now();
+    fn();
+    temps.push(performance.now() - t0);
+  }
+  return statistiques(temps);
+}
+
+export function statistiques(temps) {
+  const tries = [...temps].sort((a, b) => a - b);
+  const milieu = tries.length >> 1;
+  const mediane = tries.length % 2 ? tries[milieu] : (tries[milieu - 1] + tries[milieu]) / 2;
+  return { n: tries.length, minMs: tries[0], medianeMs: mediane, maxMs: tries[tries.length - 1] };
+}
+
+// Options shared by the runners: METRE.json [--resultat FICHIER] [--tours N].
+export function lireArguments(args) {
+  const options = { metre: metreParDefaut, resultat: null, tours: 30 };
+  for (let i = 0; i < args.length; i++) {
+    if (args[i] === '--resultat') options.resultat = args[++i];
+    else if (args[i] === '--tours') options.tours = Number(args[++i]);
+    else options.metre = args[i];
+  }
+  return options;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the repository in one go and prints a summary.
+# Called by `make bench`, which builds the native and WebAssembly parts first.
+# Benchmarks are measurements, not tests: a missed goal is printed, not failed;
+# only a benchmark that cannot run or whose runners disagree fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+failed=()
+section() {
+  local name=$1
+  shift
+  echo
+  echo "=== ${name}"
+  "$@" || failed+=("${name}")
+}
+
+section "Take-off computation (calculerMetre)" node bench/metre/lancer.mjs
+
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench: failed: ${failed[*]}"
+  exit 1
+fi
+echo "bench: done (figures and method in bench/README.md)"
