@@ -1,0 +1,57 @@
+#pragma once
+// What a route handler receives: the request, the answer to fill, a connection
+// to the base, the settings, and the caller once authenticated.
+#include <httplib.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "store/connexion.hpp"
+
+namespace ovrelia::service {
+
+struct Reglages {
+  std::optional<std::string> origine;  // the one page origin admitted by CORS
+  bool https = false;
+  std::int64_t dureeSessionMs = 30LL * 24 * 3600 * 1000;
+  std::int64_t validiteInvitationMs = 7LL * 24 * 3600 * 1000;
+  std::size_t limiteDocuments = 20u * 1024 * 1024;
+  std::size_t limiteOrdinaire = 1024u * 1024;
+};
+
+struct Appelant {
+  std::string utilisateurId, nom, email;
+  std::string organisationId, role;  // empty when the route needs no organisation
+  std::string jetonHash;
+};
+
+enum class Acces {
+  publique,    // no session looked at
+  facultatif,  // the session is read when there is one
+  session,     // a valid session, with or without an organisation
+  membre,      // a valid session and a current organisation the caller belongs to
+  admin,       // same, with the role `admin`
+};
+
+struct Appel {
+  const httplib::Request& req;
+  httplib::Response& res;
+  Connexion& db;
+  const Reglages& reglages;
+  std::optional<Appelant> appelant;
+
+  const Appelant& qui() const { return *appelant; }
+  void json(int statut, const nlohmann::json& corps);
+  void jsonBrut(int statut, std::string corps);  // already JSON text
+  void vide();                                    // 204
+  // Gives the session token as an HttpOnly cookie (Secure under HTTPS).
+  void poserCookieSession(const std::string& jeton);
+  void effacerCookieSession();
+};
+
+// The session token of a request: the Bearer header first, else the cookie.
+std::optional<std::string> jetonDeRequete(const httplib::Request& req);
+
+}  // namespace ovrelia::service

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "http/appel.hpp"
+
+namespace ovrelia::service {
+
+class Base;
+
+// Registers handlers on the server; each runs inside one error-handling frame.
+class Routeur {
+ public:
+  using Traitement = std::function<void(Appel&)>;
+  Routeur(httplib::Server& serveur, Base& base, const Reglages& reglages)
+      : serveur_(serveur), base_(base), reglages_(reglages) {}
+
+  void get(const std::string& motif, Acces acces, Traitement t);
+  void post(const std::string& motif, Acces acces, Traitement t, bool gros = false);
+  // `gros`: the route takes bodies up to the documents limit, not the ordinary one.
+  void put(const std::string& motif, Acces acces, Traitement t, bool gros = false);
+  void del(const std::string& motif, Acces acces, Traitement t);
+
+  const Reglages& reglages() const { return reglages_; }
+
+ private:
+  httplib::Server::Handler envelopper(Acces acces, std::size_t limite, Traitement t);
+
+  httplib::Server& serveur_;
+  Base& base_;
+  const Reglages& reglages_;
+};
+
+void routesComptes(Routeur& r);
+void routesMembres(Routeur& r);
+void routesDocuments(Routeur& r);
+void routesAutres(Routeur& r);
+
+// Sets the whole service up on `serveur`: routes, CORS, body limits, errors.
+void configurerServeur(httplib::Server& serveur, Base& base, const Reglages& reglages);
+
+}  // namespace ovrelia::service

@@ -1,0 +1,116 @@
+// The organisation's versioned documents: full or incremental pull, and writes
+// checked against the version the writer knew.
+#include <charconv>
+#include <set>
+
+#include "auth/temps.hpp"
+#include "http/corps_document.hpp"
+#include "http/erreur_api.hpp"
+#include "http/routes.hpp"
+#include "store/depot.hpp"
+
+namespace ovrelia::service {
+namespace {
+
+const std::set<std::string> typesConnus = {"affaire",     "affaires-ordre", "metre",     "prix",
+                                           "situations",  "couts",          "versions",  "ressources",
+                                           "parametres",  "modeles"};
+
+std::string texteJson(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void ajouterDocument(std::string& sortie, const depot::Document& d) {
+  sortie += "{\"type\":";
+  sortie += texteJson(d.type);
+  sortie += ",\"cle\":";
+  sortie += texteJson(d.cle);
+  sortie += ",\"version\":";
+  sortie += std::to_string(d.version);
+  sortie += ",\"contenu\":";
+  sortie += d.contenu ? *d.contenu : "null";
+  sortie += '}';
+}
+
+std::int64_t lireCurseur(const httplib::Request& req) {
+  if (!req.has_param("depuis")) return 0;
+  const std::string t = req.get_param_value("depuis");
+  std::int64_t v = 0;
+  auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || fin != t.data() + t.size() || v < 0) throw demandeInvalide("depuis");
+  return v;
+}
+
+void lireDocuments(Appel& a) {
+  const auto& org = a.qui().organisationId;
+  std::int64_t depuis = lireCurseur(a.req);
+  // One statement, hence one consistent view: the cursor is the highest
+  // sequence number it saw.
+  auto documents = depot::documentsDepuis(a.db, org, depuis);
+  if (documents.empty() && depuis > 0) {
+    // A cursor from beyond this organisation's history (another base, a restored
+    // copy) would hide every later change: answer everything instead.
+    if (depot::sequenceActuelle(a.db, org) < depuis) {
+      depuis = 0;
+      documents = depot::documentsDepuis(a.db, org, 0);
+    }
+  }
+  std::int64_t curseur = depuis;
+  for (const auto& d : documents) curseur = std::max(curseur, d.seq);
+
+  std::string sortie = "{\"horodatage\":\"" + std::to_string(curseur) + "\",\"documents\":[";
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    if (i) sortie += ',';
+    ajouterDocument(sortie, documents[i]);
+  }
+  sortie += "]}";
+  a.jsonBrut(200, std::move(sortie));
+}
+
+void verifierCle(const std::string& cle) {
+  if (cle.empty() || cle.size() > 200) throw demandeInvalide("cle");
+  for (unsigned char ch : cle)
+    if (ch < 0x20 || ch == 0x7f) throw demandeInvalide("cle");
+  try {
+    (void)nlohmann::json(cle).dump();  // refuses text that is not UTF-8
+  } catch (const nlohmann::json::exception&) {
+    throw demandeInvalide("cle");
+  }
+}
+
+void ecrireDocument(Appel& a) {
+  const auto& q = a.qui();
+  if (q.role == "lecteur") throw ErreurApi{403, "lecture_seule", std::nullopt};
+  depot::Document d;
+  d.type = a.req.matches[1];
+  d.cle = a.req.matches[2];
+  if (!typesConnus.count(d.type)) throw demandeInvalide("type");
+  verifierCle(d.cle);
+  CorpsDocument corps = lireCorpsDocument(a.req.body);
+
+  Transaction tx(a.db, true);
+  d.seq = depot::avancerSequence(a.db, q.organisationId);
+  auto actuel = depot::document(a.db, q.organisationId, d.type, d.cle);
+  std::int64_t versionActuelle = actuel ? actuel->version : 0;
+  if (corps.version != versionActuelle) {
+    // The service's copy wins: the writer gets it back (version 0 and null when missing).
+    std::string sortie = "{\"code\":\"conflit\",\"document\":{\"version\":" + std::to_string(versionActuelle) +
+                         ",\"contenu\":" + ((actuel && actuel->contenu) ? *actuel->contenu : "null") + "}}";
+    a.jsonBrut(409, std::move(sortie));
+    return;  // the transaction rolls back, the sequence number is not spent
+  }
+  d.version = versionActuelle + 1;
+  d.contenu = std::move(corps.contenu);  // none: kept as a deletion mark so that pulls see it
+  depot::ecrireDocument(a.db, q.organisationId, d, maintenantMs(), q.utilisateurId);
+  tx.valider();
+  a.json(200, {{"version", d.version}});
+}
+
+}  // namespace
+
+void routesDocuments(Routeur& r) {
+  r.get("/documents", Acces::membre, lireDocuments);
+  r.put(R"(/documents/([^/]+)/(.+))", Acces::membre, ecrireDocument, true);
+}
+
+}  // namespace ovrelia::service

@@ -1,0 +1,79 @@
+// ovrelia-service: accounts, organisations and the organisation's documents over HTTP(S).
+#include <httplib.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "auth/mots_de_passe.hpp"
+#include "http/routes.hpp"
+#include "src/options.hpp"
+#include "store/base.hpp"
+
+using namespace ovrelia::service;
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = lireOptions(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "ovrelia-service : " << e.what() << "\n" << texteAide;
+    return 2;
+  }
+  if (options.aide) {
+    std::cout << texteAide;
+    return 0;
+  }
+
+  // SIGINT/SIGTERM are taken by one thread that stops the server cleanly.
+  sigset_t signaux;
+  sigemptyset(&signaux);
+  sigaddset(&signaux, SIGINT);
+  sigaddset(&signaux, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<Base> base;
+  std::unique_ptr<httplib::Server> serveur;
+  try {
+    initialiserSodium();
+    base = Base::ouvrir(options.base, options.fils);
+    if (options.certificat)
+      serveur = std::make_unique<httplib::SSLServer>(options.certificat->c_str(), options.cle->c_str());
+    else
+      serveur = std::make_unique<httplib::Server>();
+    if (!serveur->is_valid()) throw std::runtime_error("certificat ou clé illisible");
+  } catch (const std::exception& e) {
+    std::cerr << "ovrelia-service : " << e.what() << std::endl;
+    return 1;
+  }
+
+  const std::size_t fils = options.fils;
+  serveur->new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
+  configurerServeur(*serveur, *base, options.reglages);
+
+  int port = options.port;
+  if (port == 0) {
+    port = serveur->bind_to_any_port(options.hote);
+    if (port < 0) port = 0;
+  } else if (!serveur->bind_to_port(options.hote, port)) {
+    port = 0;
+  }
+  if (port <= 0) {
+    std::cerr << "ovrelia-service : impossible d'écouter sur " << options.hote << ":" << options.port << std::endl;
+    return 1;
+  }
+  std::string hote = options.hote.find(':') != std::string::npos ? "[" + options.hote + "]" : options.hote;
+  std::cout << "ovrelia-service : écoute sur " << (options.reglages.https ? "https" : "http") << "://" << hote << ":"
+            << port << std::endl;
+
+  std::thread arret([&] {
+    int recu = 0;
+    sigwait(&signaux, &recu);
+    serveur->stop();
+  });
+  arret.detach();
+  bool ok = serveur->listen_after_bind();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,69 @@
+#include "src/options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace ovrelia::service {
+namespace {
+
+long long entier(const std::string& option, const std::string& t, long long min, long long max) {
+  long long v = 0;
+  auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || fin != t.data() + t.size() || v < min || v > max)
+    throw std::invalid_argument(option + " : nombre attendu entre " + std::to_string(min) + " et " +
+                                std::to_string(max));
+  return v;
+}
+
+}  // namespace
+
+const char* texteAide =
+    "Usage : ovrelia-service [options]\n"
+    "  --ecoute HOTE:PORT          adresse d'écoute (127.0.0.1:8787 ; port 0 = port libre)\n"
+    "  --base sqlite:CHEMIN        base SQLite (par défaut sqlite:data/ovrelia.db)\n"
+    "  --base postgresql://…       base PostgreSQL\n"
+    "  --origine URL               origine de la page admise par CORS (avec cookies)\n"
+    "  --certificat FICHIER --cle FICHIER   sert en HTTPS\n"
+    "  --fils N                    requêtes traitées en parallèle (64)\n"
+    "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
+
+Options lireOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string nom = argv[i];
+    if (nom == "--aide" || nom == "-h" || nom == "--help") {
+      o.aide = true;
+      continue;
+    }
+    if (i + 1 >= argc) throw std::invalid_argument(nom + " : valeur manquante");
+    std::string v = argv[++i];
+    if (nom == "--ecoute") {
+      auto deux = v.rfind(':');
+      if (deux == std::string::npos || deux == 0) throw std::invalid_argument("--ecoute : HOTE:PORT attendu");
+      o.hote = v.substr(0, deux);
+      if (o.hote.size() > 2 && o.hote.front() == '[' && o.hote.back() == ']') o.hote = o.hote.substr(1, o.hote.size() - 2);
+      o.port = static_cast<int>(entier(nom, v.substr(deux + 1), 0, 65535));
+    } else if (nom == "--base") {
+      o.base = v;
+    } else if (nom == "--origine") {
+      while (!v.empty() && v.back() == '/') v.pop_back();  // an origin has no path
+      o.reglages.origine = v;
+    } else if (nom == "--certificat") {
+      o.certificat = v;
+    } else if (nom == "--cle") {
+      o.cle = v;
+    } else if (nom == "--fils") {
+      o.fils = static_cast<std::size_t>(entier(nom, v, 1, 1024));
+    } else if (nom == "--validite-invitation") {
+      o.reglages.validiteInvitationMs = entier(nom, v, 0, 10LL * 365 * 24 * 3600) * 1000;
+    } else {
+      throw std::invalid_argument("option inconnue : " + nom);
+    }
+  }
+  if (o.certificat.has_value() != o.cle.has_value())
+    throw std::invalid_argument("--certificat et --cle vont ensemble");
+  o.reglages.https = o.certificat.has_value();
+  return o;
+}
+
+}  // namespace ovrelia::service

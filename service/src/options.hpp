@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "http/appel.hpp"
+
+namespace ovrelia::service {
+
+struct Options {
+  std::string hote = "127.0.0.1";
+  int port = 8787;  // 0: any free port, printed at start
+  std::string base = "sqlite:data/ovrelia.db";
+  std::optional<std::string> certificat, cle;
+  std::size_t fils = 64;
+  Reglages reglages;
+  bool aide = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+Options lireOptions(int argc, char** argv);
+extern const char* texteAide;
+
+}  // namespace ovrelia::service

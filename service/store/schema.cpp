@@ -1,0 +1,87 @@
+#include "store/schema.hpp"
+
+#include <vector>
+
+namespace ovrelia::service {
+namespace {
+
+// Each step is applied once, in order; a step already shipped is never edited:
+// changes go into a new step. Types are those both back ends read alike
+// (instants are milliseconds since 1970 in BIGINT, booleans 0/1).
+const std::vector<std::vector<const char*>> etapes = {
+    {
+        R"(CREATE TABLE utilisateurs (
+             id TEXT PRIMARY KEY,
+             nom TEXT NOT NULL,
+             email TEXT NOT NULL UNIQUE,
+             mot_de_passe TEXT NOT NULL,
+             cree_le BIGINT NOT NULL))",
+        R"(CREATE TABLE organisations (
+             id TEXT PRIMARY KEY,
+             nom TEXT NOT NULL,
+             pays TEXT NOT NULL,
+             devise TEXT NOT NULL,
+             partage INTEGER NOT NULL DEFAULT 0,
+             partage_accorde_le BIGINT,
+             seq BIGINT NOT NULL DEFAULT 0,
+             cree_le BIGINT NOT NULL))",
+        R"(CREATE TABLE membres (
+             organisation_id TEXT NOT NULL REFERENCES organisations(id),
+             utilisateur_id TEXT NOT NULL REFERENCES utilisateurs(id),
+             role TEXT NOT NULL,
+             depuis_le BIGINT NOT NULL,
+             PRIMARY KEY (organisation_id, utilisateur_id)))",
+        "CREATE INDEX membres_utilisateur ON membres (utilisateur_id)",
+        R"(CREATE TABLE sessions (
+             jeton_hash TEXT PRIMARY KEY,
+             utilisateur_id TEXT NOT NULL REFERENCES utilisateurs(id),
+             organisation_id TEXT,
+             expire_le BIGINT NOT NULL,
+             cree_le BIGINT NOT NULL))",
+        "CREATE INDEX sessions_utilisateur ON sessions (utilisateur_id)",
+        R"(CREATE TABLE invitations (
+             id TEXT PRIMARY KEY,
+             organisation_id TEXT NOT NULL REFERENCES organisations(id),
+             email TEXT NOT NULL,
+             role TEXT NOT NULL,
+             jeton_hash TEXT NOT NULL UNIQUE,
+             expire_le BIGINT NOT NULL,
+             accepte_le BIGINT,
+             cree_par TEXT NOT NULL,
+             cree_le BIGINT NOT NULL))",
+        "CREATE INDEX invitations_organisation ON invitations (organisation_id)",
+        "CREATE TABLE tentatives (email TEXT NOT NULL, le BIGINT NOT NULL)",
+        "CREATE INDEX tentatives_email ON tentatives (email, le)",
+        R"(CREATE TABLE documents (
+             organisation_id TEXT NOT NULL REFERENCES organisations(id),
+             type TEXT NOT NULL,
+             cle TEXT NOT NULL,
+             version BIGINT NOT NULL,
+             contenu TEXT,
+             seq BIGINT NOT NULL,
+             modifie_le BIGINT NOT NULL,
+             modifie_par TEXT NOT NULL,
+             PRIMARY KEY (organisation_id, type, cle)))",
+        "CREATE INDEX documents_seq ON documents (organisation_id, seq)",
+    },
+};
+
+std::int64_t versionActuelle(Connexion& c) {
+  c.executer("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+  auto r = c.executer("SELECT MAX(version) FROM schema_version");
+  return (r.lignes.empty() || r.lignes[0].nul(0)) ? 0 : r.lignes[0].entier(0);
+}
+
+}  // namespace
+
+void appliquerMigrations(Connexion& c) {
+  Transaction tx(c, true);
+  c.verrouillerMigration();
+  for (auto v = versionActuelle(c); v < static_cast<std::int64_t>(etapes.size()); ++v) {
+    for (const char* sql : etapes[v]) c.executer(sql);
+    c.executer("INSERT INTO schema_version (version) VALUES ($1)", {v + 1});
+  }
+  tx.valider();
+}
+
+}  // namespace ovrelia::service
