@@ -1,0 +1,99 @@
+// The workspace: the ten persisted stores, restored at creation, and the
+// operations that keep them consistent with one another (undo histories,
+// the editable lock, marking affaires modified, deleting an affaire).
+#pragma once
+
+#include "core/valeur.hpp"
+#include "workspace/historique.hpp"
+#include "workspace/magasin.hpp"
+#include "workspace/ports.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovrelia {
+
+using Transformation = std::function<Valeur(const Valeur&)>;
+
+inline constexpr const char* kClePurge = "ovrelia.purge.remplissage-1";
+
+// Documents an affaire reads when it has none stored.
+Valeur prixParDefaut();
+Valeur ressourcesParDefaut();
+Valeur situationsParDefaut();
+
+class Espace {
+ public:
+  // Creates every store and restores it from the storage.
+  explicit Espace(Ports ports);
+  Espace(const Espace&) = delete;
+  Espace& operator=(const Espace&) = delete;
+
+  // Names: affaires, metre, prix, ressources, situations, couts, versions,
+  // parametres, modeles, onglets.
+  static const std::vector<std::string>& nomsDesMagasins();
+  Magasin& magasin(std::string_view nom);
+  const Valeur& registre() { return magasin("affaires").etat(); }
+  Ports& ports() { return ports_; }
+
+  // The one-time purge run at start-up.
+  void purgerUneFois();
+
+  // Registry.
+  std::string creerAffaire(const Valeur& champs);
+  void modifierAffaire(std::string_view id, const Valeur& champs);
+  void changerStatut(std::string_view id, std::string_view statut);
+  void toucher(std::string_view id);
+  void supprimerAffaire(std::string_view id);  // across every store, in order
+  bool estModifiable(std::string_view id);
+
+  // Take-off and project prices: one document per affaire with 100 undo steps.
+  // `magasinAffaire` is "metre" or "prix". Returns whether a step was recorded.
+  bool appliquer(std::string_view magasinAffaire, std::string_view affaire, const Transformation& t);
+  bool annuler(std::string_view magasinAffaire, std::string_view affaire);
+  bool retablir(std::string_view magasinAffaire, std::string_view affaire);
+  bool initialiserMetre(std::string_view affaire, const Valeur& metre);
+  Valeur document(std::string_view magasinAffaire, std::string_view affaire);
+  const Historique* historique(std::string_view magasinAffaire, std::string_view affaire) const;
+  // Used when the stores are replaced from the service, and on freeze/free of prices.
+  void viderHistoriques();
+  void viderHistorique(std::string_view magasinAffaire, std::string_view affaire);
+
+  // Resources: one workspace-wide record with its own history.
+  bool appliquerRessources(const Transformation& t);
+  bool annulerRessources();
+  bool retablirRessources();
+  const Historique& historiqueRessources() const { return historiqueRessources_; }
+
+  // Situations, costs, versions, settings, templates.
+  void appliquerSituations(std::string_view affaire, const Transformation& t);
+  void appliquerCouts(std::string_view affaire, const Transformation& t);
+  void ajouterVersion(std::string_view affaire, const Valeur& version);
+  void supprimerVersions(std::string_view affaire);
+  void modifierParametres(const Transformation& t);
+  void ajouterModele(const Valeur& modele);
+  void supprimerModele(std::string_view id);
+
+ private:
+  struct MagasinAffaires {
+    std::unique_ptr<Magasin> magasin;
+    std::string champ;  // "metres" or "projets"
+    std::function<Valeur()> parDefaut;
+    std::map<std::string, Historique, std::less<>> historiques;
+  };
+  MagasinAffaires& parAffaire(std::string_view nom);
+  const MagasinAffaires* parAffaire(std::string_view nom) const;
+  void fixerDocument(MagasinAffaires& m, std::string_view affaire, const Valeur& doc);
+
+  Ports ports_;
+  std::map<std::string, std::unique_ptr<Magasin>, std::less<>> magasins_;
+  MagasinAffaires metre_;
+  MagasinAffaires prix_;
+  Historique historiqueRessources_;
+};
+
+}  // namespace ovrelia
