@@ -1,16 +1,65 @@
 // The WebAssembly face of the engine: it translates, it decides nothing.
-// Every operation goes through the JSON interface of api/appel.hpp.
+// Stateless operations go through api/appel.hpp; the workspace through
+// api/espace_api.hpp, with its ports (storage, clock, ids, log) given by the
+// page as JavaScript functions.
 #include "api/appel.hpp"
+#include "api/espace_api.hpp"
 #include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/quantites.hpp"
 
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 namespace {
 
+using emscripten::val;
+
+// localStorage (or a stand-in) seen through the page's functions.
+class StockageJs : public ovrelia::Stockage {
+ public:
+  explicit StockageJs(val ports) : ports_(std::move(ports)) {}
+  bool disponible() const override { return ports_.call<bool>("disponible"); }
+  std::optional<std::string> lire(const std::string& cle) override {
+    val v = ports_.call<val>("lire", cle);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    return v.as<std::string>();
+  }
+  bool ecrire(const std::string& cle, const std::string& valeur) override {
+    return ports_.call<bool>("ecrire", cle, valeur);
+  }
+  void effacer(const std::string& cle) override { ports_.call<void>("effacer", cle); }
+  std::vector<std::string> cles() override {
+    return emscripten::vecFromJSArray<std::string>(ports_.call<val>("cles"));
+  }
+
+ private:
+  val ports_;
+};
+
+class EspaceMoteur {
+ public:
+  explicit EspaceMoteur(val ports) : stockage_(ports) {
+    ovrelia::Ports p;
+    p.stockage = &stockage_;
+    p.maintenant = [ports] { return ports.call<std::string>("maintenant"); };
+    p.nouvelId = [ports] { return ports.call<std::string>("nouvelId"); };
+    p.journal = [ports](const std::string& m) { ports.call<void>("journal", m); };
+    api_ = std::make_unique<ovrelia::EspaceApi>(std::move(p), [ports](const std::string& magasin) {
+      ports.call<void>("notifier", magasin);
+    });
+  }
+  std::string appeler(const std::string& operation, const std::string& argumentsJson) {
+    return api_->appeler(operation, argumentsJson);
+  }
+
+ private:
+  StockageJs stockage_;
+  std::unique_ptr<ovrelia::EspaceApi> api_;
+};
+
 // A take-off held inside the module, so that its computation can be measured
-// (and later reused) without re-reading its JSON each time.
+// without re-reading its JSON each time.
 class MetreEnMemoire {
  public:
   explicit MetreEnMemoire(const std::string& json) : metre_(ovrelia::Valeur::depuisJson(json)) {}
@@ -25,6 +74,9 @@ class MetreEnMemoire {
 
 EMSCRIPTEN_BINDINGS(ovrelia) {
   emscripten::function("appeler", &ovrelia::appeler);
+  emscripten::class_<EspaceMoteur>("EspaceMoteur")
+      .constructor<val>()
+      .function("appeler", &EspaceMoteur::appeler);
   emscripten::class_<MetreEnMemoire>("MetreEnMemoire")
       .constructor<std::string>()
       .function("calculer", &MetreEnMemoire::calculer)

@@ -3,13 +3,18 @@
 #include "core/formule.hpp"
 #include "core/nombres.hpp"
 #include "core/vecteurs_decimaux.hpp"
+#include "api/espace_api.hpp"
+#include "cli/stockage_fichier.hpp"
 #include "documents/en_lettres.hpp"
 #include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -30,6 +35,11 @@ Usage :
   ovrelia metre FICHIER.json                     quantités des lignes et des postes d'un métré
   ovrelia vecteurs FICHIER.tsv                   rejoue un fichier de vecteurs décimaux
                                                  (colonnes op a b digits rounding ...)
+  ovrelia espace FICHIER OPERATION [ARGUMENTS]   applique une opération de l'espace de travail
+                                                 à un fichier d'espace (clé -> valeur stockée)
+  ovrelia espace FICHIER --script OPS.json       applique une liste [[operation, arguments], ...]
+        options : --maintenant AAAA-MM-JJTHH:MM:SS.mmmZ (horloge fixe, +1 ms par lecture)
+                  --ids PREFIXE (identifiants PREFIXE-1, PREFIXE-2... au lieu d'UUID)
   ovrelia --help                                 cette aide
 
 Codes de sortie : 0 succès, 1 erreur de calcul ou saisie invalide, 2 fichier ou usage invalide.
@@ -148,6 +158,91 @@ int commandeVecteurs(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Parses the fixed clock of --maintenant and returns a clock that moves one
+// millisecond per reading, so that scripted runs are reproducible.
+std::function<std::string()> horlogeFixe(const std::string& depart) {
+  int y, mo, d, h, mi, s, ms;
+  if (std::sscanf(depart.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &y, &mo, &d, &h, &mi, &s, &ms) != 7) {
+    throw std::invalid_argument("--maintenant attend AAAA-MM-JJTHH:MM:SS.mmmZ");
+  }
+  auto compteur = std::make_shared<long long>(((h * 60LL + mi) * 60 + s) * 1000 + ms);
+  return [=] {
+    long long t = (*compteur)++;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ", y, mo, d, (t / 3600000) % 24,
+                  (t / 60000) % 60, (t / 1000) % 60, t % 1000);
+    return std::string(buf);
+  };
+}
+
+int commandeEspace(std::vector<std::string> args) {
+  Ports ports;
+  ports.maintenant = horodatageUtc;
+  ports.nouvelId = uuidAleatoire;
+  ports.journal = [](const std::string& m) { std::cerr << "ovrelia : " << m << "\n"; };
+  std::optional<std::string> script;
+  std::vector<std::string> positionnels;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--script" || args[i] == "--maintenant" || args[i] == "--ids") && i + 1 >= args.size()) {
+      return usage(args[i] + " attend une valeur");
+    }
+    if (args[i] == "--script") {
+      script = args[++i];
+    } else if (args[i] == "--maintenant") {
+      try {
+        ports.maintenant = horlogeFixe(args[++i]);
+      } catch (const std::invalid_argument& e) {
+        return usage(e.what());
+      }
+    } else if (args[i] == "--ids") {
+      auto prefixe = args[++i];
+      auto n = std::make_shared<int>(0);
+      ports.nouvelId = [prefixe, n] { return prefixe + "-" + std::to_string(++*n); };
+    } else {
+      positionnels.push_back(args[i]);
+    }
+  }
+  if (positionnels.empty() || (!script && positionnels.size() < 2)) return usage("espace attend FICHIER et une opération");
+
+  std::vector<std::pair<std::string, std::string>> operations;
+  if (script) {
+    std::string contenu;
+    if (!lireFichier(*script, contenu)) return usage("impossible de lire " + *script);
+    try {
+      Valeur liste = Valeur::depuisJson(contenu);
+      for (const Valeur& op : liste.elements()) {
+        operations.emplace_back(op.elements().at(0).texte(), op.elements().size() > 1 ? op.elements()[1].enJson() : "{}");
+      }
+    } catch (const std::exception& e) {
+      return usage(*script + " n'est pas une liste [[operation, arguments], ...] (" + e.what() + ")");
+    }
+  } else {
+    operations.emplace_back(positionnels[1], positionnels.size() > 2 ? positionnels[2] : "{}");
+  }
+
+  std::unique_ptr<StockageFichier> stockage;
+  try {
+    stockage = std::make_unique<StockageFichier>(positionnels[0]);
+  } catch (const std::runtime_error& e) {
+    return usage(e.what());
+  }
+  ports.stockage = stockage.get();
+  EspaceApi api(ports, nullptr);
+  api.espace().purgerUneFois();
+  int code = 0;
+  for (const auto& [operation, arguments] : operations) {
+    std::string reponse = api.appeler(operation, arguments);
+    Valeur r = Valeur::depuisJson(reponse);
+    if (r["ok"].booleen()) {
+      std::cout << r["resultat"].enJson() << "\n";
+    } else {
+      std::cerr << r["erreur"]["message"].texte() << "\n";
+      code = 1;
+    }
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +260,7 @@ int main(int argc, char** argv) {
     if (commande == "arrondi") return commandeArrondi(args);
     if (commande == "metre") return commandeMetre(args);
     if (commande == "vecteurs") return commandeVecteurs(args);
+    if (commande == "espace") return commandeEspace(args);
     if (commande == "--version") {
       std::cout << "ovrelia 0.1.0\n";
       return 0;

@@ -1,7 +1,24 @@
 // The Emscripten factory built from engine/bindings (copied here by the build).
 declare module '*/generated/ovrelia-engine.mjs' {
+  export interface PortsNatifs {
+    disponible(): boolean;
+    lire(cle: string): string | null;
+    ecrire(cle: string, valeur: string): boolean;
+    effacer(cle: string): void;
+    cles(): string[];
+    maintenant(): string;
+    nouvelId(): string;
+    journal(message: string): void;
+    notifier(magasin: string): void;
+  }
+  export interface EspaceMoteurNatif {
+    appeler(operation: string, argumentsJson: string): string;
+    delete(): void;
+  }
   export interface EngineModule {
     appeler(operation: string, argumentsJson: string): string;
+    EspaceMoteur: new (ports: PortsNatifs) => EspaceMoteurNatif;
+    MetreEnMemoire: new (json: string) => { calculer(): string; calculerSansSortie(): number; delete(): void };
   }
   const createOvreliaEngine: (options?: { wasmBinary?: Uint8Array | ArrayBuffer }) => Promise<EngineModule>;
   export default createOvreliaEngine;

@@ -13,16 +13,27 @@ export class ErreurMoteur extends Error {
   override name = 'ErreurMoteur';
 }
 
+/** A structural take-off operation the engine refused ("Un lot ne peut pas être placé ici"). */
+export class ErreurMetre extends Error {
+  override name = 'ErreurMetre';
+}
+
 type Reponse<T> = { ok: true; resultat: T } | { ok: false; erreur: { type: string; message: string } };
 
+/** Decodes the engine's answer envelope, raising its error as the matching class. */
+export function lireReponse<T>(texte: string): T {
+  const reponse = JSON.parse(texte) as Reponse<T>;
+  if (reponse.ok) return reponse.resultat;
+  if (reponse.erreur.type === 'CalcError') throw new CalcError(reponse.erreur.message);
+  if (reponse.erreur.type === 'ErreurMetre') throw new ErreurMetre(reponse.erreur.message);
+  throw new ErreurMoteur(reponse.erreur.message);
+}
+
 export class Moteur {
-  constructor(private readonly module: EngineModule) {}
+  constructor(readonly module: EngineModule) {}
 
   appeler<T>(operation: string, args: object = {}): T {
-    const reponse = JSON.parse(this.module.appeler(operation, JSON.stringify(args))) as Reponse<T>;
-    if (reponse.ok) return reponse.resultat;
-    if (reponse.erreur.type === 'CalcError') throw new CalcError(reponse.erreur.message);
-    throw new ErreurMoteur(reponse.erreur.message);
+    return lireReponse<T>(this.module.appeler(operation, JSON.stringify(args)));
   }
 
   decimalStrict(texte: string): DecimalTexte {

@@ -1,0 +1,131 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { creerEspace, type EspaceDeTravail } from './espace';
+import { chargerMoteurNode, outilNatif } from './charger-en-node';
+import { ErreurMetre, type Moteur } from './moteur';
+import type { StockageCleValeur } from './stockage-navigateur';
+
+// A localStorage stand-in; `plein` makes every write throw like a full quota.
+class StockageDeTest implements StockageCleValeur {
+  readonly valeurs = new Map<string, string>();
+  plein = false;
+  get length() {
+    return this.valeurs.size;
+  }
+  getItem(cle: string) {
+    return this.valeurs.get(cle) ?? null;
+  }
+  setItem(cle: string, valeur: string) {
+    if (this.plein) throw new DOMException('quota', 'QuotaExceededError');
+    this.valeurs.set(cle, valeur);
+  }
+  removeItem(cle: string) {
+    this.valeurs.delete(cle);
+  }
+  key(i: number) {
+    return [...this.valeurs.keys()][i] ?? null;
+  }
+}
+
+// Same deterministic ports as the native tool's --maintenant and --ids.
+function portsFixes(stockage: StockageDeTest) {
+  let ms = 0;
+  let n = 0;
+  return {
+    stockage,
+    maintenant: () => {
+      const t = ms++;
+      const p = (x: number, l = 2) => String(x).padStart(l, '0');
+      return `2026-12-13T10:${p(Math.floor(t / 60000) % 60)}:${p(Math.floor(t / 1000) % 60)}.${p(t % 1000, 3)}Z`;
+    },
+    nouvelId: () => `t-${++n}`,
+    journal: () => {},
+  };
+}
+
+let moteur: Moteur;
+beforeAll(async () => {
+  moteur = await chargerMoteurNode();
+});
+
+const script: [string, object][] = [
+  ['affaires.creer', { champs: { nom: 'Lycée de Korhogo', client: 'DREN', pays: 'CI', devise: 'XOF', dateLimiteRemise: '2026-12-20' } }],
+  ['metre.initialiserModele', { affaire: 't-1', modele: 'batiment' }],
+  ['metre.appliquer', { affaire: 't-1', operation: 'ajouterPoste', arguments: { selection: 't-5' } }],
+  ['metre.appliquer', { affaire: 't-1', operation: 'ajouterLigne', arguments: { selection: 't-24' } }],
+  ['metre.appliquer', { affaire: 't-1', operation: 'modifierChamps', arguments: { changements: [{ id: 't-25', champs: { longueur: '3.5', nombre: '2' } }, { id: 't-24', champs: { unite: 'ml', designation: 'Béton « propre » \n' } }] } }],
+  ['annuler', { magasin: 'metre', affaire: 't-1' }],
+  ['retablir', { magasin: 'metre', affaire: 't-1' }],
+  ['affaires.creer', { champs: { nom: 'Dispensaire' } }],
+  ['parametres.changerPays', { pays: 'CM' }],
+  ['modeles.enregistrer', { affaire: 't-1', nom: ' Lycée type ', inclurePostes: true }],
+  ['affaires.changerStatut', { id: 't-26', statut: 'remise' }],
+  ['affaires.supprimer', { id: 't-26' }],
+];
+
+describe('workspace in WebAssembly', () => {
+  it('writes the same envelopes, byte for byte, as the native engine', () => {
+    const stockage = new StockageDeTest();
+    const espace = creerEspace(moteur.module, portsFixes(stockage));
+    espace.purger();
+    for (const [op, args] of script) espace.appeler(op, args);
+    espace.detruire();
+
+    const dossier = mkdtempSync(join(tmpdir(), 'ovrelia-espace-'));
+    writeFileSync(join(dossier, 'script.json'), JSON.stringify(script));
+    const fichier = join(dossier, 'espace.json');
+    execFileSync(outilNatif, ['espace', fichier, '--script', join(dossier, 'script.json'), '--maintenant', '2026-12-13T10:00:00.000Z', '--ids', 't']);
+    const natif = JSON.parse(readFileSync(fichier, 'utf8')) as Record<string, string>;
+
+    expect(Object.keys(natif).sort()).toEqual([...stockage.valeurs.keys()].sort());
+    for (const [cle, valeur] of stockage.valeurs) expect(valeur, cle).toBe(natif[cle]);
+    expect(JSON.parse(natif['ovrelia.modeles.prototype']).state.modeles[0].nom).toBe('Lycée type');
+    const metre = JSON.parse(natif['ovrelia.metre.prototype']).state.metres['t-1'];
+    expect(metre.noeuds['t-25']).toMatchObject({ type: 'ligne', longueur: '3.5', nombre: '2' });
+    expect(metre.noeuds['t-24']).toMatchObject({ code: '2.1.1', unite: 'ml' });
+    expect(Object.keys(JSON.parse(natif['ovrelia.affaires.prototype']).state.affaires)).toEqual(['t-1']);
+  });
+
+  it('restores what a previous instance wrote, without its undo history', () => {
+    const stockage = new StockageDeTest();
+    const premier = creerEspace(moteur.module, { stockage });
+    const id = premier.creerAffaire({ nom: 'Route de Bouaké' });
+    premier.initialiserModele(id, 'route');
+    const ajout = premier.appliquerMetre(id, { operation: 'ajouterPoste', arguments: { selection: premier.metre(id).enfants.racine[3] } });
+    expect(ajout.applique).toBe(true);
+    premier.detruire();
+
+    const second = creerEspace(moteur.module, { stockage });
+    expect(second.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Route de Bouaké']);
+    const metre = second.metre(id);
+    expect(metre.noeuds[ajout.id!]).toMatchObject({ type: 'poste', code: '301' });
+    expect(second.historique('metre', id)).toEqual({ passe: 0, futur: 0 });
+    second.detruire();
+  });
+
+  it('notifies after the call, keeps snapshots stable between changes, and survives a full storage', () => {
+    const stockage = new StockageDeTest();
+    const espace: EspaceDeTravail = creerEspace(moteur.module, { stockage, journal: () => {} });
+    const vus: string[] = [];
+    const fin = espace.abonner('affaires', () => vus.push(`affaires:${espace.listeAffaires('2026-12-13').length}`));
+    const avant = espace.listeAffaires('2026-12-13');
+    expect(espace.listeAffaires('2026-12-13')).toBe(avant);
+
+    stockage.plein = true;
+    const id = espace.creerAffaire({ nom: 'Pont' });
+    expect(vus).toEqual(['affaires:1']);
+    expect(stockage.getItem('ovrelia.affaires.prototype')).toBeNull();
+    expect(espace.listeAffaires('2026-12-13')).not.toBe(avant);
+
+    fin();
+    espace.modifierAffaire(id, { nom: 'Pont sur la Comoé' });
+    expect(vus).toEqual(['affaires:1']);
+
+    expect(() => espace.appeler('metre.appliquer', { affaire: id, operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }))
+      .toThrowError(new ErreurMetre('Un ligne ne peut pas être placé ici'));
+    espace.detruire();
+  });
+});

@@ -1,0 +1,160 @@
+// The workspace held by the WebAssembly engine: the ten persisted stores,
+// their undo histories and the registry rules. The page changes them only
+// through named operations and re-renders on change notifications.
+import type { EngineModule, EspaceMoteurNatif } from './generated/ovrelia-engine.mjs';
+import { lireReponse } from './moteur';
+import { stockageNavigateur, type StockageCleValeur } from './stockage-navigateur';
+import type { CalculMetre, Metre } from './types';
+
+export type NomMagasin =
+  | 'affaires' | 'metre' | 'prix' | 'ressources' | 'situations'
+  | 'couts' | 'versions' | 'parametres' | 'modeles' | 'onglets';
+
+export interface PortsEspace {
+  stockage: StockageCleValeur | null | undefined;
+  maintenant?: () => string;
+  nouvelId?: () => string;
+  journal?: (message: string) => void;
+}
+
+export type OperationMetre =
+  | { operation: 'ajouterLot' | 'ajouterPoste'; arguments: { selection: string | null } }
+  | { operation: 'ajouterLigne'; arguments: { selection: string | null; deduction?: boolean } }
+  | { operation: 'supprimer' | 'dupliquer' | 'indenter' | 'desindenter'; arguments: { id: string } }
+  | { operation: 'deplacer'; arguments: { id: string; pas: -1 | 1 } }
+  | { operation: 'modifierChamps'; arguments: { changements: { id: string; champs: Record<string, unknown> }[] } };
+
+export interface Affaire {
+  id: string;
+  nom: string;
+  client: string | null;
+  statut: 'brouillon' | 'remise' | 'gagnee' | 'perdue' | 'execution' | 'terminee' | 'abandonnee';
+  pays: string;
+  devise: string;
+  dateLimiteRemise: string | null;
+  totalHt: string | null;
+  modifieLe: string;
+  historique?: { statut: string; date: string }[];
+}
+
+export interface EntreeListeAffaires {
+  affaire: Affaire;
+  groupe: 'etude' | 'attente' | 'obtenues' | 'closes';
+  alerte: 'depassee' | 'proche' | null;
+  jours: number | null;
+  depuis: string | null;
+  modifiable: boolean;
+}
+
+export class EspaceDeTravail {
+  private readonly natif: EspaceMoteurNatif;
+  private readonly ecouteurs = new Map<NomMagasin, Set<() => void>>();
+  private readonly revisions = new Map<NomMagasin, number>();
+  private readonly caches = new Map<string, { revision: number; valeur: unknown }>();
+  private enAttente = new Set<NomMagasin>();
+  private profondeur = 0;
+
+  constructor(module: EngineModule, ports: PortsEspace) {
+    const stockage = stockageNavigateur(ports.stockage);
+    this.natif = new module.EspaceMoteur({
+      ...stockage,
+      maintenant: ports.maintenant ?? (() => new Date().toISOString()),
+      nouvelId: ports.nouvelId ?? (() => crypto.randomUUID()),
+      journal: ports.journal ?? ((m: string) => console.warn(`[ovrelia] ${m}`)),
+      notifier: (magasin: string) => {
+        const nom = magasin as NomMagasin;
+        this.revisions.set(nom, (this.revisions.get(nom) ?? 0) + 1);
+        this.enAttente.add(nom);
+      },
+    });
+  }
+
+  /** One engine call; listeners run after it returns, never in the middle of it. */
+  appeler<T>(operation: string, args: object = {}): T {
+    this.profondeur++;
+    try {
+      return lireReponse<T>(this.natif.appeler(operation, JSON.stringify(args)));
+    } finally {
+      this.profondeur--;
+      if (this.profondeur === 0 && this.enAttente.size > 0) {
+        const changes = this.enAttente;
+        this.enAttente = new Set();
+        for (const nom of changes) for (const e of [...(this.ecouteurs.get(nom) ?? [])]) e();
+      }
+    }
+  }
+
+  /** Subscribes to one store; returns the unsubscribe function (useSyncExternalStore's contract). */
+  abonner(magasin: NomMagasin, ecouteur: () => void): () => void {
+    let set = this.ecouteurs.get(magasin);
+    if (!set) this.ecouteurs.set(magasin, (set = new Set()));
+    set.add(ecouteur);
+    return () => set.delete(ecouteur);
+  }
+
+  revision(magasin: NomMagasin): number {
+    return this.revisions.get(magasin) ?? 0;
+  }
+
+  /** A value read from the engine, cached until the store changes (stable identity for React). */
+  lire<T>(magasin: NomMagasin, cle: string, lecture: () => T): T {
+    const revision = this.revision(magasin);
+    const entree = this.caches.get(`${magasin}|${cle}`);
+    if (entree && entree.revision === revision) return entree.valeur as T;
+    const valeur = lecture();
+    this.caches.set(`${magasin}|${cle}`, { revision, valeur });
+    return valeur;
+  }
+
+  etat<T>(magasin: NomMagasin): T {
+    return this.lire(magasin, 'etat', () => this.appeler<T>('etat', { magasin }));
+  }
+  metre(affaire: string): Metre {
+    return this.lire('metre', `doc|${affaire}`, () => this.appeler<Metre>('document', { magasin: 'metre', affaire }));
+  }
+  calculMetre(affaire: string): CalculMetre {
+    return this.lire('metre', `calcul|${affaire}`, () => this.appeler<CalculMetre>('metre.calcul', { affaire }));
+  }
+  historique(magasin: 'metre' | 'prix', affaire: string): { passe: number; futur: number } {
+    return this.lire(magasin, `hist|${affaire}`, () => this.appeler('historique', { magasin, affaire }));
+  }
+  listeAffaires(aujourdhui: string): EntreeListeAffaires[] {
+    return this.lire('affaires', `liste|${aujourdhui}`, () => this.appeler('affaires.liste', { aujourdhui }));
+  }
+
+  purger(): void {
+    this.appeler('purger');
+  }
+  creerAffaire(champs: Partial<Pick<Affaire, 'nom' | 'client' | 'pays' | 'devise' | 'dateLimiteRemise'>>): string {
+    return this.appeler('affaires.creer', { champs });
+  }
+  modifierAffaire(id: string, champs: Partial<Affaire>): void {
+    this.appeler('affaires.modifier', { id, champs });
+  }
+  changerStatut(id: string, statut: Affaire['statut']): void {
+    this.appeler('affaires.changerStatut', { id, statut });
+  }
+  supprimerAffaire(id: string): void {
+    this.appeler('affaires.supprimer', { id });
+  }
+  appliquerMetre(affaire: string, op: OperationMetre): { applique: boolean; id: string | null } {
+    return this.appeler('metre.appliquer', { affaire, ...op });
+  }
+  annuler(magasin: 'metre' | 'prix' | 'ressources', affaire?: string): boolean {
+    return this.appeler('annuler', { magasin, affaire: affaire ?? null });
+  }
+  retablir(magasin: 'metre' | 'prix' | 'ressources', affaire?: string): boolean {
+    return this.appeler('retablir', { magasin, affaire: affaire ?? null });
+  }
+  initialiserModele(affaire: string, modele: string, corps: string[] = [], traductions: Record<string, string> = {}): boolean {
+    return this.appeler('metre.initialiserModele', { affaire, modele, corps, traductions });
+  }
+
+  detruire(): void {
+    this.natif.delete();
+  }
+}
+
+export function creerEspace(module: EngineModule, ports: PortsEspace): EspaceDeTravail {
+  return new EspaceDeTravail(module, ports);
+}

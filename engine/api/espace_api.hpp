@@ -1,0 +1,37 @@
+// The workspace as the page sees it: named operations with JSON arguments
+// (the page cannot pass C++ closures), JSON answers in the same envelope as
+// api/appel.hpp, and a notification naming the store after each change.
+#pragma once
+
+#include "core/valeur.hpp"
+#include "workspace/espace.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ovrelia {
+
+class EspaceApi {
+ public:
+  using Notification = std::function<void(const std::string& magasin)>;
+
+  EspaceApi(Ports ports, Notification notification);
+
+  // {"ok":true,"resultat":...} or {"ok":false,"erreur":{"type","message"}}.
+  std::string appeler(const std::string& operation, const std::string& argumentsJson);
+  Valeur executer(const std::string& operation, const Valeur& args);
+
+  Espace& espace() { return *espace_; }
+
+ private:
+  Valeur calculDuMetre(const std::string& affaire);
+
+  std::unique_ptr<Espace> espace_;
+  Notification notification_;
+  // Take-off computations cached against the identity of the take-off value.
+  std::map<std::string, std::pair<Valeur, Valeur>, std::less<>> calculs_;
+};
+
+}  // namespace ovrelia
