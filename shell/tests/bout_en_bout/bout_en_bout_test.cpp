@@ -1,0 +1,201 @@
+// The host as a user runs it, under a virtual display with a private keyring
+// (see CMakeLists.txt): the window, the page, the bridge into the keyring
+// across two runs, and the policy seen from inside the page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+
+#include "bout_en_bout/bureau_lance.hpp"
+#include "bout_en_bout/ecouteur_http.hpp"
+#include "outils_essai.hpp"
+
+namespace {
+
+using namespace ovrelia::bureau::essai;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const fs::path scripts = OVRELIA_SCRIPTS_ESSAI_DIR;
+
+std::string executer(const std::string& commande, int* statut = nullptr) {
+  std::string texte;
+  FILE* flux = popen(commande.c_str(), "r");
+  if (flux == nullptr) return texte;
+  char tampon[512];
+  std::size_t lus;
+  while ((lus = std::fread(tampon, 1, sizeof tampon, flux)) > 0) texte.append(tampon, lus);
+  const int etat = pclose(flux);
+  if (statut != nullptr) *statut = etat;
+  return texte;
+}
+
+// The page script run by the test hook: parameters, helpers, then the script.
+std::string preparerScript(const std::string& nom, const json& parametres) {
+  const fs::path chemin = fs::temp_directory_path() / ("ovrelia-essai-" + std::to_string(::getpid()) + "-" + nom);
+  std::ofstream sortie(chemin);
+  sortie << "const parametres = " << parametres.dump() << ";\n"
+         << lireFichier(scripts / "commun.js") << "\n"
+         << lireFichier(scripts / nom);
+  return chemin.string();
+}
+
+std::optional<std::string> secretVu(const std::string& compte) {
+  int statut = 0;
+  const std::string texte =
+      executer("secret-tool lookup service net.ovrelia.desktop account " + compte + " 2>/dev/null", &statut);
+  if (statut != 0) return std::nullopt;
+  return texte;
+}
+
+int portService() {
+  const std::string origine = OVRELIA_ORIGINE_SERVICE;
+  std::smatch m;
+  if (std::regex_search(origine, m, std::regex(R"(:(\d+)$)"))) return std::stoi(m[1]);
+  return origine.starts_with("https:") ? 443 : 80;
+}
+
+// Policy refusals the page met while loading, as printed on its console.
+std::string refus(const std::string& sortie) {
+  std::string lignes;
+  std::size_t debut = 0;
+  for (std::size_t fin; (fin = sortie.find('\n', debut)) != std::string::npos; debut = fin + 1) {
+    const std::string ligne = sortie.substr(debut, fin - debut);
+    if (ligne.find("Refused") != std::string::npos) lignes += ligne + "\n";
+  }
+  return lignes;
+}
+
+// The X id of the top-level window with this role (GTK also makes a small
+// hidden leader window with the same title).
+std::string fenetreDeRole(const std::string& role) {
+  const std::string arbre = executer("xwininfo -root -children 2>/dev/null");
+  const std::regex ligne(R"((0x[0-9a-f]+) ")");
+  for (std::sregex_iterator it(arbre.begin(), arbre.end(), ligne), fin; it != fin; ++it) {
+    const std::string id = (*it)[1];
+    if (executer("xprop -id " + id + " WM_WINDOW_ROLE 2>/dev/null").find('"' + role + '"') != std::string::npos) {
+      return id;
+    }
+  }
+  return {};
+}
+
+TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
+  BureauLance bureau(OVRELIA_BUREAU, preparerScript("page.js", json::object()));
+  const auto resultat = bureau.attendreResultat();
+  ASSERT_TRUE(resultat) << bureau.sortie();
+  const json page = resultat->at("page");
+  EXPECT_EQ(page.at("adresse"), "ovrelia://app/index.html");
+  EXPECT_EQ(page.at("titre"), "OVRELIA");
+  EXPECT_EQ(page.at("pont"), "function");
+  // The policy forbids evaluating text as script: code generated with
+  // eval/new Function (embind without -sDYNAMIC_EXECUTION=0) stops the page here.
+  EXPECT_EQ(page.at("alerte"), nullptr) << "la page n'a pas pu démarrer";
+  EXPECT_NE(page.at("moteur"), nullptr);
+  EXPECT_EQ(refus(bureau.sortie()), "") << "la politique a refusé une ressource de la page";
+
+  // What the X server knows of the window: title, role `main`, sizes.
+  const std::string fenetre = fenetreDeRole("main");
+  ASSERT_FALSE(fenetre.empty()) << executer("xwininfo -root -tree 2>&1");
+  const std::string proprietes = executer("xprop -id " + fenetre + " WM_NAME WM_NORMAL_HINTS 2>&1");
+  EXPECT_NE(proprietes.find("WM_NAME(STRING) = \"OVRELIA\""), std::string::npos) << proprietes;
+  EXPECT_NE(proprietes.find("minimum size: 1100 by 700"), std::string::npos) << proprietes;
+  const std::string geometrie = executer("xwininfo -id " + fenetre + " 2>&1");
+  EXPECT_NE(geometrie.find("Width: 1440"), std::string::npos) << geometrie;
+  EXPECT_NE(geometrie.find("Height: 900"), std::string::npos) << geometrie;
+
+  // The screen shows the page once the web view has painted it: before
+  // that, the window is one flat colour.
+  fs::create_directories(OVRELIA_CAPTURES_DIR);
+  const std::string capture = std::string(OVRELIA_CAPTURES_DIR) + "/bureau-fenetre-principale.png";
+  int couleurs = 0;
+  for (int essai = 0; essai < 100 && couleurs <= 16; ++essai) {
+    if (essai > 0) ::usleep(100 * 1000);
+    executer("import -window root '" + capture + "' 2>&1");
+    couleurs = std::atoi(executer("identify -format %k '" + capture + "' 2>/dev/null").c_str());
+  }
+  EXPECT_GT(couleurs, 16) << "la fenêtre est restée vide : " << capture;
+
+  EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+}
+
+TEST(Bureau, KeepsTheTokenInTheKeyringAcrossRunsUntilErased) {
+  const std::string jeton = "jeton-essai-7f3a.é✓";
+  const std::string config = R"({"fournisseur":"gemini","cle":"AIza-essai"})";
+  {
+    BureauLance bureau(OVRELIA_BUREAU,
+                       preparerScript("premier_lancement.js", {{"jeton", jeton}, {"config", config},
+                                                                {"autre", "http://127.0.0.1:9"},
+                                                                {"service", OVRELIA_ORIGINE_SERVICE}}));
+    const auto r = bureau.attendreResultat();
+    ASSERT_TRUE(r) << bureau.sortie();
+    EXPECT_EQ(r->at("ecritureJeton"), (json{{"valeur", nullptr}}));
+    EXPECT_EQ(r->at("lectureJeton"), (json{{"valeur", jeton}}));
+    EXPECT_EQ(r->at("ecritureIa"), (json{{"valeur", nullptr}}));
+    EXPECT_EQ(r->at("refus").at("inconnue"), (json{{"erreur", "commande inconnue : lire_fichier"}}));
+    EXPECT_EQ(r->at("refus").at("nonTexte"),
+              (json{{"erreur", "commande jeton_ecrire : argument « jeton » manquant ou non textuel"}}));
+    EXPECT_EQ(r->at("refus").at("manquant"),
+              (json{{"erreur", "commande ia_ecrire : argument « config » manquant ou non textuel"}}));
+    EXPECT_EQ(r->at("pontFige"), true);
+    EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  }
+  // The entries are in the keyring, where any Secret Service client sees them.
+  EXPECT_EQ(secretVu("session"), jeton);
+  EXPECT_EQ(secretVu("ia_config"), config);
+  {
+    BureauLance bureau(OVRELIA_BUREAU, preparerScript("second_lancement.js", json::object()));
+    const auto r = bureau.attendreResultat();
+    ASSERT_TRUE(r) << bureau.sortie();
+    const json vide = {{"valeur", nullptr}};
+    EXPECT_EQ(r->at("lectureJeton"), (json{{"valeur", jeton}}));
+    EXPECT_EQ(r->at("lectureIa"), (json{{"valeur", config}}));
+    EXPECT_EQ(r->at("effacementJeton"), vide);
+    EXPECT_EQ(r->at("relectureJeton"), vide);
+    EXPECT_EQ(r->at("effacementIa"), vide);
+    EXPECT_EQ(r->at("relectureIa"), vide);
+    EXPECT_EQ(r->at("effacementRepete"), vide);
+    EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  }
+  EXPECT_EQ(secretVu("session"), std::nullopt);
+  EXPECT_EQ(secretVu("ia_config"), std::nullopt);
+}
+
+TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
+  EcouteurHttp autre(0);
+  ASSERT_TRUE(autre.ouvert());
+  // The service's port may already be served (a service run by hand): then
+  // that server answers the page instead of ours, which is just as good.
+  EcouteurHttp service(portService());
+  BureauLance bureau(OVRELIA_BUREAU,
+                     preparerScript("premier_lancement.js", {{"jeton", "x"}, {"config", "{}"},
+                                                             {"autre", autre.origine()},
+                                                             {"service", OVRELIA_ORIGINE_SERVICE}}));
+  const auto r = bureau.attendreResultat();
+  ASSERT_TRUE(r) << bureau.sortie();
+  EXPECT_EQ(r->at("fetchAutre"), "bloque");
+  EXPECT_EQ(r->at("scriptAutre"), "bloque");
+  EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine();
+  // The service itself stays reachable, so the refusals above are the policy's.
+  EXPECT_EQ(r->at("fetchService"), "permis");
+  if (service.ouvert()) {
+    EXPECT_GE(service.requetes(), 1);
+  }
+  // The page hears of each refusal (script loads report script-src-elem).
+  const json& violations = r->at("violations");
+  ASSERT_EQ(violations.size(), 2u) << violations;
+  EXPECT_EQ(violations[0].at("directive"), "connect-src");
+  EXPECT_EQ(violations[0].at("adresse"), autre.origine() + "/fetch");
+  EXPECT_TRUE(violations[1].at("directive").get<std::string>().starts_with("script-src")) << violations;
+  EXPECT_EQ(violations[1].at("adresse"), autre.origine() + "/script.js");
+  EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  // Leave the keyring as we found it.
+  executer("secret-tool clear service net.ovrelia.desktop account session");
+  executer("secret-tool clear service net.ovrelia.desktop account ia_config");
+}
+
+}  // namespace

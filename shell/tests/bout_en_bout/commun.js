@@ -1,0 +1,29 @@
+// Helpers for the scripts the host's test hook runs inside the page. Each
+// script is the body of an async function; `parametres` is set by the test.
+const attendre = async (condition, limite = 30000) => {
+  const debut = Date.now();
+  for (;;) {
+    const valeur = condition();
+    if (valeur) return valeur;
+    if (Date.now() - debut > limite) return null;
+    await new Promise((fin) => setTimeout(fin, 50));
+  }
+};
+const appeler = async (commande, args) => {
+  try {
+    return { valeur: await window.ovreliaBureau.invoke(commande, args) };
+  } catch (e) {
+    return { erreur: String(e) };
+  }
+};
+// The first page shows the engine's result, or an alert when it failed.
+const etatPage = async () => {
+  await attendre(() => document.querySelector('[data-testid="valeur"], [role="alert"]'));
+  return {
+    titre: document.title,
+    adresse: location.href,
+    moteur: document.querySelector('[data-testid="valeur"]')?.textContent ?? null,
+    alerte: document.querySelector('[role="alert"]')?.textContent ?? null,
+    pont: typeof window.ovreliaBureau?.invoke,
+  };
+};

@@ -1,0 +1,2 @@
+// The page as the host opens it.
+return { page: await etatPage() };

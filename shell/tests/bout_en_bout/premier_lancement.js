@@ -1,0 +1,44 @@
+// First run: the page loads, the bridge stores the token and the AI settings,
+// refuses what it must, and the policy keeps the page away from other origins.
+const resultat = { page: await etatPage() };
+
+resultat.ecritureJeton = await appeler('jeton_ecrire', { jeton: parametres.jeton });
+resultat.lectureJeton = await appeler('jeton_lire');
+resultat.ecritureIa = await appeler('ia_ecrire', { config: parametres.config });
+resultat.refus = {
+  inconnue: await appeler('lire_fichier', { chemin: '/etc/passwd' }),
+  nonTexte: await appeler('jeton_ecrire', { jeton: 42 }),
+  manquant: await appeler('ia_ecrire', {}),
+};
+resultat.pontFige = (() => {
+  try {
+    window.ovreliaBureau = { invoke: () => Promise.resolve('faux') };
+  } catch (e) {}
+  return window.ovreliaBureau.invoke !== undefined && Object.isFrozen(window.ovreliaBureau);
+})();
+
+const violations = [];
+document.addEventListener('securitypolicyviolation', (e) =>
+  violations.push({ directive: e.effectiveDirective, adresse: e.blockedURI }),
+);
+const essayerFetch = async (adresse) => {
+  try {
+    await fetch(adresse, { mode: 'no-cors', cache: 'no-store' });
+    return 'permis';
+  } catch (e) {
+    return 'bloque';
+  }
+};
+resultat.fetchAutre = await essayerFetch(parametres.autre + '/fetch');
+resultat.fetchService = await essayerFetch(parametres.service + '/sonde');
+resultat.scriptAutre = await new Promise((fin) => {
+  const script = document.createElement('script');
+  script.src = parametres.autre + '/script.js';
+  script.onload = () => fin('charge');
+  script.onerror = () => fin('bloque');
+  document.head.append(script);
+});
+// Violation events are delivered as tasks of their own.
+await attendre(() => violations.length >= 2, 5000);
+resultat.violations = violations;
+return resultat;
