@@ -123,7 +123,7 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
 }
 
-TEST(Bureau, KeepsTheTokenInTheKeyringAcrossRunsUntilErased) {
+TEST(Bureau, KeepsTheTokenAndLocalStorageAcrossRunsUntilErased) {
   const std::string jeton = "jeton-essai-7f3a.é✓";
   const std::string config = R"({"fournisseur":"gemini","cle":"AIza-essai"})";
   {
@@ -152,8 +152,10 @@ TEST(Bureau, KeepsTheTokenInTheKeyringAcrossRunsUntilErased) {
     const auto r = bureau.attendreResultat();
     ASSERT_TRUE(r) << bureau.sortie();
     const json vide = {{"valeur", nullptr}};
+    EXPECT_EQ(r->at("stockageLocal"), jeton);
     EXPECT_EQ(r->at("lectureJeton"), (json{{"valeur", jeton}}));
     EXPECT_EQ(r->at("lectureIa"), (json{{"valeur", config}}));
+    EXPECT_EQ(r->at("apresRafale"), (json{{"valeur", "rafale-3"}}));
     EXPECT_EQ(r->at("effacementJeton"), vide);
     EXPECT_EQ(r->at("relectureJeton"), vide);
     EXPECT_EQ(r->at("effacementIa"), vide);

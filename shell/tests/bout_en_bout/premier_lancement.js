@@ -2,6 +2,9 @@
 // refuses what it must, and the policy keeps the page away from other origins.
 const resultat = { page: await etatPage() };
 
+// Local storage is where the page keeps its data: it must outlive the run.
+localStorage.setItem('ovrelia.essai.persistance', parametres.jeton);
+
 resultat.ecritureJeton = await appeler('jeton_ecrire', { jeton: parametres.jeton });
 resultat.lectureJeton = await appeler('jeton_lire');
 resultat.ecritureIa = await appeler('ia_ecrire', { config: parametres.config });
