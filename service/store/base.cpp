@@ -30,7 +30,8 @@ std::unique_ptr<Base> Base::ouvrir(const std::string& adresse, std::size_t maxim
   if (adresse.rfind("sqlite:", 0) == 0) {
     std::string chemin = adresse.substr(7);
     preparerFichierSqlite(chemin);
-    fabrique = [chemin] { return ouvrirSqlite(chemin); };
+    auto ecrivain = std::make_shared<std::mutex>();
+    fabrique = [chemin, ecrivain] { return ouvrirSqlite(chemin, ecrivain); };
   } else if (adresse.rfind("postgresql://", 0) == 0 || adresse.rfind("postgres://", 0) == 0) {
     fabrique = [adresse] { return ouvrirPostgres(adresse); };
   } else {

@@ -10,7 +10,7 @@ namespace {
 
 class ConnexionSqlite final : public Connexion {
  public:
-  explicit ConnexionSqlite(const std::string& chemin) {
+  ConnexionSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) : ecrivain_(std::move(ecrivain)) {
     int rc = sqlite3_open_v2(chemin.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -64,10 +64,19 @@ class ConnexionSqlite final : public Connexion {
     return r;
   }
 
-  void debuter(bool ecriture) override { brut(ecriture ? "BEGIN IMMEDIATE" : "BEGIN"); }
-  void valider() override { brut("COMMIT"); }
+  void debuter(bool ecriture) override {
+    if (!ecriture) return brut("BEGIN");
+    std::unique_lock tour(*ecrivain_);
+    brut("BEGIN IMMEDIATE");
+    tour_ = std::move(tour);
+  }
+  void valider() override {
+    brut("COMMIT");
+    if (tour_.owns_lock()) tour_.unlock();
+  }
   void annuler() noexcept override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (tour_.owns_lock()) tour_.unlock();
   }
   bool utilisable() const override { return true; }
 
@@ -117,6 +126,8 @@ class ConnexionSqlite final : public Connexion {
   }
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<std::mutex> ecrivain_;
+  std::unique_lock<std::mutex> tour_;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
@@ -128,8 +139,8 @@ void preparerFichierSqlite(const std::string& chemin) {
   if (!dossier.empty()) std::filesystem::create_directories(dossier);
 }
 
-std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin) {
-  return std::make_unique<ConnexionSqlite>(chemin);
+std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) {
+  return std::make_unique<ConnexionSqlite>(chemin, std::move(ecrivain));
 }
 
 }  // namespace ovrelia::service
