@@ -92,6 +92,8 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   EXPECT_EQ(page.at("adresse"), "ovrelia://app/index.html");
   EXPECT_EQ(page.at("titre"), "OVRELIA");
   EXPECT_EQ(page.at("pont"), "function");
+  EXPECT_EQ(page.at("contexteSur"), true);
+  EXPECT_EQ(page.at("uuid"), 36);
   // The policy forbids evaluating text as script: code generated with
   // eval/new Function (embind without -sDYNAMIC_EXECUTION=0) stops the page here.
   EXPECT_EQ(page.at("alerte"), nullptr) << "la page n'a pas pu démarrer";
@@ -174,7 +176,7 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   // that server answers the page instead of ours, which is just as good.
   EcouteurHttp service(portService());
   BureauLance bureau(OVRELIA_BUREAU,
-                     preparerScript("premier_lancement.js", {{"jeton", "x"}, {"config", "{}"},
+                     preparerScript("premier_lancement.js", {{"jeton", "jeton-sonde"}, {"config", "{}"},
                                                              {"autre", autre.origine()},
                                                              {"service", OVRELIA_ORIGINE_SERVICE}}));
   const auto r = bureau.attendreResultat();
@@ -186,6 +188,11 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   EXPECT_EQ(r->at("fetchService"), "permis");
   if (service.ouvert()) {
     EXPECT_GE(service.requetes(), 1);
+    EXPECT_EQ(r->at("appelService"), (json{{"ok", true}}));
+    const std::string tete = service.derniereTete();
+    EXPECT_NE(tete.find("GET /moi "), std::string::npos) << tete;
+    EXPECT_NE(tete.find("Origin: ovrelia://app\r\n"), std::string::npos) << tete;
+    EXPECT_NE(tete.find("Bearer jeton-sonde"), std::string::npos) << tete;
   }
   // The page hears of each refusal (script loads report script-src-elem).
   const json& violations = r->at("violations");

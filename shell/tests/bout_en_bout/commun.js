@@ -25,5 +25,7 @@ const etatPage = async () => {
     moteur: document.querySelector('[data-testid="valeur"]')?.textContent ?? null,
     alerte: document.querySelector('[role="alert"]')?.textContent ?? null,
     pont: typeof window.ovreliaBureau?.invoke,
+    contexteSur: window.isSecureContext,
+    uuid: typeof crypto.randomUUID === 'function' ? crypto.randomUUID().length : null,
   };
 };

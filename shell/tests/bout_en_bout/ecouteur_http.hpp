@@ -1,6 +1,7 @@
 // A tiny HTTP listener on the loopback interface for the host's end-to-end
-// test: it answers every request with a few bytes and counts the requests, so
-// the test can tell whether the page's policy let a request leave at all.
+// test: it counts the requests, so the test can tell whether the page's policy
+// let a request leave at all, keeps the last request's head, and answers as a
+// service accepting the caller's origin with credentials would.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -47,6 +50,10 @@ class EcouteurHttp {
   int port() const { return port_; }
   std::string origine() const { return "http://127.0.0.1:" + std::to_string(port_); }
   int requetes() const { return requetes_; }
+  std::string derniereTete() const {
+    std::lock_guard garde(verrou_);
+    return tete_;
+  }
 
  private:
   void servir() {
@@ -56,17 +63,45 @@ class EcouteurHttp {
       const int client = ::accept(prise_, nullptr, nullptr);
       if (client < 0) continue;
       ++requetes_;
+      std::string tete;
       char tampon[4096];
       pollfd lecture{client, POLLIN, 0};
-      if (::poll(&lecture, 1, 2000) > 0) (void)::recv(client, tampon, sizeof tampon, 0);
+      while (tete.find("\r\n\r\n") == std::string::npos && ::poll(&lecture, 1, 2000) > 0) {
+        const auto n = ::recv(client, tampon, sizeof tampon, 0);
+        if (n <= 0) break;
+        tete.append(tampon, static_cast<std::size_t>(n));
+      }
+      {
+        std::lock_guard garde(verrou_);
+        tete_ = tete;
+      }
+      const std::string origine = valeurEntete(tete, "origin");
+      const std::string corps = "{\"ok\":true}";
       const std::string reponse =
-          "HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nAccess-Control-Allow-Origin: *\r\n"
-          "Content-Length: 12\r\nConnection: close\r\n\r\nwindow.x=1;\n";
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+          "Access-Control-Allow-Origin: " + (origine.empty() ? std::string("*") : origine) + "\r\n"
+          "Access-Control-Allow-Credentials: true\r\n"
+          "Access-Control-Allow-Headers: authorization, content-type\r\n"
+          "Access-Control-Allow-Methods: GET, POST, PUT, DELETE\r\n"
+          "Content-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
       (void)::send(client, reponse.data(), reponse.size(), MSG_NOSIGNAL);
       ::close(client);
     }
   }
 
+  // The value of a header in a request head, its name matched in any case.
+  static std::string valeurEntete(const std::string& tete, const std::string& nom) {
+    std::string minuscules = tete;
+    for (auto& c : minuscules) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto debut = minuscules.find("\r\n" + nom + ":");
+    if (debut == std::string::npos) return {};
+    auto valeur = debut + nom.size() + 3;
+    while (valeur < tete.size() && tete[valeur] == ' ') ++valeur;
+    return tete.substr(valeur, tete.find("\r\n", valeur) - valeur);
+  }
+
+  mutable std::mutex verrou_;
+  std::string tete_;
   int prise_ = -1;
   int port_ = 0;
   std::atomic<bool> arret_{false};

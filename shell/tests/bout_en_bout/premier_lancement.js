@@ -34,6 +34,15 @@ const essayerFetch = async (adresse) => {
 };
 resultat.fetchAutre = await essayerFetch(parametres.autre + '/fetch');
 resultat.fetchService = await essayerFetch(parametres.service + '/sonde');
+// The service answers the page as it would a browser: cross-origin, with
+// the session's credentials and the bearer header.
+resultat.appelService = await fetch(parametres.service + '/moi', {
+  credentials: 'include',
+  headers: { authorization: 'Bearer ' + parametres.jeton },
+}).then(
+  (reponse) => reponse.json(),
+  (e) => String(e),
+);
 resultat.scriptAutre = await new Promise((fin) => {
   const script = document.createElement('script');
   script.src = parametres.autre + '/script.js';
