@@ -75,6 +75,21 @@ gboolean chargementEchoue(WebKitWebView*, WebKitLoadEvent, gchar* adresse, GErro
   return FALSE;
 }
 
+// Speculative connections (DNS prefetch, preconnect hints, the preconnect
+// made when a link is clicked, before the navigation is decided) reach hosts
+// outside the content-security policy: the page gets none of them.
+void couperConnexionsAnticipees(WebKitSettings* reglages) {
+  WebKitFeatureList* fonctions = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(fonctions); ++i) {
+    WebKitFeature* fonction = webkit_feature_list_get(fonctions, i);
+    const std::string_view nom = webkit_feature_get_identifier(fonction);
+    if (nom == "LinkPreconnect" || nom == "LinkPreconnectEarlyHints" || nom == "LinkDNSPrefetch") {
+      webkit_settings_set_feature_enabled(reglages, fonction, FALSE);
+    }
+  }
+  webkit_feature_list_unref(fonctions);
+}
+
 WebKitWebView* creerVue(Bureau& bureau) {
   const std::string donnees = dossierApplication(g_get_user_data_dir());
   const std::string cache = dossierApplication(g_get_user_cache_dir());
@@ -96,6 +111,7 @@ WebKitWebView* creerVue(Bureau& bureau) {
 
   WebKitSettings* reglages = webkit_web_view_get_settings(vue);
   webkit_settings_set_javascript_can_open_windows_automatically(reglages, FALSE);
+  couperConnexionsAnticipees(reglages);
   webkit_settings_set_enable_developer_extras(reglages, g_getenv("OVRELIA_BUREAU_DEVELOPPEMENT") != nullptr);
 
   g_signal_connect(vue, "decide-policy", G_CALLBACK(deciderNavigation), nullptr);

@@ -183,7 +183,6 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   ASSERT_TRUE(r) << bureau.sortie();
   EXPECT_EQ(r->at("fetchAutre"), "bloque");
   EXPECT_EQ(r->at("scriptAutre"), "bloque");
-  EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine();
   // The service itself stays reachable, so the refusals above are the policy's.
   EXPECT_EQ(r->at("fetchService"), "permis");
   if (service.ouvert()) {
@@ -201,7 +200,11 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   EXPECT_EQ(violations[0].at("adresse"), autre.origine() + "/fetch");
   EXPECT_TRUE(violations[1].at("directive").get<std::string>().starts_with("script-src")) << violations;
   EXPECT_EQ(violations[1].at("adresse"), autre.origine() + "/script.js");
+  EXPECT_EQ(r->at("nouvelleFenetre"), "refusee");
+  EXPECT_EQ(r->at("adresseFinale"), "ovrelia://app/index.html");
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  // Counted once the host is gone, so that a late request would show too.
+  EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine() << " :\n" << autre.derniereTete();
   // Leave the keyring as we found it.
   executer("secret-tool clear service net.ovrelia.desktop account session");
   executer("secret-tool clear service net.ovrelia.desktop account ia_config");

@@ -53,4 +53,18 @@ resultat.scriptAutre = await new Promise((fin) => {
 // Violation events are delivered as tasks of their own.
 await attendre(() => violations.length >= 2, 5000);
 resultat.violations = violations;
+
+// No speculative connection either, hinted or made for a clicked link.
+const indice = document.createElement('link');
+indice.rel = 'preconnect';
+indice.href = parametres.autre;
+document.head.append(indice);
+// The host keeps the page in its window: no navigation away, no new window.
+const lien = document.createElement('a');
+lien.href = parametres.autre + '/navigation';
+document.body.append(lien);
+lien.click();
+resultat.nouvelleFenetre = window.open(parametres.autre + '/fenetre') === null ? 'refusee' : 'ouverte';
+await new Promise((fin) => setTimeout(fin, 500));
+resultat.adresseFinale = location.href;
 return resultat;
