@@ -1,7 +1,5 @@
 #include "linux/pont_webkit.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "identite.hpp"
 
 namespace ovrelia::bureau {
