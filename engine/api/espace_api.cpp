@@ -77,13 +77,13 @@ EspaceApi::EspaceApi(Ports ports, Notification notification)
   }
 }
 
-Valeur EspaceApi::calculDuMetre(const std::string& affaire) {
+const std::string& EspaceApi::calculDuMetre(const std::string& affaire) {
   Valeur metre = espace_->document("metre", affaire);
   auto it = calculs_.find(affaire);
   if (it != calculs_.end() && it->second.first.memeValeur(metre)) return it->second.second;
-  Valeur calcul = calculMetreEnValeur(calculerMetre(metre));
-  calculs_[affaire] = {metre, calcul};
-  return calcul;
+  auto& entree = calculs_[affaire];
+  entree = {metre, calculMetreEnJson(calculerMetre(metre))};
+  return entree.second;
 }
 
 Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
@@ -220,7 +220,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
     }
     return Valeur(false);
   }
-  if (op == "metre.calcul") return calculDuMetre(texte(a, "affaire"));
+  if (op == "metre.calcul") return Valeur::depuisJson(calculDuMetre(texte(a, "affaire")));
   if (op == "metre.sommaire") return sommaireEnValeur(e.document("metre", texte(a, "affaire")));
   if (op == "prix.appliquer") {
     // Lays the given top-level fields over the affaire's pricing record.
@@ -314,6 +314,12 @@ std::string EspaceApi::appeler(const std::string& operation, const std::string& 
     Valeur args = argumentsJson.empty() ? Valeur::objet() : Valeur::depuisJson(argumentsJson);
     if (!args.estObjet()) return echec("ArgumentInvalide", "les arguments doivent être un objet JSON");
     std::string out = "{\"ok\":true,\"resultat\":";
+    if (operation == "metre.calcul") {
+      // Large and asked for after every change: answered from its cached text.
+      out += calculDuMetre(texte(args, "affaire"));
+      out += "}";
+      return out;
+    }
     executer(operation, args).ecrireJson(out);
     out += "}";
     return out;

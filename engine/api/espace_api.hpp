@@ -26,12 +26,12 @@ class EspaceApi {
   Espace& espace() { return *espace_; }
 
  private:
-  Valeur calculDuMetre(const std::string& affaire);
+  // JSON text of the take-off computation, cached against the identity of the take-off value.
+  const std::string& calculDuMetre(const std::string& affaire);
 
   std::unique_ptr<Espace> espace_;
   Notification notification_;
-  // Take-off computations cached against the identity of the take-off value.
-  std::map<std::string, std::pair<Valeur, Valeur>, std::less<>> calculs_;
+  std::map<std::string, std::pair<Valeur, std::string>, std::less<>> calculs_;
 };
 
 }  // namespace ovrelia

@@ -63,7 +63,7 @@ class EspaceMoteur {
 class MetreEnMemoire {
  public:
   explicit MetreEnMemoire(const std::string& json) : metre_(ovrelia::Valeur::depuisJson(json)) {}
-  std::string calculer() const { return ovrelia::calculMetreEnValeur(ovrelia::calculerMetre(metre_)).enJson(); }
+  std::string calculer() const { return ovrelia::calculMetreEnJson(ovrelia::calculerMetre(metre_)); }
   int calculerSansSortie() const { return static_cast<int>(ovrelia::calculerMetre(metre_).postes.size()); }
 
  private:

@@ -120,7 +120,7 @@ int commandeMetre(const std::vector<std::string>& args) {
   } catch (const std::invalid_argument& e) {
     return usage(args[0] + " : " + e.what());
   }
-  std::cout << calculMetreEnValeur(calculerMetre(metre)).enJson() << "\n";
+  std::cout << calculMetreEnJson(calculerMetre(metre)) << "\n";
   return 0;
 }
 

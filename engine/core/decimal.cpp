@@ -1,6 +1,8 @@
 #include "core/decimal.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <vector>
 
 namespace ovrelia {
@@ -122,6 +124,36 @@ Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent
 }
 
 Decimal Decimal::parse(std::string_view text) {
+  // Fast path: at most 19 digits, no exponent (what users and files write).
+  {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    unsigned long long v = 0;
+    int digits = 0, frac = 0;
+    bool point = false, ok = true;
+    for (; i < text.size(); ++i) {
+      char c = text[i];
+      if (c >= '0' && c <= '9') {
+        if (++digits > 19) {
+          ok = false;
+          break;
+        }
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        if (point) ++frac;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        ok = false;
+        break;
+      }
+    }
+    if (ok && digits > 0) return Decimal(negative, BigInt(v), -frac);
+  }
+  return parseGeneral(text);
+}
+
+Decimal Decimal::parseGeneral(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   bool negative = false;
@@ -179,7 +211,14 @@ Decimal Decimal::parse(std::string_view text) {
 
 std::string Decimal::toString() const {
   if (isZero()) return "0";
-  std::string digits = coefficient_.str();
+  std::string digits;
+  if (coefficient_ <= std::numeric_limits<unsigned long long>::max()) {
+    char buf[24];
+    auto fin = std::to_chars(buf, buf + sizeof buf, coefficient_.convert_to<unsigned long long>()).ptr;
+    digits.assign(buf, fin);
+  } else {
+    digits = coefficient_.str();
+  }
   // Trailing zeros of the coefficient are not printed after the point.
   std::int64_t exponent = exponent_;
   while (exponent < 0 && digits.size() > 1 && digits.back() == '0') {

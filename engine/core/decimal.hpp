@@ -99,6 +99,7 @@ class Decimal {
 
  private:
   Decimal(bool negative, BigInt coefficient, std::int64_t exponent);
+  static Decimal parseGeneral(std::string_view text);
   static Decimal addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
   static Decimal finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx);
   std::int64_t adjustedExponent() const;  // exponent of the most significant digit

@@ -56,6 +56,8 @@ bool isSpace(char32_t cp) {
 }
 
 std::string_view trimSpaces(std::string_view text) {
+  auto nonBlancAscii = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+  if (text.empty() || (nonBlancAscii(text.front()) && nonBlancAscii(text.back()))) return text;
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t next = begin;

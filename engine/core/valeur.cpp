@@ -67,6 +67,8 @@ std::size_t longueurUtf8(std::string_view s, std::size_t i) {
   return n;
 }
 
+}  // namespace
+
 // Escapes as JSON.stringify does; broken UTF-8 (which JSON cannot carry)
 // becomes U+FFFD so that every reader can parse the text.
 void ecrireTexteJson(std::string& out, std::string_view s) {
@@ -108,21 +110,32 @@ void ecrireTexteJson(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
-const std::string& jsonDuMorceau(const Morceau& m) {
-  if (!m.jsonCalcule) {
-    std::string out;
-    bool premier = true;
-    for (const Membre& membre : m.membres) {
-      if (!premier) out.push_back(',');
-      premier = false;
-      ecrireTexteJson(out, membre.first);
-      out.push_back(':');
-      membre.second.ecrireJson(out);
-    }
-    m.json = std::move(out);
+namespace {
+
+// A block keeps its text only while it is small: a block holding a large
+// nested value is re-assembled from that value's own cached blocks, so that a
+// change deep inside a large document copies its text once, and an undo step
+// never keeps a second copy of a whole document alive.
+constexpr std::size_t kCacheMax = 16 * 1024;
+
+void ecrireMorceau(std::string& out, const Morceau& m) {
+  if (m.jsonCalcule) {
+    out += m.json;
+    return;
+  }
+  std::size_t debut = out.size();
+  bool premier = true;
+  for (const Membre& membre : m.membres) {
+    if (!premier) out.push_back(',');
+    premier = false;
+    ecrireTexteJson(out, membre.first);
+    out.push_back(':');
+    membre.second.ecrireJson(out);
+  }
+  if (out.size() - debut <= kCacheMax) {
+    m.json.assign(out, debut, std::string::npos);
     m.jsonCalcule = true;
   }
-  return m.json;
 }
 
 }  // namespace
@@ -150,16 +163,30 @@ Valeur Valeur::tableau(std::vector<Valeur> elements) {
 }
 
 Valeur Valeur::objet(std::vector<Membre> membres) {
-  std::stable_sort(membres.begin(), membres.end(), [](const Membre& a, const Membre& b) { return a.first < b.first; });
-  // A repeated name keeps its last value, as JSON.parse does.
-  std::vector<Membre> uniques;
-  uniques.reserve(membres.size());
-  for (Membre& m : membres) {
-    if (!uniques.empty() && uniques.back().first == m.first) uniques.back().second = std::move(m.second);
-    else uniques.push_back(std::move(m));
-  }
   Valeur v;
   v.type_ = Type::Objet;
+  // Members usually arrive sorted (our own JSON text is): take them as they are.
+  bool tries = std::adjacent_find(membres.begin(), membres.end(), [](const Membre& a, const Membre& b) {
+                 return !(a.first < b.first);
+               }) == membres.end();
+  if (tries) {
+    v.bloc_ = blocDepuisTries(std::move(membres));
+    return v;
+  }
+  // Sort positions by (name, position) so that a repeated name keeps its
+  // last value, as JSON.parse does.
+  std::vector<std::size_t> ordre(membres.size());
+  for (std::size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
+  std::sort(ordre.begin(), ordre.end(), [&](std::size_t a, std::size_t b) {
+    int c = membres[a].first.compare(membres[b].first);
+    return c < 0 || (c == 0 && a < b);
+  });
+  std::vector<Membre> uniques;
+  uniques.reserve(membres.size());
+  for (std::size_t i : ordre) {
+    if (!uniques.empty() && uniques.back().first == membres[i].first) uniques.back().second = std::move(membres[i].second);
+    else uniques.push_back(std::move(membres[i]));
+  }
   v.bloc_ = blocDepuisTries(std::move(uniques));
   return v;
 }
@@ -209,7 +236,14 @@ Valeur Valeur::retire(std::size_t index) const {
 const Valeur* Valeur::trouver(std::string_view nom) const {
   const BlocObjet* o = objetBloc();
   if (!o || o->morceaux.empty()) return nullptr;
-  const Morceau& m = *o->morceaux[indexDuMorceau(*o, nom)];
+  const Morceau& m = *o->morceaux[o->morceaux.size() == 1 ? 0 : indexDuMorceau(*o, nom)];
+  if (m.membres.size() <= 16) {
+    // Small records: most names are rejected by their length alone.
+    for (const Membre& membre : m.membres) {
+      if (membre.first.size() == nom.size() && std::string_view(membre.first) == nom) return &membre.second;
+    }
+    return nullptr;
+  }
   auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
   if (it == m.membres.end() || it->first != nom) return nullptr;
   return &it->second;
@@ -362,7 +396,7 @@ void Valeur::ecrireJson(std::string& out) const {
       for (const auto& m : objetBloc()->morceaux) {
         if (!premier) out.push_back(',');
         premier = false;
-        out += jsonDuMorceau(*m);
+        ecrireMorceau(out, *m);
       }
       out.push_back('}');
       return;

@@ -115,7 +115,7 @@ struct BlocObjet {
 
 struct Morceau {
   std::vector<Membre> membres;
-  mutable std::string json;  // cached "name":value,... text
+  mutable std::string json;  // cached "name":value,... text, for small blocks
   mutable bool jsonCalcule = false;
 };
 
@@ -129,6 +129,9 @@ void Valeur::pourChaqueMembre(F&& f) const {
     for (const Membre& membre : m->membres) f(membre.first, membre.second);
   }
 }
+
+// Appends `texte` as a JSON string.
+void ecrireTexteJson(std::string& sortie, std::string_view texte);
 
 // Reading helpers for records.
 std::string_view texteDe(const Valeur& objet, std::string_view nom);  // "" when absent or not text

@@ -36,6 +36,10 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
 }  // namespace
 
 ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) {
+  return quantiteLigne(ligne, dimensionsDeUnite(uniteDuPoste));
+}
+
+ResultatLigne quantiteLigne(const Valeur& ligne, const std::vector<Dimension>& dimensions) {
   ResultatLigne r;
   try {
     Decimal valeur;
@@ -44,7 +48,7 @@ ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) 
       valeur = evaluerFormule(formule);
     } else {
       valeur = nombreSaisi(texteDe(ligne, "nombre")).value_or(Decimal(1));
-      for (Dimension d : dimensionsDeUnite(uniteDuPoste)) {
+      for (Dimension d : dimensions) {
         auto facteur = nombreSaisi(texteDe(ligne, nomDimension(d)));
         if (!facteur) {
           r.erreur = "incomplet";
@@ -75,20 +79,28 @@ ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*
 
 CalculMetre calculerMetre(const Valeur& metre) {
   CalculMetre calcul;
-  const Valeur& noeuds = metre["noeuds"];
+  calcul.metre = metre;
+  const Valeur& noeuds = calcul.metre["noeuds"];
   calcul.lignes.reserve(noeuds.nombreDeMembres());
+  // One pass to index the lignes by id: cheaper than a lookup in the sorted
+  // node map for each of them.
+  std::unordered_map<std::string_view, const Valeur*> lignes;
+  lignes.reserve(noeuds.nombreDeMembres());
+  noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
+    if (typeDe(noeud) == "ligne") lignes.emplace(id, &noeud);
+  });
   std::vector<const ResultatLigne*> refs;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     if (typeDe(noeud) != "poste") return;
     refs.clear();
-    std::string_view unite = texteDe(noeud, "unite");
-    for (const Valeur& enfant : enfantsDe(metre, id)) {
-      const Valeur* ligne = noeudDe(metre, enfant.texte());
-      if (!ligne || typeDe(*ligne) != "ligne") continue;
-      auto [it, _] = calcul.lignes.insert_or_assign(enfant.texte(), quantiteLigne(*ligne, unite));
+    const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(noeud, "unite"));
+    for (const Valeur& enfant : enfantsDe(calcul.metre, id)) {
+      auto trouvee = lignes.find(enfant.texte());
+      if (trouvee == lignes.end()) continue;
+      auto [it, _] = calcul.lignes.insert_or_assign(std::string_view(enfant.texte()), quantiteLigne(*trouvee->second, dimensions));
       refs.push_back(&it->second);
     }
-    calcul.postes.emplace(id, agreger(noeud, refs));
+    calcul.postes.emplace(std::string_view(id), agreger(noeud, refs));
   });
   return calcul;
 }

@@ -28,13 +28,17 @@ struct ResultatPoste {
   int lignesEnErreur = 0;
 };
 
+// Keys are views of the ids inside `metre`, which the computation keeps alive.
 struct CalculMetre {
-  std::unordered_map<std::string, ResultatLigne> lignes;
-  std::unordered_map<std::string, ResultatPoste> postes;
+  Valeur metre;
+  std::unordered_map<std::string_view, ResultatLigne> lignes;
+  std::unordered_map<std::string_view, ResultatPoste> postes;
 };
 
 // `ligne` and `poste` are take-off records; a missing field reads as empty.
 ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste);
+// The same with the dimensions of the poste's unit already looked up.
+ResultatLigne quantiteLigne(const Valeur& ligne, const std::vector<Dimension>& dimensions);
 ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*>& lignes);
 CalculMetre calculerMetre(const Valeur& metre);
 

@@ -93,7 +93,9 @@ TEST(CalculerMetre, WholeTakeOffFromJson) {
     "enfants": {"racine": ["L1","P2"], "L1": ["P1"], "P1": ["a","b","c"], "P2": []}
   })");
   verifierMetre(m);
-  Valeur out = calculMetreEnValeur(calculerMetre(m));
+  CalculMetre calcul = calculerMetre(m);
+  Valeur out = calculMetreEnValeur(calcul);
+  EXPECT_EQ(calculMetreEnJson(calcul), out.enJson());
   EXPECT_EQ(out["postes"]["P1"].enJson(), R"({"lignesEnErreur":1,"origine":"calculee","quantite":"25"})");
   EXPECT_EQ(out["postes"]["P2"].enJson(), R"({"lignesEnErreur":0,"origine":null,"quantite":null})");
   EXPECT_EQ(out["lignes"]["b"]["quantite"].texte(), "-3");
