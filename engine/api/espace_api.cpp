@@ -1,5 +1,7 @@
 #include "api/espace_api.hpp"
 
+#include "api/prix_api.hpp"
+
 #include "core/calc_error.hpp"
 #include "core/texte.hpp"
 #include "takeoff/calcul_json.hpp"
@@ -301,6 +303,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
     }
     return Valeur::tableau(std::move(liste));
   }
+  if (auto r = executerPrix(e, op, a)) return *r;
   throw ArgumentInvalide("opération inconnue : " + op);
 }
 

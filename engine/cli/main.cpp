@@ -4,6 +4,7 @@
 #include "core/nombres.hpp"
 #include "core/vecteurs_decimaux.hpp"
 #include "api/espace_api.hpp"
+#include "cli/commandes_prix.hpp"
 #include "cli/stockage_fichier.hpp"
 #include "documents/en_lettres.hpp"
 #include "core/valeur.hpp"
@@ -248,7 +249,7 @@ int commandeEspace(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "aide") {
-    std::cout << kAide;
+    std::cout << kAide << aidePrix();
     return args.empty() ? 2 : 0;
   }
   std::string commande = args[0];
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
     if (commande == "metre") return commandeMetre(args);
     if (commande == "vecteurs") return commandeVecteurs(args);
     if (commande == "espace") return commandeEspace(args);
+    if (int code = 0; commandePrix(commande, args, code)) return code;
     if (commande == "--version") {
       std::cout << "ovrelia 0.1.0\n";
       return 0;

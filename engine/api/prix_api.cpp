@@ -1,0 +1,7 @@
+#include "api/prix_api.hpp"
+
+namespace ovrelia {
+
+std::optional<Valeur> executerPrix(Espace&, const std::string&, const Valeur&) { return std::nullopt; }
+
+}  // namespace ovrelia
