@@ -71,7 +71,9 @@ TraductionLot traductionDe(const Valeur& traductions) {
 }  // namespace
 
 EspaceApi::EspaceApi(Ports ports, Notification notification)
-    : espace_(std::make_unique<Espace>(std::move(ports))), notification_(std::move(notification)) {
+    : espace_(std::make_unique<Espace>(std::move(ports))),
+      synchro_(std::make_unique<SynchroApi>(*espace_)),
+      notification_(std::move(notification)) {
   for (const std::string& nom : Espace::nomsDesMagasins()) {
     espace_->magasin(nom).abonner([this, nom](const Valeur&, const Valeur&) {
       if (notification_) notification_(nom);
@@ -304,6 +306,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
     return Valeur::tableau(std::move(liste));
   }
   if (auto r = executerPrix(e, op, a)) return *r;
+  if (auto r = synchro_->executer(op, a)) return *r;
   throw ArgumentInvalide("opération inconnue : " + op);
 }
 
