@@ -12,6 +12,8 @@
 
 namespace ovrelia::service {
 
+class FileEcritures;
+
 struct Reglages {
   std::optional<std::string> origine;  // the one page origin admitted by CORS
   bool https = false;
@@ -40,6 +42,7 @@ struct Appel {
   httplib::Response& res;
   Connexion& db;
   const Reglages& reglages;
+  FileEcritures& ecritures;  // grouped commits for document writes
   std::optional<Appelant> appelant;
 
   const Appelant& qui() const { return *appelant; }

@@ -12,8 +12,8 @@ class Base;
 class Routeur {
  public:
   using Traitement = std::function<void(Appel&)>;
-  Routeur(httplib::Server& serveur, Base& base, const Reglages& reglages)
-      : serveur_(serveur), base_(base), reglages_(reglages) {}
+  Routeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages)
+      : serveur_(serveur), base_(base), ecritures_(ecritures), reglages_(reglages) {}
 
   void get(const std::string& motif, Acces acces, Traitement t);
   void post(const std::string& motif, Acces acces, Traitement t, bool gros = false);
@@ -28,6 +28,7 @@ class Routeur {
 
   httplib::Server& serveur_;
   Base& base_;
+  FileEcritures& ecritures_;
   const Reglages& reglages_;
 };
 
@@ -37,6 +38,6 @@ void routesDocuments(Routeur& r);
 void routesAutres(Routeur& r);
 
 // Sets the whole service up on `serveur`: routes, CORS, body limits, errors.
-void configurerServeur(httplib::Server& serveur, Base& base, const Reglages& reglages);
+void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages);
 
 }  // namespace ovrelia::service

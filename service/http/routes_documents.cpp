@@ -8,6 +8,7 @@
 #include "http/erreur_api.hpp"
 #include "http/routes.hpp"
 #include "store/depot.hpp"
+#include "store/file_ecritures.hpp"
 
 namespace ovrelia::service {
 namespace {
@@ -15,6 +16,11 @@ namespace {
 const std::set<std::string> typesConnus = {"affaire",     "affaires-ordre", "metre",     "prix",
                                            "situations",  "couts",          "versions",  "ressources",
                                            "parametres",  "modeles"};
+
+struct Conflit {
+  std::int64_t version;
+  std::optional<std::string> contenu;
+};
 
 std::string texteJson(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -88,21 +94,26 @@ void ecrireDocument(Appel& a) {
   verifierCle(d.cle);
   CorpsDocument corps = lireCorpsDocument(a.req.body);
 
-  Transaction tx(a.db, true);
-  d.seq = depot::avancerSequence(a.db, q.organisationId);
-  auto actuel = depot::document(a.db, q.organisationId, d.type, d.cle);
-  std::int64_t versionActuelle = actuel ? actuel->version : 0;
-  if (corps.version != versionActuelle) {
+  try {
+    a.ecritures.executer(
+        [&](Connexion& c) {
+          d.seq = depot::avancerSequence(c, q.organisationId);
+          auto actuel = depot::document(c, q.organisationId, d.type, d.cle);
+          std::int64_t versionActuelle = actuel ? actuel->version : 0;
+          // Thrown so that this write's savepoint is rolled back, sequence number included.
+          if (corps.version != versionActuelle)
+            throw Conflit{versionActuelle, actuel ? std::move(actuel->contenu) : std::nullopt};
+          d.version = versionActuelle + 1;
+          d.contenu = std::move(corps.contenu);  // none: kept as a deletion mark so that pulls see it
+          depot::ecrireDocument(c, q.organisationId, d, maintenantMs(), q.utilisateurId);
+        },
+        a.req.body.size());
+  } catch (const Conflit& k) {
     // The service's copy wins: the writer gets it back (version 0 and null when missing).
-    std::string sortie = "{\"code\":\"conflit\",\"document\":{\"version\":" + std::to_string(versionActuelle) +
-                         ",\"contenu\":" + ((actuel && actuel->contenu) ? *actuel->contenu : "null") + "}}";
-    a.jsonBrut(409, std::move(sortie));
-    return;  // the transaction rolls back, the sequence number is not spent
+    a.jsonBrut(409, "{\"code\":\"conflit\",\"document\":{\"version\":" + std::to_string(k.version) +
+                        ",\"contenu\":" + k.contenu.value_or("null") + "}}");
+    return;
   }
-  d.version = versionActuelle + 1;
-  d.contenu = std::move(corps.contenu);  // none: kept as a deletion mark so that pulls see it
-  depot::ecrireDocument(a.db, q.organisationId, d, maintenantMs(), q.utilisateurId);
-  tx.valider();
   a.json(200, {{"version", d.version}});
 }
 

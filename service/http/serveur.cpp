@@ -120,14 +120,14 @@ void Appel::effacerCookieSession() {
 
 httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Traitement t) {
   // The router itself is short-lived: the handler keeps only what outlives it.
-  return [&base = base_, &reglages = reglages_, acces, limite, t = std::move(t)](const httplib::Request& req,
+  return [&base = base_, &ecritures = ecritures_, &reglages = reglages_, acces, limite, t = std::move(t)](const httplib::Request& req,
                                                                                 httplib::Response& res) {
     ajouterCors(reglages, req, res);
     res.set_header("Cache-Control", "no-store");
     try {
       if (req.body.size() > limite) throw ErreurApi{413, "trop_volumineux", std::nullopt};
       auto pret = base.emprunter();
-      Appel a{req, res, *pret, reglages, std::nullopt};
+      Appel a{req, res, *pret, reglages, ecritures, std::nullopt};
       if (acces != Acces::publique) {
         a.appelant = authentifier(*pret, req);
         if (!a.appelant && acces != Acces::facultatif) throw ErreurApi{401, "non_connecte", std::nullopt};
@@ -161,9 +161,12 @@ void Routeur::del(const std::string& motif, Acces acces, Traitement t) {
   serveur_.Delete(motif, envelopper(acces, reglages_.limiteOrdinaire, std::move(t)));
 }
 
-void configurerServeur(httplib::Server& serveur, Base& base, const Reglages& reglages) {
+void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages) {
   // The largest body any route takes; smaller routes check their own limit.
   serveur.set_payload_max_length(reglages.limiteDocuments);
+  // Headers and body leave in separate writes: without this, Nagle's algorithm
+  // holds the body until the client's delayed ACK, 40 ms per answer.
+  serveur.set_tcp_nodelay(true);
   serveur.set_keep_alive_max_count(1000);
   serveur.set_keep_alive_timeout(5);
   serveur.set_read_timeout(30);
@@ -194,7 +197,7 @@ void configurerServeur(httplib::Server& serveur, Base& base, const Reglages& reg
     res.status = 204;
   });
 
-  Routeur r(serveur, base, reglages);
+  Routeur r(serveur, base, ecritures, reglages);
   routesComptes(r);
   routesMembres(r);
   routesDocuments(r);

@@ -1,6 +1,8 @@
 // ovrelia-service: accounts, organisations and the organisation's documents over HTTP(S).
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -10,8 +12,23 @@
 #include "http/routes.hpp"
 #include "src/options.hpp"
 #include "store/base.hpp"
+#include "store/file_ecritures.hpp"
 
 using namespace ovrelia::service;
+
+namespace {
+
+// cpp-httplib listens with a backlog of 5: a burst of clients connecting at once
+// overflows it and their SYN is retried only a second later. Listening again on
+// the bound socket raises the backlog; the socket is reached through the
+// server's protected member.
+struct AccesPrise : httplib::Server {
+  static auto membre() { return &AccesPrise::svr_sock_; }
+};
+
+void agrandirFileDAttente(httplib::Server& serveur) { ::listen((serveur.*AccesPrise::membre()).load(), 1024); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -35,10 +52,13 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<Base> base;
+  std::unique_ptr<FileEcritures> ecritures;
   std::unique_ptr<httplib::Server> serveur;
   try {
     initialiserSodium();
-    base = Base::ouvrir(options.base, options.fils);
+    // One more connection than request threads: the group-commit thread has its own.
+    base = Base::ouvrir(options.base, options.fils + 1);
+    ecritures = std::make_unique<FileEcritures>(*base);
     if (options.certificat)
       serveur = std::make_unique<httplib::SSLServer>(options.certificat->c_str(), options.cle->c_str());
     else
@@ -51,7 +71,7 @@ int main(int argc, char** argv) {
 
   const std::size_t fils = options.fils;
   serveur->new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
-  configurerServeur(*serveur, *base, options.reglages);
+  configurerServeur(*serveur, *base, *ecritures, options.reglages);
 
   int port = options.port;
   if (port == 0) {
@@ -64,6 +84,7 @@ int main(int argc, char** argv) {
     std::cerr << "ovrelia-service : impossible d'écouter sur " << options.hote << ":" << options.port << std::endl;
     return 1;
   }
+  agrandirFileDAttente(*serveur);
   std::string hote = options.hote.find(':') != std::string::npos ? "[" + options.hote + "]" : options.hote;
   std::cout << "ovrelia-service : écoute sur " << (options.reglages.https ? "https" : "http") << "://" << hote << ":"
             << port << std::endl;

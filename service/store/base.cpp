@@ -27,10 +27,11 @@ Base::Base(Fabrique fabrique, std::size_t maximum) : fabrique_(std::move(fabriqu
 
 std::unique_ptr<Base> Base::ouvrir(const std::string& adresse, std::size_t maximum) {
   Fabrique fabrique;
+  std::shared_ptr<std::mutex> ecrivain;
   if (adresse.rfind("sqlite:", 0) == 0) {
     std::string chemin = adresse.substr(7);
     preparerFichierSqlite(chemin);
-    auto ecrivain = std::make_shared<std::mutex>();
+    ecrivain = std::make_shared<std::mutex>();
     fabrique = [chemin, ecrivain] { return ouvrirSqlite(chemin, ecrivain); };
   } else if (adresse.rfind("postgresql://", 0) == 0 || adresse.rfind("postgres://", 0) == 0) {
     fabrique = [adresse] { return ouvrirPostgres(adresse); };
@@ -42,6 +43,7 @@ std::unique_ptr<Base> Base::ouvrir(const std::string& adresse, std::size_t maxim
     auto c = base->emprunter();
     appliquerMigrations(*c);
   }
+  if (ecrivain) base->entretien_ = demarrerPointsDeControle(adresse.substr(7), ecrivain);
   return base;
 }
 

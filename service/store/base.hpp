@@ -39,6 +39,7 @@ class Base {
  private:
   void rendre(std::unique_ptr<Connexion> c);
 
+  std::shared_ptr<void> entretien_;  // background upkeep of the base, if any
   Fabrique fabrique_;
   std::size_t maximum_;
   std::size_t ouvertes_ = 0;

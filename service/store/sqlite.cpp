@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 
 namespace ovrelia::service {
@@ -25,6 +28,9 @@ class ConnexionSqlite final : public Connexion {
     brut("PRAGMA journal_mode=WAL");
     brut("PRAGMA synchronous=FULL");
     brut("PRAGMA foreign_keys=ON");
+    // Checkpoints run in the background (see PointsDeControle): done inside a
+    // commit, they would stall the writes waiting behind it.
+    brut("PRAGMA wal_autocheckpoint=0");
   }
 
   ~ConnexionSqlite() override {
@@ -131,7 +137,62 @@ class ConnexionSqlite final : public Connexion {
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
+// Copies the write-ahead log into the base twice a second, beside the writers
+// rather than in their way. Under a steady stream of writes the log would never
+// start over and would keep growing: past a size, writers are held for a moment
+// while the log is emptied.
+class PointsDeControle {
+ public:
+  PointsDeControle(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) : ecrivain_(std::move(ecrivain)) {
+    if (sqlite3_open_v2(chemin.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      throw ErreurBase(ErreurBase::Genre::autre, "ouverture SQLite pour les points de contrôle");
+    }
+    sqlite3_busy_timeout(db_, 1000);
+    // A connection learns the base is in WAL mode only once it has read it.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    fil_ = std::thread([this] { boucle(); });
+  }
+  ~PointsDeControle() {
+    {
+      std::lock_guard g(mutex_);
+      arret_ = true;
+    }
+    reveil_.notify_all();
+    fil_.join();
+    sqlite3_close(db_);
+  }
+
+ private:
+  void boucle() {
+    std::unique_lock verrou(mutex_);
+    while (!reveil_.wait_for(verrou, std::chrono::milliseconds(500), [this] { return arret_; })) {
+      int pages = 0, copiees = 0;
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copiees);
+      if (pages > pagesAvantVidage) {
+        // Catch up once more first, so that writers wait only for the last frames.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copiees);
+        std::lock_guard tour(*ecrivain_);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &pages, &copiees);
+      }
+    }
+  }
+
+  static constexpr int pagesAvantVidage = 16384;  // 64 MiB of log with 4 KiB pages
+
+  sqlite3* db_ = nullptr;
+  std::shared_ptr<std::mutex> ecrivain_;
+  std::mutex mutex_;
+  std::condition_variable reveil_;
+  bool arret_ = false;
+  std::thread fil_;
+};
+
 }  // namespace
+
+std::shared_ptr<void> demarrerPointsDeControle(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) {
+  return std::make_shared<PointsDeControle>(chemin, std::move(ecrivain));
+}
 
 void preparerFichierSqlite(const std::string& chemin) {
   if (chemin.empty()) throw std::invalid_argument("chemin SQLite vide");
