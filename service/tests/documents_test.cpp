@@ -84,6 +84,11 @@ TEST(Documents, CreationMiseAJourConflitSuppressionEtDepuis) {
   EXPECT_TRUE(c.get("/documents", voisin.jeton).corps["documents"].empty());
   EXPECT_EQ(ecrire(c, voisin.jeton, "/documents/metre/a1", 0, "{}").corps["version"], 1);
 
+  // A cursor from beyond this organisation's history (a restored base) gets everything back.
+  auto au_dela = c.get("/documents?depuis=999999999", k.jeton);
+  EXPECT_EQ(au_dela.corps["documents"].size(), 2u);
+  EXPECT_EQ(au_dela.corps["horodatage"], c.get("/documents", k.jeton).corps["horodatage"]);
+
   EXPECT_EQ(c.get("/documents?depuis=hier", k.jeton).corps.value("champ", ""), "depuis");
   EXPECT_EQ(c.get("/documents?depuis=-1", k.jeton).corps.value("champ", ""), "depuis");
 }
