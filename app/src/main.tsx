@@ -1,10 +1,45 @@
+// Start-up, in order: dictionaries and language, the engine and the stores
+// (restored, then purged once), the router; the sign-in guard then asks for
+// the current user before the first screen shows.
+import { RouterProvider } from '@tanstack/react-router';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import { creerEspace } from './engine/espace';
+import { chargerMoteur } from './engine/moteur';
+import { initialiserLangues } from './i18n';
+import { FournisseurConfirmation } from './workspace/app/Confirmation';
+import { CoucheInfobulles } from './workspace/app/Infobulle';
+import { FrontiereErreur } from './workspace/app/PageErreur';
+import { creerRouteur } from './workspace/app/routes';
+import { Compte } from './workspace/compte';
+import { ContexteApplication, type Application } from './workspace/contexte';
+import { ClientService } from './workspace/service';
+import { SynchroInactive } from './workspace/synchro-inactive';
 import './styles.css';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+async function demarrer() {
+  await initialiserLangues();
+  const moteur = await chargerMoteur();
+  const espace = creerEspace(moteur.module, { stockage: globalThis.localStorage });
+  espace.purger();
+  const service = new ClientService();
+  const synchro = new SynchroInactive();
+  const compte = new Compte(service, synchro);
+  const application: Application = { moteur, espace, compte, service, synchro };
+  const routeur = creerRouteur(application);
+
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <FrontiereErreur pleinEcran>
+        <ContexteApplication.Provider value={application}>
+          <FournisseurConfirmation>
+            <RouterProvider router={routeur} />
+            <CoucheInfobulles />
+          </FournisseurConfirmation>
+        </ContexteApplication.Provider>
+      </FrontiereErreur>
+    </StrictMode>,
+  );
+}
+
+void demarrer();

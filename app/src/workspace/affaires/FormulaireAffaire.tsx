@@ -1,0 +1,206 @@
+// The dialog that creates or edits an affaire.
+import { useNavigate } from '@tanstack/react-router';
+import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { Affaire } from '../../engine/espace';
+import { useApplication } from '../contexte';
+import { nomDevise, nomPays, paysTries } from '../lieux';
+
+interface ModeleCatalogue {
+  cle: string;
+  nom: string;
+  aide: string;
+  principal: boolean;
+  corps: string[];
+}
+
+export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
+
+export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormulaire; affaire?: Affaire; fermer: () => void }) {
+  const { t, i18n } = useTranslation();
+  const { espace } = useApplication();
+  const naviguer = useNavigate();
+  const langue = i18n.language;
+  const pays = useMemo(() => paysTries(espace.appeler<{ code: string; devise: string }[]>('pays.liste'), langue), [espace, langue]);
+  const modeles = useMemo(() => espace.appeler<ModeleCatalogue[]>('catalogue.modeles'), [espace]);
+  const modelesEntreprise = espace.etat<{ modeles: { id: string; nom: string }[] }>('modeles').modeles;
+  const deviseEntreprise = espace.etat<{ devise: string }>('parametres').devise;
+
+  const [nom, setNom] = useState(affaire?.nom ?? '');
+  const [nomManquant, setNomManquant] = useState(false);
+  const [client, setClient] = useState(affaire?.client ?? '');
+  const [codePays, setCodePays] = useState(affaire?.pays ?? 'CI');
+  const [devise, setDevise] = useState(affaire?.devise ?? pays.find((p) => p.code === 'CI')?.devise ?? deviseEntreprise);
+  const [deviseSuit, setDeviseSuit] = useState(mode !== 'modifier');
+  const [date, setDate] = useState(affaire?.dateLimiteRemise ?? '');
+  const [modele, setModele] = useState('batiment');
+  const [plus, setPlus] = useState(false);
+  const [corps, setCorps] = useState<string[]>(['plomberie', 'electriciteCourantsForts']);
+  const champNom = useRef<HTMLInputElement>(null);
+
+  useEffect(() => champNom.current?.focus(), []);
+  useEffect(() => {
+    const echap = (e: KeyboardEvent) => e.key === 'Escape' && fermer();
+    document.addEventListener('keydown', echap);
+    return () => document.removeEventListener('keydown', echap);
+  }, [fermer]);
+
+  const choisirPays = (code: string) => {
+    setCodePays(code);
+    if (deviseSuit) setDevise(pays.find((p) => p.code === code)?.devise ?? deviseEntreprise);
+  };
+  const devises = [devise, ...new Set(pays.map((p) => p.devise))].filter((d, i, l) => l.indexOf(d) === i);
+  const modeleChoisi = modeles.find((m) => m.cle === modele);
+
+  const soumettre = (e: FormEvent) => {
+    e.preventDefault();
+    const champs = { nom: nom.trim(), client: client.trim() || null, pays: codePays, devise, dateLimiteRemise: date || null };
+    if (!champs.nom) {
+      setNomManquant(true);
+      return;
+    }
+    if (espace.appeler<string | null>('affaires.verifier', { champs })) return;
+    if (mode === 'creer' && modele === 'techniques' && corps.length === 0) return;
+    if (mode === 'modifier' && affaire) {
+      espace.modifierAffaire(affaire.id, champs);
+      fermer();
+      return;
+    }
+    const id = espace.creerAffaire(champs);
+    if (mode === 'creer') {
+      if (modele.startsWith('entreprise:')) {
+        espace.appeler('metre.initialiserStructure', { affaire: id, modele: modele.slice('entreprise:'.length) });
+      } else {
+        // Lot names in the interface language; the engine keeps French for any missing one.
+        const traductions = (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })
+          ?.modelesProjet?.lots ?? {};
+        espace.initialiserModele(id, modele, corps, traductions);
+      }
+    }
+    fermer();
+    void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: id, section: 'metre' } });
+  };
+
+  const titre = mode === 'creer' ? t('affaires.formulaire.titreCreer') : mode === 'importer' ? t('affaires.formulaire.titreImporter') : t('affaires.formulaire.titreModifier');
+  return (
+    <div className="fond-modal" onClick={fermer}>
+      <form role="dialog" aria-modal="true" aria-labelledby="formulaire-affaire-titre" className="dialogue formulaire" onClick={(e) => e.stopPropagation()} onSubmit={soumettre} noValidate>
+        <h2 id="formulaire-affaire-titre">{titre}</h2>
+        {mode === 'importer' && <p>{t('affaires.formulaire.ligneImporter')}</p>}
+        <label>
+          {t('affaires.formulaire.nom')} <span aria-hidden>*</span>
+          <input
+            ref={champNom}
+            value={nom}
+            maxLength={200}
+            placeholder={t('affaires.formulaire.nomExemple')}
+            aria-invalid={nomManquant}
+            onChange={(e) => {
+              setNom(e.target.value);
+              setNomManquant(false);
+            }}
+            dir="auto"
+          />
+          {nomManquant && <small className="erreur">{t('affaires.formulaire.nomRequis')}</small>}
+        </label>
+        <label>
+          {t('affaires.formulaire.client')}
+          <input value={client} maxLength={200} onChange={(e) => setClient(e.target.value)} dir="auto" />
+        </label>
+        <div className="ligne-champs">
+          <label>
+            {t('affaires.formulaire.pays')}
+            <select value={codePays} onChange={(e) => choisirPays(e.target.value)}>
+              {pays.map((p) => (
+                <option key={p.code} value={p.code}>
+                  {nomPays(p.code, langue)}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label>
+            {t('affaires.formulaire.devise')}
+            <select
+              value={devise}
+              onChange={(e) => {
+                setDevise(e.target.value);
+                setDeviseSuit(false);
+              }}
+            >
+              {devises.map((d) => (
+                <option key={d} value={d}>
+                  {d} · {nomDevise(d, langue)}
+                </option>
+              ))}
+            </select>
+            {deviseSuit && <small>{t('affaires.formulaire.deviseSuit')}</small>}
+          </label>
+        </div>
+        <label>
+          {t('affaires.formulaire.dateLimite')}
+          <input type="date" value={date} onChange={(e) => setDate(e.target.value)} />
+          <small>{t('affaires.formulaire.dateLimiteAide')}</small>
+        </label>
+        {mode === 'creer' && (
+          <fieldset>
+            <legend>{t('affaires.formulaire.modele')}</legend>
+            <div className="choix-modeles">
+              {modeles
+                .filter((m) => m.principal || plus)
+                .map((m) => (
+                  <label key={m.cle} className="choix">
+                    <input type="radio" name="modele" value={m.cle} checked={modele === m.cle} onChange={() => setModele(m.cle)} />
+                    <span>
+                      {t(`modelesProjet.modeles.${m.cle}.nom`, { defaultValue: m.nom })}
+                      <small>{t(`modelesProjet.modeles.${m.cle}.aide`, { defaultValue: m.aide })}</small>
+                    </span>
+                  </label>
+                ))}
+            </div>
+            <button type="button" className="bouton-lien" onClick={() => setPlus((p) => !p)} aria-expanded={plus}>
+              {t('modelesProjet.plus')}
+            </button>
+            {(plus || !modeleChoisi?.principal) && <p className="note">{t('modelesProjet.avertissement')}</p>}
+            {modele === 'techniques' && (
+              <fieldset>
+                <legend>{t('modelesProjet.corps')}</legend>
+                {modeleChoisi?.corps.map((c) => (
+                  <label key={c} className="choix">
+                    <input
+                      type="checkbox"
+                      checked={corps.includes(c)}
+                      onChange={(e) => setCorps((l) => (e.target.checked ? [...l, c] : l.filter((x) => x !== c)))}
+                    />
+                    {t(`modelesProjet.lots.${c}`, { defaultValue: c })}
+                  </label>
+                ))}
+                {corps.length === 0 && <small className="erreur">{t('modelesProjet.corpsRequis')}</small>}
+              </fieldset>
+            )}
+            {modelesEntreprise.length > 0 && (
+              <div className="choix-modeles">
+                <div className="titre-groupe">{t('modelesProjet.entreprise')}</div>
+                {modelesEntreprise.map((m) => (
+                  <label key={m.id} className="choix">
+                    <input type="radio" name="modele" checked={modele === `entreprise:${m.id}`} onChange={() => setModele(`entreprise:${m.id}`)} />
+                    <span dir="auto">{m.nom}</span>
+                  </label>
+                ))}
+              </div>
+            )}
+            <p className="note">{t('modelesProjet.aideGroupe')}</p>
+          </fieldset>
+        )}
+        <div className="boutons">
+          <button type="button" onClick={fermer}>
+            {t('commun.annuler')}
+          </button>
+          <button type="submit" className="bouton-principal">
+            {mode === 'creer' ? t('affaires.formulaire.creer') : mode === 'importer' ? t('affaires.formulaire.creerImporter') : t('affaires.formulaire.enregistrer')}
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}
+

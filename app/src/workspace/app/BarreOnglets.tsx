@@ -1,0 +1,60 @@
+// The bar of open affaire tabs above the content.
+import { Link, useNavigate, useRouterState } from '@tanstack/react-router';
+import { useTranslation } from 'react-i18next';
+import type { Affaire } from '../../engine/espace';
+import { useMagasin } from '../../engine/use-magasin';
+import { useApplication } from '../contexte';
+import { fermerOnglet, lireOnglets } from './onglets';
+
+export function BarreOnglets() {
+  const { t } = useTranslation();
+  const { espace } = useApplication();
+  const naviguer = useNavigate();
+  const chemin = useRouterState({ select: (s) => s.location.pathname });
+  const ouverte = /^\/affaires\/([^/]+)/.exec(chemin)?.[1];
+  const onglets = useMagasin(espace, 'onglets', lireOnglets);
+  const affaires = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, Affaire> }>('affaires').affaires);
+
+  const fermer = (id: string) => {
+    const suivant = fermerOnglet(espace, id);
+    if (id !== ouverte) return;
+    if (suivant) void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: suivant.id, section: suivant.section ?? 'apercu' } });
+    else void naviguer({ to: '/affaires' });
+  };
+
+  return (
+    <div className="barre-onglets" role="tablist">
+      <Link to="/affaires" className={`onglet accueil ${ouverte ? '' : 'actif'}`} data-infobulle={t('onglets.accueil')} aria-label={t('onglets.accueil')}>
+        ⌂
+      </Link>
+      {onglets
+        .filter((o) => affaires[o.id])
+        .map((o) => {
+          const nom = affaires[o.id]?.nom || o.titre;
+          return (
+            <div key={o.id} role="tab" aria-selected={o.id === ouverte} className={`onglet ${o.id === ouverte ? 'actif' : ''}`}>
+              <Link
+                to="/affaires/$affaireId/$section"
+                params={{ affaireId: o.id, section: o.section ?? 'apercu' }}
+                className="titre-onglet"
+                dir="auto"
+                data-infobulle-tronque=""
+              >
+                {nom}
+              </Link>
+              <button
+                type="button"
+                className="fermer-onglet"
+                aria-label={`${t('onglets.fermer')} : ${nom}`}
+                data-infobulle={t('onglets.fermer')}
+                data-infobulle-detail={nom}
+                onClick={() => fermer(o.id)}
+              >
+                ×
+              </button>
+            </div>
+          );
+        })}
+    </div>
+  );
+}

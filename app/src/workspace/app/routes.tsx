@@ -1,0 +1,133 @@
+// The application's addresses and their guards.
+import { createRootRouteWithContext, createRoute, createRouter, Outlet, redirect } from '@tanstack/react-router';
+import { useTranslation } from 'react-i18next';
+import type { Application } from '../contexte';
+import { PageAffaire } from '../affaires/PageAffaire';
+import { ListeAffaires } from '../affaires/ListeAffaires';
+import { PageConnexion } from '../connexion/PageConnexion';
+import { PageInvitation } from '../connexion/PageInvitation';
+import { CadreParametres } from '../parametres/CadreParametres';
+import { Coque } from './Coque';
+import { rubriqueValide, sectionValide } from './sections';
+
+const racine = createRootRouteWithContext<Application>()({ component: Outlet });
+
+const avecRetour = (search: Record<string, unknown>) => (typeof search.retour === 'string' ? { retour: search.retour } : {});
+
+const connexion = createRoute({
+  getParentRoute: () => racine,
+  path: '/connexion',
+  validateSearch: avecRetour,
+  beforeLoad: async ({ context }) => {
+    if (await context.compte.utilisateur()) throw redirect({ to: '/affaires' });
+  },
+  component: function Connexion() {
+    const { retour } = connexion.useSearch();
+    return <PageConnexion mode="connexion" retour={retour} />;
+  },
+});
+
+const inscription = createRoute({
+  getParentRoute: () => racine,
+  path: '/inscription',
+  validateSearch: avecRetour,
+  component: function Inscription() {
+    const { retour } = inscription.useSearch();
+    return <PageConnexion mode="inscription" retour={retour} />;
+  },
+});
+
+const invitation = createRoute({
+  getParentRoute: () => racine,
+  path: '/invitation/$jeton',
+  component: function Invitation() {
+    return <PageInvitation jeton={invitation.useParams().jeton} />;
+  },
+});
+
+// Every other address needs a signed-in user.
+const connecte = createRoute({
+  getParentRoute: () => racine,
+  id: 'connecte',
+  beforeLoad: async ({ context, location }) => {
+    if (!(await context.compte.utilisateur())) throw redirect({ to: '/connexion', search: { retour: location.href } });
+  },
+  component: Coque,
+});
+
+const accueil = createRoute({ getParentRoute: () => connecte, path: '/', beforeLoad: () => { throw redirect({ to: '/affaires' }); } });
+const affaires = createRoute({ getParentRoute: () => connecte, path: '/affaires', component: ListeAffaires });
+const affaire = createRoute({
+  getParentRoute: () => connecte,
+  path: '/affaires/$affaireId',
+  beforeLoad: ({ params }) => {
+    throw redirect({ to: '/affaires/$affaireId/$section', params: { affaireId: params.affaireId, section: 'apercu' } });
+  },
+});
+const section = createRoute({
+  getParentRoute: () => connecte,
+  path: '/affaires/$affaireId/$section',
+  component: function Section() {
+    const p = section.useParams();
+    return <PageAffaire affaireId={p.affaireId} section={sectionValide(p.section)} />;
+  },
+});
+const ressources = createRoute({
+  getParentRoute: () => connecte,
+  path: '/ressources',
+  beforeLoad: () => {
+    throw redirect({ to: '/ressources/$onglet', params: { onglet: 'catalogue' } });
+  },
+});
+const ongletRessources = createRoute({
+  getParentRoute: () => connecte,
+  path: '/ressources/$onglet',
+  component: function Ressources() {
+    const { t } = useTranslation();
+    return (
+      <section>
+        <h1>{t('ressources.titre')}</h1>
+        <p className="non-disponible">{t('commun.nonDisponible')}</p>
+      </section>
+    );
+  },
+});
+const parametres = createRoute({
+  getParentRoute: () => connecte,
+  path: '/parametres',
+  beforeLoad: () => {
+    throw redirect({ to: '/parametres/$rubrique', params: { rubrique: 'entreprise' } });
+  },
+});
+const rubrique = createRoute({
+  getParentRoute: () => connecte,
+  path: '/parametres/$rubrique',
+  component: function Rubrique() {
+    return <CadreParametres rubrique={rubriqueValide(rubrique.useParams().rubrique)} />;
+  },
+});
+const impression = createRoute({
+  getParentRoute: () => connecte,
+  path: '/impression/$affaireId/dqe',
+  component: function Impression() {
+    const { t } = useTranslation();
+    return <p className="non-disponible">{t('commun.nonDisponible')}</p>;
+  },
+});
+
+const arbre = racine.addChildren([
+  connexion,
+  inscription,
+  invitation,
+  connecte.addChildren([accueil, affaires, affaire, section, ressources, ongletRessources, parametres, rubrique, impression]),
+]);
+
+export function creerRouteur(application: Application) {
+  return createRouter({ routeTree: arbre, context: application, defaultPreload: false });
+}
+
+declare module '@tanstack/react-router' {
+  interface Register {
+    router: ReturnType<typeof creerRouteur>;
+  }
+}

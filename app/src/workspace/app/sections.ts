@@ -1,0 +1,13 @@
+export const sectionsAffaire = ['apercu', 'metre', 'bibliotheque', 'prix', 'dqe', 'offre', 'situations', 'budget'] as const;
+export type SectionAffaire = (typeof sectionsAffaire)[number];
+
+export const rubriquesParametres = ['entreprise', 'chiffrage', 'equipe', 'modeles', 'donnees'] as const;
+export type RubriqueParametres = (typeof rubriquesParametres)[number];
+
+export function sectionValide(s: string): SectionAffaire {
+  return (sectionsAffaire as readonly string[]).includes(s) ? (s as SectionAffaire) : 'apercu';
+}
+
+export function rubriqueValide(r: string): RubriqueParametres {
+  return (rubriquesParametres as readonly string[]).includes(r) ? (r as RubriqueParametres) : 'entreprise';
+}

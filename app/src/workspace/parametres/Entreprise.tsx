@@ -1,0 +1,100 @@
+// Company identity, head-office country, default currency and VAT.
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useMagasin } from '../../engine/use-magasin';
+import { useApplication } from '../contexte';
+import { nomPays, paysTries } from '../lieux';
+import { ChampPourcentage } from './ChampPourcentage';
+
+interface Parametres {
+  entreprise: { nom: string; adresse: string; telephone: string; email: string; identifiantFiscal: string; identifiants: Record<string, string>; pays: string };
+  tva: string;
+  devise: string;
+}
+
+function ChampTexte({ libelle, valeur, desactive, enregistrer, type = 'text' }: { libelle: string; valeur: string; desactive: boolean; enregistrer: (v: string) => void; type?: string }) {
+  const [texte, setTexte] = useState(valeur);
+  return (
+    <label>
+      {libelle}
+      <input
+        type={type}
+        value={texte}
+        disabled={desactive}
+        dir={type === 'email' ? 'ltr' : 'auto'}
+        onChange={(e) => setTexte(e.target.value)}
+        onBlur={() => texte.trim() !== valeur && enregistrer(texte.trim())}
+      />
+    </label>
+  );
+}
+
+export function Entreprise({ desactive }: { desactive: boolean }) {
+  const { t, i18n } = useTranslation();
+  const { espace } = useApplication();
+  const p = useMagasin(espace, 'parametres', (e) => e.etat<Parametres>('parametres'));
+  const pack = espace.appeler<{ code: string | null; identifiants: string[] }>('pays.pack', { pays: p.entreprise.pays, devise: p.devise });
+  const pays = paysTries(espace.appeler<{ code: string }[]>('pays.liste'), i18n.language);
+  const [devise, setDevise] = useState(p.devise);
+
+  const entreprise = (champs: Partial<Parametres['entreprise']>) =>
+    espace.appeler('parametres.modifier', { champs: { entreprise: { ...p.entreprise, ...champs } } });
+
+  return (
+    <>
+      <section className="bloc">
+        <h2>{t('parametres.entreprise.identite')}</h2>
+        <p>{t('parametres.entreprise.identiteTexte')}</p>
+        <ChampTexte libelle={t('parametres.entreprise.raisonSociale')} valeur={p.entreprise.nom} desactive={desactive} enregistrer={(nom) => entreprise({ nom })} />
+        {pack.identifiants.map((id) => (
+          <ChampTexte
+            key={id}
+            libelle={id}
+            valeur={p.entreprise.identifiants[id] ?? ''}
+            desactive={desactive}
+            enregistrer={(v) => entreprise({ identifiants: { ...p.entreprise.identifiants, [id]: v } })}
+          />
+        ))}
+        <ChampTexte libelle={t('parametres.entreprise.adresse')} valeur={p.entreprise.adresse} desactive={desactive} enregistrer={(adresse) => entreprise({ adresse })} />
+        <ChampTexte libelle={t('parametres.entreprise.telephone')} valeur={p.entreprise.telephone} desactive={desactive} enregistrer={(telephone) => entreprise({ telephone })} />
+        <ChampTexte libelle={t('parametres.entreprise.courriel')} type="email" valeur={p.entreprise.email} desactive={desactive} enregistrer={(email) => entreprise({ email })} />
+        {pack.identifiants.length === 0 && (
+          <ChampTexte libelle={t('parametres.entreprise.identifiantFiscal')} valeur={p.entreprise.identifiantFiscal} desactive={desactive} enregistrer={(identifiantFiscal) => entreprise({ identifiantFiscal })} />
+        )}
+      </section>
+      <section className="bloc">
+        <h2>{t('parametres.entreprise.paysTitre')}</h2>
+        <p>{t('parametres.entreprise.paysTexte')}</p>
+        <label>
+          {t('parametres.entreprise.paysSiege')}
+          <select value={p.entreprise.pays} disabled={desactive} onChange={(e) => espace.appeler('parametres.changerPays', { pays: e.target.value })}>
+            {pays.map((x) => (
+              <option key={x.code} value={x.code}>
+                {nomPays(x.code, i18n.language)}
+              </option>
+            ))}
+          </select>
+          <small>{pack.code ? t('parametres.entreprise.avecPack') : t('parametres.entreprise.sansPack')}</small>
+        </label>
+        <label>
+          {t('parametres.entreprise.devise')}
+          <input
+            value={devise}
+            maxLength={3}
+            disabled={desactive}
+            dir="ltr"
+            onChange={(e) => setDevise(e.target.value.toUpperCase())}
+            onBlur={() => {
+              const d = devise.trim().toUpperCase();
+              if (/^[A-Z]{3}$/.test(d)) {
+                if (d !== p.devise) espace.appeler('parametres.modifier', { champs: { devise: d } });
+              } else setDevise(p.devise);
+            }}
+          />
+          <small>{t('parametres.entreprise.deviseAide')}</small>
+        </label>
+        <ChampPourcentage libelle={t('parametres.entreprise.tva')} valeur={p.tva} desactive={desactive} enregistrer={(tva) => espace.appeler('parametres.modifier', { champs: { tva } })} />
+      </section>
+    </>
+  );
+}

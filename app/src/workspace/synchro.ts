@@ -1,0 +1,238 @@
+// The document sync, page side: timers, transport and the published state.
+// Every decision (what to send, what a 409 replaces, what a pull takes, the
+// state shown) is the engine's, through its `synchro.*` operations; this
+// class only decides when to ask and carries the requests.
+import type { EspaceDeTravail, NomMagasin } from '../engine/espace';
+import type { EtatSynchro } from './contexte';
+import type { ReponseService } from './service';
+
+export type { ReponseService };
+export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown) => Promise<ReponseService>;
+
+/** What the sync needs of `document`: the visibility and its change event. */
+export interface Visibilite {
+  readonly visibilityState: string;
+  addEventListener(type: 'visibilitychange', ecouteur: () => void): void;
+  removeEventListener(type: 'visibilitychange', ecouteur: () => void): void;
+}
+
+export interface OptionsSynchro {
+  /** Delay between the last change and the send (ms). */
+  delaiEnvoi?: number;
+  /** Interval between two pulls (ms). */
+  intervalleTirage?: number;
+  /** The page's document; none under Node. */
+  visibilite?: Visibilite | null;
+}
+
+// Every store whose content is synchronised (the tabs are not).
+const MAGASINS_SYNCHRONISES: NomMagasin[] = [
+  'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles',
+];
+
+type EtatMoteur = EtatSynchro;
+interface Ecriture {
+  id: string;
+  chemin: string;
+  corps: { version: number; contenu: unknown };
+}
+
+export class Synchronisation {
+  private publie: EtatSynchro = { etat: 'inactif', conflits: 0 };
+  private readonly ecouteurs = new Set<() => void>();
+  private readonly delaiEnvoi: number;
+  private readonly intervalleTirage: number;
+  private readonly visibilite: Visibilite | null;
+  private desabonnements: (() => void)[] = [];
+  private minuteurEnvoi: ReturnType<typeof setTimeout> | null = null;
+  private minuteurTirage: ReturnType<typeof setInterval> | null = null;
+  private surVisibilite: (() => void) | null = null;
+  // Each send starts after the previous one ended; the chain never rejects.
+  private chaine: Promise<void> = Promise.resolve();
+  private tirageEnCours: Promise<void> | null = null;
+  // Set while the engine applies the service's data: those store changes are not sent back.
+  private appliquant = false;
+
+  constructor(
+    private readonly espace: EspaceDeTravail,
+    private readonly transport: Transport,
+    options: OptionsSynchro = {},
+  ) {
+    this.delaiEnvoi = options.delaiEnvoi ?? 1000;
+    this.intervalleTirage = options.intervalleTirage ?? 20_000;
+    this.visibilite =
+      options.visibilite !== undefined ? options.visibilite : ((globalThis as { document?: Visibilite }).document ?? null);
+  }
+
+  /** The published state; the same object until it changes (useSyncExternalStore). */
+  etat(): EtatSynchro {
+    return this.publie;
+  }
+
+  abonner(ecouteur: () => void): () => void {
+    this.ecouteurs.add(ecouteur);
+    return () => this.ecouteurs.delete(ecouteur);
+  }
+
+  /** Loads the organisation's documents and starts syncing; never fails (offline on any trouble). */
+  async demarrer(organisationId: string, lectureSeule: boolean): Promise<void> {
+    try {
+      await this.demarrage(organisationId, lectureSeule);
+    } catch (e) {
+      console.warn('[ovrelia] synchronisation : démarrage interrompu', e);
+    }
+  }
+
+  private async demarrage(organisationId: string, lectureSeule: boolean): Promise<void> {
+    const args = { organisation: organisationId, lectureSeule };
+    let r = this.moteur<{ suite: 'rien' | 'arreter' | 'charger'; chemin: string | null; session: number }>('synchro.demarrer', args);
+    // Another organisation is synced: it is stopped (its pending changes sent, its data kept) first.
+    for (let essais = 0; r.suite === 'arreter' && essais < 3; essais++) {
+      await this.arreter(false);
+      r = this.moteur('synchro.demarrer', args);
+    }
+    if (r.suite !== 'charger' || !r.chemin) return;
+    const reponse = await this.requete('GET', r.chemin);
+    const chargement = this.moteur<{ ok: boolean }>('synchro.charger', { session: r.session, reponse });
+    if (!chargement.ok) return;
+    this.brancher();
+    this.planifier(0);
+  }
+
+  /** Sends what is pending, then stops; `vider` also empties the workspace (sign-out). */
+  async arreter(vider: boolean): Promise<void> {
+    // A change made while the last sends run is sent too.
+    for (let tours = 0; tours < 5; tours++) {
+      await this.attendreEnvois();
+      if (this.minuteurEnvoi === null) break;
+    }
+    this.debrancher();
+    this.annulerMinuteurEnvoi();
+    this.moteur('synchro.arreter', { vider });
+  }
+
+  /** Sends a pending change at once and waits until every send has ended. */
+  async attendreEnvois(): Promise<void> {
+    if (this.minuteurEnvoi !== null) {
+      this.annulerMinuteurEnvoi();
+      this.ajouterEnvoi();
+    }
+    await this.chaine;
+  }
+
+  /** Asks the service for what changed elsewhere (one pull at a time). */
+  tirer(): Promise<void> {
+    this.tirageEnCours ??= this.tirage().finally(() => {
+      this.tirageEnCours = null;
+    });
+    return this.tirageEnCours;
+  }
+
+  private async tirage(): Promise<void> {
+    try {
+      const { chemin, session } = this.moteur<{ chemin: string | null; session: number }>('synchro.tirer');
+      if (!chemin) return;
+      const reponse = await this.requete('GET', chemin);
+      const r = this.moteur<{ planifier: boolean }>('synchro.recevoirTirage', { session, reponse });
+      if (r.planifier) this.planifier(0);
+    } catch (e) {
+      console.warn('[ovrelia] synchronisation : tirage interrompu', e);
+    }
+  }
+
+  private planifier(delai: number): void {
+    if (!this.moteur<{ planifier: boolean }>('synchro.planifier').planifier) return;
+    this.annulerMinuteurEnvoi();
+    this.minuteurEnvoi = setTimeout(() => {
+      this.minuteurEnvoi = null;
+      this.ajouterEnvoi();
+    }, delai);
+  }
+
+  private ajouterEnvoi(): void {
+    this.chaine = this.chaine
+      .then(() => this.envoi())
+      .catch((e) => {
+        console.warn('[ovrelia] synchronisation : envoi interrompu', e);
+        try {
+          this.moteur('synchro.terminerEnvoi', { inattendu: true });
+        } catch {
+          /* the engine itself failed: nothing more to tell it */
+        }
+      });
+  }
+
+  private async envoi(): Promise<void> {
+    const { ecritures } = this.moteur<{ ecritures: Ecriture[] }>('synchro.envoyer');
+    if (ecritures.length === 0) return;
+    for (const e of ecritures) {
+      const reponse = await this.requete('PUT', e.chemin, e.corps);
+      if (!this.moteur<{ continuer: boolean }>('synchro.repondre', { id: e.id, reponse }).continuer) break;
+    }
+    this.moteur('synchro.terminerEnvoi', { inattendu: false });
+  }
+
+  private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown): Promise<ReponseService> {
+    try {
+      const r = await this.transport(methode, chemin, corps);
+      if (r.statut === 'reseau') return r;
+      return { statut: r.statut, corps: r.corps ?? null };
+    } catch {
+      return { statut: 'reseau' };
+    }
+  }
+
+  private brancher(): void {
+    this.debrancher();
+    for (const nom of MAGASINS_SYNCHRONISES) {
+      this.desabonnements.push(this.espace.abonner(nom, () => this.surChangement()));
+    }
+    this.minuteurTirage = setInterval(() => void this.tirer(), this.intervalleTirage);
+    if (this.visibilite) {
+      const v = this.visibilite;
+      this.surVisibilite = () => {
+        if (v.visibilityState === 'visible') void this.tirer();
+      };
+      v.addEventListener('visibilitychange', this.surVisibilite);
+    }
+  }
+
+  private debrancher(): void {
+    for (const d of this.desabonnements) d();
+    this.desabonnements = [];
+    if (this.minuteurTirage !== null) clearInterval(this.minuteurTirage);
+    this.minuteurTirage = null;
+    if (this.visibilite && this.surVisibilite) this.visibilite.removeEventListener('visibilitychange', this.surVisibilite);
+    this.surVisibilite = null;
+  }
+
+  private surChangement(): void {
+    if (this.appliquant) return;
+    this.planifier(this.delaiEnvoi);
+  }
+
+  private annulerMinuteurEnvoi(): void {
+    if (this.minuteurEnvoi !== null) clearTimeout(this.minuteurEnvoi);
+    this.minuteurEnvoi = null;
+  }
+
+  /**
+   * One sync operation of the engine. The store notifications it causes are
+   * delivered before `appeler` returns, so the flag covers exactly them.
+   */
+  private moteur<T>(operation: string, args: object = {}): T & EtatMoteur {
+    const avant = this.appliquant;
+    this.appliquant = true;
+    let r: T & EtatMoteur;
+    try {
+      r = this.espace.appeler<T & EtatMoteur>(operation, args);
+    } finally {
+      this.appliquant = avant;
+    }
+    if (r.etat !== this.publie.etat || r.conflits !== this.publie.conflits) {
+      this.publie = { etat: r.etat, conflits: r.conflits };
+      for (const e of [...this.ecouteurs]) e();
+    }
+    return r;
+  }
+}
