@@ -8,6 +8,7 @@ import { memoriserSection, ouvrirOnglet } from '../app/onglets';
 import type { SectionAffaire } from '../app/sections';
 import { useApplication } from '../contexte';
 import { nomPays } from '../lieux';
+import { ecransDesSections } from './sectionsEcrans';
 
 export function PageAffaire({ affaireId, section }: { affaireId: string; section: SectionAffaire }) {
   const { t, i18n } = useTranslation();
@@ -20,6 +21,7 @@ export function PageAffaire({ affaireId, section }: { affaireId: string; section
     memoriserSection(espace, affaire.id, section);
   }, [espace, affaire, section]);
 
+  const Ecran = ecransDesSections[section];
   if (!affaire) {
     return (
       <section className="page-vide">
@@ -42,8 +44,14 @@ export function PageAffaire({ affaireId, section }: { affaireId: string; section
         </p>
         <span className={`badge statut-${affaire.statut}`}>{t(`affaires.statuts.${affaire.statut}`)}</span>
       </header>
-      <h2>{t(`affaire.sections.${section}.titre`)}</h2>
-      <p className="non-disponible">{t('commun.nonDisponible')}</p>
+      {Ecran ? (
+        <Ecran affaireId={affaire.id} />
+      ) : (
+        <>
+          <h2>{t(`affaire.sections.${section}.titre`)}</h2>
+          <p className="non-disponible">{t('commun.nonDisponible')}</p>
+        </>
+      )}
     </section>
   );
 }
