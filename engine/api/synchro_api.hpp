@@ -1,9 +1,22 @@
-// Document sync operations of the workspace API: the pure part of keeping the
-// stores in step with the service (fingerprints, the writes to make, merging
-// what the service sends). The page keeps the timers and the transport.
+// Document sync operations of the workspace API. The engine keeps the sync's
+// state and makes every decision; the page keeps the timers and the transport
+// and calls, in turn:
+//   synchro.demarrer {organisation, lectureSeule} → {suite, chemin, session}
+//   synchro.charger {session, reponse} → {ok}
+//   synchro.planifier → {planifier}
+//   synchro.envoyer → {ecritures: [{id, chemin, corps: {version, contenu}}]}
+//   synchro.repondre {id, reponse} → {continuer}
+//   synchro.terminerEnvoi {inattendu} → {}
+//   synchro.tirer → {chemin (null: nothing to pull), session}
+//   synchro.recevoirTirage {session, reponse} → {planifier}
+//   synchro.arreter {vider} → {}
+//   synchro.etat → {organisation, lectureSeule}
+// Every answer also carries the published state {etat, conflits}. An answer
+// `reponse` is {statut: number, corps} or {statut: "reseau"}.
 #pragma once
 
 #include "core/valeur.hpp"
+#include "synchro/synchro.hpp"
 #include "workspace/espace.hpp"
 
 #include <optional>
@@ -13,12 +26,14 @@ namespace ovrelia {
 
 class SynchroApi {
  public:
-  explicit SynchroApi(Espace& espace) : espace_(espace) {}
+  explicit SynchroApi(Espace& espace) : synchro_(espace) {}
   // The answer to `operation` when it is a sync operation, none otherwise.
   std::optional<Valeur> executer(const std::string& operation, const Valeur& arguments);
 
+  Synchro& synchro() { return synchro_; }
+
  private:
-  Espace& espace_;
+  Synchro synchro_;
 };
 
 }  // namespace ovrelia

@@ -1,0 +1,63 @@
+#include "synchro/depart.hpp"
+
+#include "synchro/empreinte.hpp"
+
+namespace ovrelia {
+
+Valeur toutesLesDonnees(const Documents& locaux) {
+  std::vector<Membre> membres(locaux.begin(), locaux.end());
+  return Valeur::objet(std::move(membres));
+}
+
+bool registreAvecAffaire(const Documents& locaux) {
+  auto it = locaux.lower_bound("affaire|");
+  return it != locaux.end() && it->first.starts_with("affaire|");
+}
+
+Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locaux,
+                         const std::optional<std::string>& organisationEnCache, std::string_view organisation,
+                         const Connus& precedents, Empreintes& empreintes) {
+  Depart d;
+  for (const auto& [id, doc] : service) {
+    d.aAppliquer[id] = doc.contenu;
+    d.connus[id] = Connu{doc.version, empreinteDocument(doc.contenu)};
+  }
+
+  if (organisationEnCache && *organisationEnCache == organisation) {
+    // The stores hold this organisation's documents: keep what changed here
+    // since the last exchange, unless the service moved on meanwhile.
+    for (const auto& [id, contenu] : locaux) {
+      auto avant = precedents.find(id);
+      auto chezService = service.find(id);
+      bool change = avant != precedents.end() ? empreintes.de(id, contenu) != avant->second.empreinte
+                                              : chezService == service.end();
+      if (!change) {
+        // Never confirmed by the service, which now has another content (made
+        // elsewhere meanwhile): the service's wins, the local one is kept aside.
+        if (avant == precedents.end() && empreintes.de(id, contenu) != d.connus[id].empreinte) {
+          d.sauvegardes.push_back({"conflit " + id, contenu});
+        }
+        continue;
+      }
+      long long versionService = chezService == service.end() ? 0 : chezService->second.version;
+      long long versionBase = avant == precedents.end() ? 0 : avant->second.version;
+      if (versionService == versionBase) {
+        d.aAppliquer[id] = contenu;  // sent by the first send
+      } else {
+        d.sauvegardes.push_back({"conflit " + id, contenu});
+      }
+    }
+    return d;
+  }
+
+  d.viderOngletsEtImport = organisationEnCache.has_value();
+  if (!organisationEnCache && service.empty() && registreAvecAffaire(locaux)) {
+    // First sign-in on this machine into an empty organisation: the local workspace becomes its own.
+    d.aAppliquer = locaux;
+  } else if (registreAvecAffaire(locaux)) {
+    d.sauvegardes.push_back({"donnees-locales", toutesLesDonnees(locaux)});
+  }
+  return d;
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,299 @@
+#include "synchro/synchro.hpp"
+
+#include "synchro/empreinte.hpp"
+
+namespace ovrelia {
+namespace {
+
+struct DocumentsRecus {
+  std::optional<std::string> horodatage;
+  std::vector<std::pair<std::string, DocumentVersionne>> documents;  // in the order received
+};
+
+// A GET answer: a success whose body holds a `documents` array. Anything else
+// is a failure, so that a broken answer never empties the stores.
+std::optional<DocumentsRecus> lireDocuments(const ReponseService& r) {
+  if (!r.succes() || !r.corps.estObjet() || !r.corps["documents"].estTableau()) return std::nullopt;
+  DocumentsRecus recus;
+  const Valeur& h = r.corps["horodatage"];
+  if (h.estTexte() || h.estNombre()) recus.horodatage = h.texte();
+  for (const Valeur& d : r.corps["documents"].elements()) {
+    auto version = versionDe(d["version"]);
+    if (!d["type"].estTexte() || !d["cle"].estTexte() || !version) continue;
+    recus.documents.emplace_back(identifiantDocument(d["type"].texte(), d["cle"].texte()),
+                                 DocumentVersionne{*version, d["contenu"]});
+  }
+  return recus;
+}
+
+}  // namespace
+
+std::string encoderUrl(std::string_view texte) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : texte) {
+    bool garde = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
+    if (garde) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 0xF]);
+    }
+  }
+  return out;
+}
+
+std::string cheminDocument(std::string_view id) {
+  auto [type, cle] = typeEtCle(id);
+  return "/documents/" + encoderUrl(type) + "/" + encoderUrl(cle);
+}
+
+// --- Storage ------------------------------------------------------------------
+// Failures are ignored: a read that fails counts as absent.
+
+std::optional<std::string> Synchro::lire(const std::string& cle) {
+  Stockage* s = espace_.ports().stockage;
+  if (!s || !s->disponible()) return std::nullopt;
+  return s->lire(cle);
+}
+
+void Synchro::ecrire(const std::string& cle, const std::string& valeur) {
+  Stockage* s = espace_.ports().stockage;
+  if (s && s->disponible()) s->ecrire(cle, valeur);
+}
+
+void Synchro::effacer(const std::string& cle) {
+  Stockage* s = espace_.ports().stockage;
+  if (s && s->disponible()) s->effacer(cle);
+}
+
+void Synchro::ecrireConnus() { ecrire(kCleConnus, connusEnJson(connus_)); }
+
+void Synchro::sauvegarder(const std::string& raison, const Valeur& contenu) {
+  // Two backups within one millisecond must not overwrite each other.
+  std::string cle = kPrefixeSauvegarde + espace_.ports().maintenant();
+  std::string libre = cle;
+  for (int n = 2; lire(libre); ++n) libre = cle + "-" + std::to_string(n);
+  std::string texte = "{\"raison\":";
+  ecrireTexteJson(texte, raison);
+  texte += ",\"contenu\":";
+  contenu.ecrireJson(texte);
+  texte += "}";
+  ecrire(libre, texte);
+}
+
+void Synchro::viderOngletsEtImport() {
+  espace_.magasin("onglets").fusionner(Valeur::objet({{"onglets", Valeur::tableau()}}));
+  effacer(kCleDernierImport);
+}
+
+// --- Start ----------------------------------------------------------------------
+
+Synchro::Suite Synchro::demarrer(const std::string& organisation, bool lectureSeule) {
+  lectureSeule_ = lectureSeule;
+  if (organisation_ == organisation) return Suite::Rien;
+  if (organisation_) return Suite::Arreter;
+  etat_ = "chargement";
+  conflits_ = 0;
+  ++session_;
+  enChargement_ = organisation;
+  return Suite::Charger;
+}
+
+void Synchro::echecChargement(const std::string& organisation) {
+  if (lire(kCleOrganisation) != organisation) {
+    // The stores may hold another organisation's documents: they are not
+    // shown. What was never sent is set aside first, as a successful load would.
+    Documents locaux = documentsLocaux(espace_);
+    if (registreAvecAffaire(locaux)) sauvegarder("donnees-locales", toutesLesDonnees(locaux));
+    viderMagasins(espace_);
+    viderOngletsEtImport();
+  }
+  etat_ = "hors_ligne";
+}
+
+bool Synchro::charger(long long session, const ReponseService& reponse) {
+  if (session != session_ || !enChargement_) return false;
+  std::string organisation = *enChargement_;
+  enChargement_.reset();
+  auto recus = lireDocuments(reponse);
+  if (!recus) {
+    echecChargement(organisation);
+    return false;
+  }
+  curseur_ = recus->horodatage;
+  DocumentsService service;
+  for (auto& [id, doc] : recus->documents) service[id] = std::move(doc);
+
+  Documents locaux = documentsLocaux(espace_);
+  auto enCache = lire(kCleOrganisation);
+  Connus precedents;
+  if (enCache == organisation) {
+    if (auto texte = lire(kCleConnus)) precedents = connusDepuisJson(*texte);
+  }
+  Depart d = fusionnerAuDepart(service, locaux, enCache, organisation, precedents, empreintes_);
+
+  if (d.viderOngletsEtImport) viderOngletsEtImport();
+  for (const Sauvegarde& s : d.sauvegardes) sauvegarder(s.raison, s.contenu);
+  appliquerDocuments(espace_, d.aAppliquer);
+  connus_ = std::move(d.connus);
+  organisation_ = organisation;
+  ecrire(kCleOrganisation, organisation);
+  ecrireConnus();
+  etat_ = lectureSeule_ ? "lecture_seule" : "enregistre";
+  return true;
+}
+
+// --- Sends ------------------------------------------------------------------------
+
+bool Synchro::planifier() {
+  if (!organisation_) return false;
+  etat_ = "enregistrement";
+  return true;
+}
+
+std::vector<Ecriture> Synchro::envoyer() {
+  if (!organisation_) return {};
+  if (lectureSeule_) {
+    etat_ = "lecture_seule";
+    return {};
+  }
+  Documents locaux = documentsLocaux(espace_);
+  empreintes_.garderSeulement(locaux);
+  std::vector<Ecriture> ecritures = ecrituresAFaire(locaux, connus_, empreintes_);
+  if (ecritures.empty()) {
+    etat_ = "enregistre";
+    return {};
+  }
+  etat_ = "enregistrement";
+  envoi_.clear();
+  for (const Ecriture& e : ecritures) envoi_[e.id] = e;
+  envoiEnCours_ = true;
+  horsLigne_ = false;
+  sessionExpiree_ = false;
+  return ecritures;
+}
+
+bool Synchro::repondre(const std::string& id, const ReponseService& reponse) {
+  if (!envoiEnCours_) return false;
+  auto it = envoi_.find(id);
+  if (it == envoi_.end()) return true;
+  Ecriture ecriture = std::move(it->second);
+  envoi_.erase(it);
+
+  if (!reponse.statut) {
+    horsLigne_ = true;
+    return false;
+  }
+  if (reponse.succes()) {
+    // Without a readable version the write stays pending, as for any unexpected answer.
+    if (auto version = versionDe(reponse.corps["version"])) {
+      connus_[id] = Connu{*version, std::move(ecriture.empreinte)};
+    }
+    return true;
+  }
+  if (*reponse.statut == 409) {
+    // The service wins: the local content is set aside, the service's takes
+    // its place in the stores of that type only.
+    Documents locaux = documentsLocaux(espace_);
+    auto local = locaux.find(id);
+    sauvegarder("conflit " + id, local == locaux.end() ? Valeur() : local->second);
+    const Valeur& doc = reponse.corps["document"];
+    Valeur contenu = doc.estObjet() ? doc["contenu"] : Valeur();
+    std::string e = empreinteDocument(contenu);
+    connus_[id] = Connu{doc.estObjet() ? versionDe(doc["version"]).value_or(0) : 0, e};
+    locaux[id] = contenu;
+    std::set<std::string, std::less<>> types{std::string(typeEtCle(id).first)};
+    appliquerDocuments(espace_, locaux, &types);
+    empreintes_.retenir(id, contenu, std::move(e));
+    ++conflits_;
+    return true;
+  }
+  if (*reponse.statut == 401) {
+    ecrireConnus();
+    etat_ = "erreur";
+    sessionExpiree_ = true;
+    return false;
+  }
+  return true;  // any other status: this document stays pending
+}
+
+void Synchro::terminerEnvoi(bool inattendu) {
+  if (!envoiEnCours_) {
+    if (inattendu && organisation_) etat_ = "hors_ligne";
+    return;
+  }
+  envoiEnCours_ = false;
+  envoi_.clear();
+  if (sessionExpiree_) return;
+  ecrireConnus();
+  etat_ = horsLigne_ || inattendu ? "hors_ligne" : "enregistre";
+}
+
+// --- Pulls ------------------------------------------------------------------------
+
+std::optional<std::string> Synchro::cheminTirage() const {
+  if (!organisation_) return std::nullopt;
+  if (!curseur_) return "/documents";
+  return "/documents?depuis=" + encoderUrl(*curseur_);
+}
+
+bool Synchro::recevoirTirage(long long session, const ReponseService& reponse) {
+  if (session != session_ || !organisation_) return false;
+  auto recus = lireDocuments(reponse);
+  if (!recus) {
+    etat_ = "hors_ligne";
+    return false;
+  }
+  if (recus->horodatage) curseur_ = recus->horodatage;
+
+  Documents locaux = documentsLocaux(espace_);
+  std::set<std::string, std::less<>> types;
+  for (auto& [id, doc] : recus->documents) {
+    auto connu = connus_.find(id);
+    if (connu != connus_.end() && doc.version <= connu->second.version) continue;
+    std::string e = empreinteDocument(doc.contenu);
+    auto local = locaux.find(id);
+    if (local != locaux.end()) {
+      // A local change not confirmed yet (or a document made here that the
+      // service never confirmed): the service's version wins.
+      const std::string& base = connu != connus_.end() ? connu->second.empreinte : e;
+      if (empreintes_.de(id, local->second) != base) {
+        sauvegarder("conflit " + id, local->second);
+        ++conflits_;
+      }
+    }
+    empreintes_.retenir(id, doc.contenu, e);
+    connus_[id] = Connu{doc.version, std::move(e)};
+    locaux[id] = doc.contenu;
+    types.emplace(typeEtCle(id).first);
+  }
+  if (!types.empty()) {
+    appliquerDocuments(espace_, locaux, &types);
+    ecrireConnus();
+  }
+  return etat_ == "hors_ligne";
+}
+
+// --- Stop -------------------------------------------------------------------------
+
+void Synchro::arreter(bool vider) {
+  ++session_;
+  organisation_.reset();
+  enChargement_.reset();
+  curseur_.reset();
+  envoi_.clear();
+  envoiEnCours_ = false;
+  if (vider) {
+    viderMagasins(espace_);
+    viderOngletsEtImport();
+    connus_.clear();
+    effacer(kCleConnus);
+    ecrire(kCleOrganisation, "aucune");
+  }
+  etat_ = "inactif";
+}
+
+}  // namespace ovrelia
