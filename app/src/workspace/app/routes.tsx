@@ -1,5 +1,5 @@
 // The application's addresses and their guards.
-import { createRootRouteWithContext, createRoute, createRouter, Outlet, redirect } from '@tanstack/react-router';
+import { createRootRouteWithContext, createRoute, createRouter, Navigate, Outlet, redirect } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
 import type { Application } from '../contexte';
 import { PageAffaire } from '../affaires/PageAffaire';
@@ -123,7 +123,13 @@ const arbre = racine.addChildren([
 ]);
 
 export function creerRouteur(application: Application) {
-  return createRouter({ routeTree: arbre, context: application, defaultPreload: false });
+  // An unknown address (the host opens /index.html, for one) leads home.
+  return createRouter({
+    routeTree: arbre,
+    context: application,
+    defaultPreload: false,
+    defaultNotFoundComponent: () => <Navigate to="/affaires" replace />,
+  });
 }
 
 declare module '@tanstack/react-router' {
