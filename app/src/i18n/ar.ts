@@ -18,6 +18,18 @@ export const ar = {
     aRevoir_many: '{{count}} بندًا للمراجعة',
     aRevoir_other: '{{count}} بند للمراجعة',
   },
+  demarrage: {
+    titre: 'لبداية جيدة',
+    avancement: '{{faites}} من {{total}} خطوات',
+    masquer: 'إخفاء',
+    etapes: {
+      entreprise: { titre: 'استكمال بيانات الشركة', texte: 'الاسم والعنوان والمعرّفات، تظهر في عروضك.' },
+      affaire: { titre: 'إنشاء أول مشروع', texte: 'انطلاقًا من نموذج أو باستيراد جدول كميات.' },
+      catalogue: { titre: 'اختيار الأسعار', texte: 'مكتبة OVRELIA أو مكتبتك أو ملف أسعار مستورد.' },
+      equipe: { titre: 'دعوة زميل', texte: 'المقدّرون والقراء يعملون على المشاريع نفسها.' },
+      remise: { titre: 'تقديم أول عرض', texte: 'يُجمَّد جدول الكميات المسعّر ويمكن تصديره إلى Excel وPDF.' },
+    },
+  },
   onglets: {
     accueil: 'الرئيسية: قائمة المشاريع',
     fermer: 'إغلاق التبويب',

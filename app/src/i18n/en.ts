@@ -15,6 +15,18 @@ export const en: Dictionnaire = {
     aRevoir_one: '{{count}} item to review',
     aRevoir_other: '{{count}} items to review',
   },
+  demarrage: {
+    titre: 'Getting started',
+    avancement: '{{faites}} step(s) out of {{total}}',
+    masquer: 'Hide',
+    etapes: {
+      entreprise: { titre: 'Complete the company', texte: 'Name, address and identifiers, shown on your quotes.' },
+      affaire: { titre: 'Create a first job', texte: 'From a model, or by importing a bill.' },
+      catalogue: { titre: 'Choose your prices', texte: 'The OVRELIA library, your own, or an imported price file.' },
+      equipe: { titre: 'Invite a colleague', texte: 'Estimators and readers work on the same jobs.' },
+      remise: { titre: 'Submit a first bid', texte: 'The priced bill is frozen and can be exported to Excel and PDF.' },
+    },
+  },
   onglets: {
     accueil: 'Home: list of jobs',
     fermer: 'Close the tab',

@@ -14,6 +14,18 @@ export const fr = {
     aRevoir_one: '{{count}} poste à revoir',
     aRevoir_other: '{{count}} postes à revoir',
   },
+  demarrage: {
+    titre: 'Pour bien démarrer',
+    avancement: '{{faites}} étape(s) sur {{total}}',
+    masquer: 'Masquer',
+    etapes: {
+      entreprise: { titre: "Compléter l'entreprise", texte: 'Nom, adresse et identifiants, repris sur vos devis.' },
+      affaire: { titre: 'Créer une première affaire', texte: "À partir d'un modèle, ou en important un DQE." },
+      catalogue: { titre: 'Choisir ses prix', texte: 'Bibliothèque OVRELIA, la vôtre, ou un fichier de prix importé.' },
+      equipe: { titre: 'Inviter un collègue', texte: 'Chiffreurs et lecteurs travaillent sur les mêmes affaires.' },
+      remise: { titre: 'Remettre une première offre', texte: 'Le DQE est figé et exportable en Excel et en PDF.' },
+    },
+  },
   onglets: {
     accueil: 'Accueil : liste des affaires',
     fermer: "Fermer l'onglet",

@@ -9,6 +9,7 @@ import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
+import { ListeDemarrage } from './ListeDemarrage';
 import { correspond } from './recherche';
 
 const GROUPES = ['toutes', 'etude', 'attente', 'obtenues', 'closes'] as const;
@@ -93,6 +94,7 @@ export function ListeAffaires() {
 
   return (
     <section className="liste-affaires">
+      <ListeDemarrage ouvrirCreation={() => setFormulaire({ mode: 'creer' })} />
       <div className="barre-actions">
         <button type="button" className="bouton-principal" data-infobulle={t('affaires.nouvelleAide')} onClick={() => setFormulaire({ mode: 'creer' })}>
           {t('affaires.nouvelle')}
