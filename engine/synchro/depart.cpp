@@ -18,12 +18,17 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
                          const std::optional<std::string>& organisationEnCache, std::string_view organisation,
                          const Connus& precedents, Empreintes& empreintes) {
   Depart d;
+  bool memeOrganisation = organisationEnCache && *organisationEnCache == organisation;
   for (const auto& [id, doc] : service) {
     d.aAppliquer[id] = doc.contenu;
-    d.connus[id] = Connu{doc.version, empreinteDocument(doc.contenu)};
+    // A version known from the last exchange has the fingerprint recorded for
+    // it: no need to serialise the whole workspace again at each start.
+    auto avant = memeOrganisation ? precedents.find(id) : precedents.end();
+    bool dejaConnue = avant != precedents.end() && avant->second.version == doc.version;
+    d.connus[id] = Connu{doc.version, dejaConnue ? avant->second.empreinte : empreinteDocument(doc.contenu)};
   }
 
-  if (organisationEnCache && *organisationEnCache == organisation) {
+  if (memeOrganisation) {
     // The stores hold this organisation's documents: keep what changed here
     // since the last exchange, unless the service moved on meanwhile.
     for (const auto& [id, contenu] : locaux) {
@@ -31,16 +36,18 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
       auto chezService = service.find(id);
       bool change = avant != precedents.end() ? empreintes.de(id, contenu) != avant->second.empreinte
                                               : chezService == service.end();
+      long long versionService = chezService == service.end() ? 0 : chezService->second.version;
+      long long versionBase = avant == precedents.end() ? 0 : avant->second.version;
       if (!change) {
-        // Never confirmed by the service, which now has another content (made
-        // elsewhere meanwhile): the service's wins, the local one is kept aside.
-        if (avant == precedents.end() && empreintes.de(id, contenu) != d.connus[id].empreinte) {
-          d.sauvegardes.push_back({"conflit " + id, contenu});
+        if (avant == precedents.end()) {
+          // Never confirmed by the service, which now has another content
+          // (made elsewhere meanwhile): the service's wins, the local one is kept aside.
+          if (empreintes.de(id, contenu) != d.connus[id].empreinte) d.sauvegardes.push_back({"conflit " + id, contenu});
+        } else if (chezService != service.end() && versionService == versionBase) {
+          d.aAppliquer[id] = contenu;  // the same content: the stores keep their values as they are
         }
         continue;
       }
-      long long versionService = chezService == service.end() ? 0 : chezService->second.version;
-      long long versionBase = avant == precedents.end() ? 0 : avant->second.version;
       if (versionService == versionBase) {
         d.aAppliquer[id] = contenu;  // sent by the first send
       } else {

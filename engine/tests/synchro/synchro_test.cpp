@@ -156,10 +156,13 @@ TEST(Synchro, AnUnsentDeletionIsUndoneByTheLoad) {
   m.e().supprimerAffaire(a);
   m.redemarrer();
   EXPECT_FALSE(m.e().registre()["affaires"].contient(a));
+  Valeur ressources = m.e().magasin("ressources").etat()["etat"];
   ASSERT_TRUE(svc.demarrer(m, "org"));
   EXPECT_TRUE(m.e().registre()["affaires"].contient(a));
   EXPECT_EQ(m.nombreDeLots(a), 1u);
   EXPECT_TRUE(raisons(m).empty());
+  // What did not change keeps its value: nothing to serialise again.
+  EXPECT_TRUE(m.e().magasin("ressources").etat()["etat"].memeValeur(ressources));
 }
 
 TEST(Synchro, AConflictOnWriteReplacesOnlyTheStoresOfThatType) {
