@@ -1,9 +1,138 @@
 #include "cli/commandes_prix.hpp"
 
+#include "api/espace_api.hpp"
+#include "cli/stockage_fichier.hpp"
+#include "pricing/commun.hpp"
+#include "workspace/registre.hpp"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
 namespace ovrelia {
+namespace {
 
-bool commandePrix(const std::string&, const std::vector<std::string>&, int&) { return false; }
+int usagePrix(const std::string& message) {
+  std::cerr << "ovrelia : " << message << "\n(ovrelia --help pour l'aide)\n";
+  return 2;
+}
 
-const char* aidePrix() { return ""; }
+struct Options {
+  std::optional<std::string> espace;
+  std::optional<std::string> affaire;
+  std::optional<std::string> date;
+};
+
+// Reads --espace, --affaire and --date; returns an error message or nothing.
+std::optional<std::string> lireOptions(const std::vector<std::string>& args, bool avecAffaire, bool avecDate, Options& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::optional<std::string>* cible = a == "--espace"                   ? &o.espace
+                                        : a == "--affaire" && avecAffaire ? &o.affaire
+                                        : a == "--date" && avecDate       ? &o.date
+                                                                          : nullptr;
+    if (!cible) return "option inattendue : " + a;
+    if (i + 1 >= args.size()) return a + " attend une valeur";
+    *cible = args[++i];
+  }
+  if (!o.espace) return "--espace FICHIER est requis";
+  if (avecAffaire && !o.affaire) return "--affaire ID est requis";
+  return std::nullopt;
+}
+
+// A clock fixed at midnight UTC of the given date, one millisecond further at each reading.
+std::function<std::string()> horlogeDuJour(const std::string& date) {
+  auto n = std::make_shared<long long>(0);
+  return [date, n] {
+    long long t = (*n)++;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%03lldZ", date.c_str(), (t / 3600000) % 24, (t / 60000) % 60,
+                  (t / 1000) % 60, t % 1000);
+    return std::string(buf);
+  };
+}
+
+// Runs one workspace operation on the file and prints its result.
+int executer(const Options& o, const std::string& operation, const Valeur& arguments,
+             const std::function<std::string()>& horloge, bool lectureSeule, const std::function<int(const Valeur&)>& sortie) {
+  std::unique_ptr<StockageFichier> stockage;
+  try {
+    stockage = std::make_unique<StockageFichier>(*o.espace);
+  } catch (const std::runtime_error& e) {
+    return usagePrix(e.what());
+  }
+  Ports ports;
+  ports.stockage = stockage.get();
+  ports.maintenant = horloge;
+  ports.nouvelId = uuidAleatoire;
+  ports.journal = [](const std::string& m) { std::cerr << "ovrelia : " << m << "\n"; };
+  EspaceApi api(ports, nullptr);
+  if (!lectureSeule) api.espace().purgerUneFois();
+  if (o.affaire && !affaireDe(api.espace().registre(), *o.affaire)) return usagePrix("affaire inconnue : " + *o.affaire);
+  Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson()));
+  if (!r["ok"].booleen()) {
+    std::cerr << r["erreur"]["message"].texte() << "\n";
+    return 1;
+  }
+  return sortie(r["resultat"]);
+}
+
+int commandeDemo(const std::vector<std::string>& args) {
+  Options o;
+  if (auto erreur = lireOptions(args, false, true, o)) return usagePrix(*erreur);
+  if (o.date && !dateApres(*o.date, 0)) return usagePrix("--date attend AAAA-MM-JJ");
+  auto horloge = o.date ? horlogeDuJour(*o.date) : std::function<std::string()>(horodatageUtc);
+  return executer(o, "prix.demo", Valeur::objet(), horloge, false, [](const Valeur& r) {
+    std::cout << r["affaire"].texte() << "\n";
+    return 0;
+  });
+}
+
+int commandeDqe(const std::vector<std::string>& args) {
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
+  return executer(o, "prix.dqe", Valeur::objet({{"affaire", Valeur(*o.affaire)}}), horodatageUtc, true,
+                  [](const Valeur& r) {
+                    std::cout << r.enJson() << "\n";
+                    // An unavailable DQE (negative quantity, unreadable value) is a calculation error.
+                    if (r["erreur"].estTexte()) {
+                      std::cerr << r["erreur"].texte() << "\n";
+                      return 1;
+                    }
+                    return 0;
+                  });
+}
+
+int commandeDiagnostics(const std::vector<std::string>& args) {
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
+  return executer(o, "prix.diagnostics", Valeur::objet({{"affaire", Valeur(*o.affaire)}}), horodatageUtc, true,
+                  [](const Valeur& r) {
+                    std::cout << r.enJson() << "\n";
+                    return 0;
+                  });
+}
+
+}  // namespace
+
+bool commandePrix(const std::string& commande, const std::vector<std::string>& args, int& code) {
+  if (commande == "demo") code = commandeDemo(args);
+  else if (commande == "dqe") code = commandeDqe(args);
+  else if (commande == "diagnostics") code = commandeDiagnostics(args);
+  else return false;
+  return true;
+}
+
+const char* aidePrix() {
+  return R"(
+Chiffrage (FICHIER : fichier d'espace de travail, clé -> valeur stockée) :
+  ovrelia demo --espace FICHIER [--date AAAA-MM-JJ]
+                                                 génère le projet de démonstration dans FICHIER
+                                                 (créé vide s'il n'existe pas) ; affiche l'id de l'affaire
+  ovrelia dqe --espace FICHIER --affaire ID      le DQE de l'affaire en JSON (lignes, totaux, TVA, devise)
+  ovrelia diagnostics --espace FICHIER --affaire ID
+                                                 les points à vérifier et l'état de préparation en JSON
+)";
+}
 
 }  // namespace ovrelia

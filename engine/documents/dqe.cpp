@@ -1,0 +1,147 @@
+#include "documents/dqe.hpp"
+
+#include "core/calc_error.hpp"
+#include "core/nombres.hpp"
+#include "pricing/chiffrage.hpp"
+
+#include <array>
+
+namespace ovrelia {
+
+int decimalesDevise(std::string_view devise) {
+  static constexpr std::array<std::string_view, 17> zero = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
+                                                            "RWF", "UGX", "UYI", "VND", "VUV", "XAF", "XOF", "XPF"};
+  static constexpr std::array<std::string_view, 7> trois = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
+  for (std::string_view d : zero) {
+    if (d == devise) return 0;
+  }
+  for (std::string_view d : trois) {
+    if (d == devise) return 3;
+  }
+  if (devise == "CLF" || devise == "UYW") return 4;
+  return 2;
+}
+
+Decimal montantPoste(const Decimal& quantite, const Decimal& prixUnitaire, int decimales) {
+  if (quantite.isNegative()) throw CalcError("La quantité d'un poste ne peut pas être négative");
+  return arrondirDecimales(quantite * prixUnitaire, decimales);
+}
+
+Decimal tvaSurTotal(const Decimal& totalHt, const Decimal& taux, int decimales) {
+  if (taux.isNegative()) throw CalcError("Le taux de TVA ne peut pas être négatif");
+  return arrondirDecimales(totalHt * taux, decimales);
+}
+
+namespace {
+
+Decimal sommer(const std::vector<ElementDqe>& elements, int decimales, ResultatDqe& r) {
+  Decimal somme;
+  for (const ElementDqe& e : elements) {
+    if (e.type == "lot") {
+      Decimal st = sommer(e.enfants, decimales, r);
+      r.sousTotaux[e.id] = st;
+      somme += st;
+    } else if (e.quantite && e.puHt) {
+      Decimal m = montantPoste(decimalStrict(*e.quantite), decimalStrict(*e.puHt), decimales);
+      r.montants[e.id] = m;
+      somme += m;
+    } else {
+      r.montants[e.id] = std::nullopt;
+      r.postesIncomplets.push_back(e.id);
+    }
+  }
+  return somme;
+}
+
+}  // namespace
+
+ResultatDqe calculerDqe(const std::vector<ElementDqe>& racine, std::string_view tauxTva, int decimales) {
+  Decimal taux = decimalStrict(tauxTva);
+  if (taux.isNegative()) throw CalcError("Le taux de TVA ne peut pas être négatif");
+  ResultatDqe r;
+  r.totalHt = sommer(racine, decimales, r);
+  r.tva = tvaSurTotal(r.totalHt, taux, decimales);
+  r.totalTtc = r.totalHt + r.tva;
+  return r;
+}
+
+namespace {
+
+Valeur decimalOuNull(const std::optional<Decimal>& d) { return d ? Valeur(d->toString()) : Valeur(); }
+
+// Why a poste has no amount: no quantity first, then an impossible K, else no price.
+const char* raison(const PosteChiffre& p) {
+  if (!p.quantite.quantite) return "sansQuantite";
+  if (p.calcul.kImpossible) return "kImpossible";
+  if (!p.calcul.prix) return "sansPrix";
+  return nullptr;
+}
+
+}  // namespace
+
+Valeur dqeEnValeur(const Chiffrage& c) {
+  const TotauxDqe& t = c.dqe();
+  std::vector<Valeur> lignes;
+  std::vector<std::size_t> lotsOuverts;
+  auto fermerJusqua = [&](std::size_t i) {
+    while (!lotsOuverts.empty() && c.arbre()[lotsOuverts.back()].fin <= i) {
+      const LigneArbre& lot = c.arbre()[lotsOuverts.back()];
+      lotsOuverts.pop_back();
+      lignes.push_back(Valeur::objet({{"type", Valeur("sousTotal")},
+                                      {"id", Valeur(lot.id)},
+                                      {"profondeur", Valeur::entier(lot.profondeur)},
+                                      {"code", Valeur(texteDe(*lot.noeud, "code"))},
+                                      {"designation", Valeur(texteDe(*lot.noeud, "designation"))},
+                                      {"montant", t.disponible && lot.aMontant ? Valeur(lot.sousTotal.toString()) : Valeur()},
+                                      {"incomplets", Valeur::entier(lot.incomplets)}}));
+    }
+  };
+  for (std::size_t i = 0; i < c.arbre().size(); ++i) {
+    fermerJusqua(i);
+    const LigneArbre& l = c.arbre()[i];
+    if (l.lot) {
+      lignes.push_back(Valeur::objet({{"type", Valeur("lot")},
+                                      {"id", Valeur(l.id)},
+                                      {"profondeur", Valeur::entier(l.profondeur)},
+                                      {"code", Valeur(texteDe(*l.noeud, "code"))},
+                                      {"designation", Valeur(texteDe(*l.noeud, "designation"))}}));
+      lotsOuverts.push_back(i);
+      continue;
+    }
+    const PosteChiffre& p = *c.poste(l.id);
+    const char* r = raison(p);
+    std::vector<Membre> m{{"type", Valeur("poste")},
+                          {"id", Valeur(l.id)},
+                          {"profondeur", Valeur::entier(l.profondeur)},
+                          {"code", Valeur(texteDe(p.noeud, "code"))},
+                          {"designation", Valeur(texteDe(p.noeud, "designation"))},
+                          {"unite", Valeur(texteDe(p.noeud, "unite"))},
+                          {"quantite", decimalOuNull(p.quantite.quantite)},
+                          {"prixUnitaire", p.calcul.prix ? Valeur(p.calcul.prix->pu.toString()) : Valeur()},
+                          {"montant", t.disponible ? decimalOuNull(p.montant) : Valeur()},
+                          {"raison", r ? Valeur(r) : Valeur()}};
+    std::string_view prestation = texteDe(p.noeud, "prestation");
+    if (!prestation.empty() && prestation != "fourni_pose") m.emplace_back("prestation", Valeur(prestation));
+    if (texteDe(p.noeud, "natureQuantite") == "forfaitaire") m.emplace_back("natureQuantite", Valeur("forfaitaire"));
+    lignes.push_back(Valeur::objet(std::move(m)));
+  }
+  fermerJusqua(c.arbre().size());
+  auto total = [&](const Decimal& d) { return t.disponible ? Valeur(d.toString()) : Valeur(); };
+  return Valeur::objet({{"lignes", Valeur::tableau(std::move(lignes))},
+                        {"totalHt", total(t.totalHt)},
+                        {"tauxTva", Valeur(t.tauxTva)},
+                        {"tva", total(t.tva)},
+                        {"totalTtc", total(t.totalTtc)},
+                        {"devise", Valeur(t.devise)},
+                        {"decimales", Valeur::entier(t.decimales)},
+                        {"document", Valeur(t.document)},
+                        {"erreur", t.disponible ? Valeur() : Valeur(t.erreur)},
+                        {"postes", Valeur::entier(t.postes)},
+                        {"incomplets", Valeur::entier(t.incomplets)},
+                        {"sansQuantite", Valeur::entier(t.sansQuantite)},
+                        {"sansPrix", Valeur::entier(t.sansPrix)},
+                        {"kImpossibles", Valeur::entier(t.kImpossibles)},
+                        {"quantitesNulles", Valeur::entier(t.quantitesNulles)}});
+}
+
+}  // namespace ovrelia

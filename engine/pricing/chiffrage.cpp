@@ -1,0 +1,288 @@
+#include "pricing/chiffrage.hpp"
+
+#include "core/calc_error.hpp"
+#include "core/nombres.hpp"
+#include "documents/dqe.hpp"
+#include "pricing/commun.hpp"
+#include "pricing/ressources.hpp"
+#include "workspace/pays.hpp"
+
+#include <unordered_set>
+
+namespace ovrelia {
+namespace {
+
+using Plat = std::vector<std::pair<const std::string*, const Valeur*>>;
+
+Plat aplatir(const Valeur& objet) {
+  Plat p;
+  p.reserve(objet.nombreDeMembres());
+  objet.pourChaqueMembre([&](const std::string& nom, const Valeur& v) { p.emplace_back(&nom, &v); });
+  return p;
+}
+
+// Walks two name-sorted member lists side by side and reports each member
+// added (avant null), removed (apres null) or replaced by another value.
+template <class F>
+void comparer(const Plat& a, const Plat& b, F&& f) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (i < a.size() && j < b.size() && a[i].first == b[j].first) {  // same shared block: unchanged
+      ++i, ++j;
+      continue;
+    }
+    if (j == b.size() || (i < a.size() && *a[i].first < *b[j].first)) {
+      f(*a[i].first, a[i].second, nullptr);
+      ++i;
+    } else if (i == a.size() || *b[j].first < *a[i].first) {
+      f(*b[j].first, nullptr, b[j].second);
+      ++j;
+    } else {
+      if (!a[i].second->memeValeur(*b[j].second)) f(*a[i].first, a[i].second, b[j].second);
+      ++i, ++j;
+    }
+  }
+}
+
+}  // namespace
+
+std::string deviseDesPrix(const Valeur& ressources, std::string_view affaire, const Valeur& parametres) {
+  if (auto b = bibliothequeDuProjet(ressources, affaire)) {
+    std::string_view d = texteDe(ressources["bibliotheques"][*b], "devise");
+    if (!d.empty()) return std::string(d);
+  }
+  std::string_view d = texteDe(parametres, "devise");
+  return d.empty() ? "XOF" : std::string(d);
+}
+
+Chiffrage::Chiffrage() = default;
+Chiffrage::~Chiffrage() = default;
+
+const PosteChiffre* Chiffrage::poste(std::string_view id) const {
+  auto it = postes_.find(std::string(id));
+  return it == postes_.end() ? nullptr : &it->second;
+}
+
+std::optional<TermesK> Chiffrage::termes(const PourcentsK& p) {
+  std::string cle = p.cle();
+  auto it = termes_.find(cle);
+  if (it != termes_.end()) return it->second;
+  if (termes_.size() > 4096) termes_.clear();
+  std::optional<TermesK> t;
+  try {
+    t = termesK(fractionsK(p));
+  } catch (const CalcError&) {
+  }
+  termes_.emplace(std::move(cle), t);
+  return t;
+}
+
+void Chiffrage::reconstruireArbre() {
+  arbre_.clear();
+  const Valeur& metre = entrees_.metre;
+  struct Cadre {
+    const std::vector<Valeur>* liste;
+    std::size_t i;
+    std::size_t lot;
+  };
+  std::vector<Cadre> pile{{&enfantsDe(metre, kRacine), 0, std::string::npos}};
+  std::unordered_set<std::string_view> lotsVus;
+  while (!pile.empty()) {
+    Cadre& c = pile.back();
+    if (c.i == c.liste->size()) {
+      if (c.lot != std::string::npos) arbre_[c.lot].fin = arbre_.size();
+      pile.pop_back();
+      continue;
+    }
+    const std::string& id = (*c.liste)[c.i++].texte();
+    const Valeur* n = noeudDe(metre, id);
+    if (!n) continue;
+    std::string_view type = typeDe(*n);
+    if (type != "lot" && type != "poste") continue;
+    bool lot = type == "lot";
+    if (lot && !lotsVus.insert(id).second) continue;  // a malformed tree holding a lot twice
+    LigneArbre l;
+    l.id = id;
+    l.lot = lot;
+    l.profondeur = static_cast<int>(pile.size()) - 1;
+    l.noeud = n;
+    arbre_.push_back(std::move(l));
+    if (lot) pile.push_back({&enfantsDe(metre, id), 0, arbre_.size() - 1});
+  }
+}
+
+void Chiffrage::actualiser(const EntreesChiffrage& e) {
+  const bool nouvelleAffaire = premier_ || e.affaire != entrees_.affaire;
+  const bool metreChange = nouvelleAffaire || !e.metre.memeValeur(entrees_.metre);
+  const bool contexteChange = nouvelleAffaire || !e.ressources.memeValeur(entrees_.ressources) ||
+                              !e.parametres.memeValeur(entrees_.parametres) ||
+                              !(e.prix["majorationMateriaux"] == entrees_.prix["majorationMateriaux"]);
+  const bool kChange = contexteChange || !(e.prix["k"] == entrees_.prix["k"]) ||
+                       !(e.prix["beneficeLots"] == entrees_.prix["beneficeLots"]) ||
+                       !(e.prix["gel"] == entrees_.prix["gel"]);
+  const bool autreChange = !e.prix.memeValeur(entrees_.prix) || !e.fiche.memeValeur(entrees_.fiche);
+  if (!metreChange && !contexteChange && !kChange && !autreChange) return;
+
+  // The old documents stay alive until the comparison below is done.
+  EntreesChiffrage anciennes = std::move(entrees_);
+  entrees_ = e;
+  premier_ = false;
+  ++generation_;
+  if (nouvelleAffaire) postes_.clear();
+
+  std::unordered_set<std::string> sales;
+  bool lotsChanges = nouvelleAffaire;
+  if (metreChange) {
+    Plat noeuds = aplatir(entrees_.metre["noeuds"]);
+    Plat enfants = aplatir(entrees_.metre["enfants"]);
+    if (!nouvelleAffaire) {
+      comparer(noeuds_, noeuds, [&](const std::string& id, const Valeur* avant, const Valeur* apres) {
+        for (const Valeur* n : {avant, apres}) {
+          if (!n) continue;
+          std::string_view type = typeDe(*n);
+          if (type == "poste") sales.insert(id);
+          else if (type == "ligne") sales.emplace(texteDe(*n, "parent"));
+          else lotsChanges = true;
+        }
+      });
+      comparer(enfants_, enfants, [&](const std::string& id, const Valeur*, const Valeur*) { sales.insert(id); });
+    }
+    noeuds_ = std::move(noeuds);
+    enfants_ = std::move(enfants);
+    reconstruireArbre();
+  }
+  if (contexteChange) {
+    prixProjet_ = std::make_unique<PrixProjet>(entrees_.ressources, entrees_.affaire, entrees_.prix, entrees_.parametres);
+    debourse_ = std::make_unique<CalculDebourse>(*prixProjet_);
+  }
+  const bool toutReprix = kChange || lotsChanges;
+  const ReglageArrondi arrondi = arrondiDe(entrees_.parametres["arrondi"]);
+  const Valeur& kEntreprise = entrees_.parametres["k"];
+  const Valeur& tarifs = entrees_.prix["postes"];
+  const bool gele = entrees_.prix["gel"].estObjet();
+  static const Valeur kNull;
+
+  // Many postes to measure again (first pass, whole replacement): index the nodes once.
+  std::unordered_map<std::string_view, const Valeur*> index;
+  auto noeud = [&](const std::string& id) -> const Valeur* {
+    if (index.empty()) return noeudDe(entrees_.metre, id);
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
+  };
+  if (nouvelleAffaire || sales.size() > 64) {
+    index.reserve(noeuds_.size());
+    for (const auto& [id, v] : noeuds_) index.emplace(*id, v);
+  }
+
+  std::unordered_set<std::string_view> presents;
+  std::vector<const Valeur*> lignes;
+  for (const LigneArbre& l : arbre_) {
+    if (l.lot) continue;
+    presents.insert(l.id);
+    auto [it, nouveau] = postes_.try_emplace(l.id);
+    PosteChiffre& p = it->second;
+    if (nouveau || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
+      p.id = l.id;
+      p.noeud = *l.noeud;
+      p.lignes.clear();
+      lignes.clear();
+      for (const Valeur& enfant : enfantsDe(entrees_.metre, l.id)) {
+        const Valeur* n = noeud(enfant.texte());
+        if (n && typeDe(*n) == "ligne") {
+          p.lignes.push_back(*n);
+          lignes.push_back(n);
+        }
+      }
+      p.quantite = quantitePoste(p.noeud, lignes);
+      p.version = ++compteur_;
+    }
+    const Valeur* tarif = tarifs.trouver(l.id);
+    const Valeur& t = tarif ? *tarif : kNull;
+    if (nouveau || toutReprix || !p.noeudPrixe.memeValeur(*l.noeud) || !p.tarification.memeValeur(t)) {
+      p.tarification = t;
+      p.noeudPrixe = *l.noeud;
+      if (gele) {
+        p.calcul = calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi);
+      } else {
+        CalculPoste c;
+        c.k = kEffectif(entrees_.prix, entrees_.metre, l.id, kEntreprise);
+        Debourse d = debourse_->debourseTarification(t);
+        c.debourse = d.debourse;
+        c.lignesEnErreur = d.lignesEnErreur;
+        completerPrix(c, termes(c.k.pourcents), arrondi);
+        p.calcul = std::move(c);
+      }
+      p.version = ++compteur_;
+    }
+  }
+  if (metreChange) {
+    for (auto it = postes_.begin(); it != postes_.end();) {
+      it = presents.count(it->first) ? std::next(it) : postes_.erase(it);
+    }
+  }
+  calculerMontants(nouvelleAffaire);
+}
+
+void Chiffrage::calculerMontants(bool tout) {
+  TotauxDqe t;
+  t.devise = deviseDesPrix(entrees_.ressources, entrees_.affaire, entrees_.parametres);
+  t.decimales = decimalesDevise(t.devise);
+  if (t.decimales != dqe_.decimales) tout = true;
+  t.tauxTva = tvaEnVigueur(entrees_.prix, texteNombre(entrees_.parametres["tva"]));
+  t.document = packDuPays(texteDe(entrees_.fiche, "pays"), t.devise).document;
+
+  std::vector<std::size_t> ouverts;
+  for (std::size_t i = 0; i < arbre_.size(); ++i) {
+    while (!ouverts.empty() && arbre_[ouverts.back()].fin <= i) ouverts.pop_back();
+    LigneArbre& l = arbre_[i];
+    if (l.lot) {
+      l.sousTotal = Decimal();
+      l.aMontant = false;
+      l.incomplets = 0;
+      ouverts.push_back(i);
+      continue;
+    }
+    PosteChiffre& p = postes_.find(l.id)->second;
+    if (tout || p.versionMontant != p.version) {
+      p.montant.reset();
+      p.erreurMontant.clear();
+      if (p.quantite.quantite && p.calcul.prix) {
+        try {
+          p.montant = montantPoste(*p.quantite.quantite, p.calcul.prix->pu, t.decimales);
+        } catch (const CalcError& e) {
+          p.erreurMontant = e.what();
+        }
+      }
+      p.versionMontant = p.version;
+    }
+    ++t.postes;
+    if (p.quantite.quantite && p.quantite.quantite->isZero()) ++t.quantitesNulles;
+    if (!p.erreurMontant.empty() && t.erreur.empty()) t.erreur = p.erreurMontant;
+    if (p.montant) {
+      t.totalHt += *p.montant;
+      for (std::size_t o : ouverts) {
+        arbre_[o].sousTotal += *p.montant;
+        arbre_[o].aMontant = true;
+      }
+    } else {
+      ++t.incomplets;
+      if (!p.quantite.quantite) ++t.sansQuantite;
+      else if (p.calcul.kImpossible) ++t.kImpossibles;
+      else if (p.erreurMontant.empty()) ++t.sansPrix;
+      for (std::size_t o : ouverts) ++arbre_[o].incomplets;
+    }
+  }
+  if (t.erreur.empty()) {
+    try {
+      auto taux = pourcentage(t.tauxTva);
+      t.tva = tvaSurTotal(t.totalHt, taux.value_or(Decimal(0)), t.decimales);
+      t.totalTtc = t.totalHt + t.tva;
+      t.disponible = true;
+    } catch (const CalcError& e) {
+      t.erreur = e.what();
+    }
+  }
+  dqe_ = std::move(t);
+}
+
+}  // namespace ovrelia

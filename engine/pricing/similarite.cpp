@@ -1,0 +1,133 @@
+#include "pricing/similarite.hpp"
+
+#include "pricing/commun.hpp"
+#include "takeoff/unites.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace ovrelia {
+namespace {
+
+const std::set<std::string, std::less<>>& motsVides() {
+  static const std::set<std::string, std::less<>> mots = {
+      "de",   "du",     "des",   "en",   "pour",     "la",        "le",         "les",  "et",   "sur",
+      "sous", "avec",   "dans",  "y",    "compris",  "un",        "une",        "au",   "aux",  "a",
+      "par",  "toute",  "toutes", "tous", "sujetion", "sujetions", "fourniture", "pose", "mise", "oeuvre"};
+  return mots;
+}
+
+std::set<std::string> ensembleDeMots(std::string_view texte, bool raciner) {
+  std::vector<std::string> mots = motsDesignation(texte);
+  std::set<std::string> out;
+  for (std::string m : mots) {
+    if (raciner) {
+      if (m.size() > 3 && (m.back() == 's' || m.back() == 'x')) m.pop_back();
+      while (m.size() > 3 && m.back() == 'e') m.pop_back();
+    }
+    out.insert(m);
+  }
+  return out;
+}
+
+std::size_t communs(const std::set<std::string>& a, const std::set<std::string>& b) {
+  std::size_t n = 0;
+  for (const std::string& m : a) n += b.count(m);
+  return n;
+}
+
+double jaccard(const std::set<std::string>& a, const std::set<std::string>& b) {
+  if (a.empty() || b.empty()) return 0;
+  std::size_t c = communs(a, b);
+  return static_cast<double>(c) / static_cast<double>(a.size() + b.size() - c);
+}
+
+double penaliteUnite(std::string_view a, std::string_view b) {
+  std::string ua = normaliserUnite(a).code;
+  std::string ub = normaliserUnite(b).code;
+  return !ua.empty() && !ub.empty() && ua != ub ? 0.4 : 1.0;
+}
+
+// Numbers written in a text (digits, optionally a comma or point and digits), comma read as a point.
+std::set<std::string> nombres(std::string_view t) {
+  std::set<std::string> out;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] < '0' || t[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::string n;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') n.push_back(t[i++]);
+    if (i + 1 < t.size() && (t[i] == ',' || t[i] == '.') && t[i + 1] >= '0' && t[i + 1] <= '9') {
+      n.push_back('.');
+      ++i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') n.push_back(t[i++]);
+    }
+    out.insert(n);
+  }
+  return out;
+}
+
+std::vector<Score> meilleurs(std::vector<Score> scores, std::size_t n) {
+  scores.erase(std::remove_if(scores.begin(), scores.end(), [](const Score& s) { return s.score <= 0; }), scores.end());
+  std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+  if (scores.size() > n) scores.resize(n);
+  return scores;
+}
+
+}  // namespace
+
+std::vector<std::string> motsDesignation(std::string_view texte) {
+  std::string s = sansAccents(texte);
+  for (std::size_t p; (p = s.find("œ")) != std::string::npos;) s.replace(p, std::string("œ").size(), "oe");
+  std::vector<std::string> mots;
+  std::string courant;
+  auto finir = [&] {
+    if (courant.size() >= 3 && !motsVides().count(courant)) mots.push_back(courant);
+    courant.clear();
+  };
+  for (char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) courant.push_back(c);
+    else finir();
+  }
+  finir();
+  return mots;
+}
+
+std::vector<Score> similariteDesignation(std::string_view designation, std::string_view unite,
+                                         const std::vector<Candidat>& candidats, std::size_t n) {
+  std::set<std::string> mots = ensembleDeMots(designation, false);
+  std::vector<Score> scores;
+  for (const Candidat& c : candidats) {
+    scores.push_back({c.id, jaccard(mots, ensembleDeMots(c.designation, false)) * penaliteUnite(unite, c.unite)});
+  }
+  return meilleurs(std::move(scores), n);
+}
+
+std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::string_view unite,
+                                         const std::vector<Candidat>& ouvrages) {
+  auto s = similariteDesignation(designation, unite, ouvrages, 1);
+  if (s.empty() || s.front().score < 0.3) return std::nullopt;
+  return s.front();
+}
+
+double proximite(std::string_view a, std::string_view b) {
+  std::set<std::string> ma = ensembleDeMots(a, true);
+  std::set<std::string> mb = ensembleDeMots(b, true);
+  if (ma.empty() || mb.empty()) return 0;
+  double recouvrement = static_cast<double>(communs(ma, mb)) / static_cast<double>(std::min(ma.size(), mb.size()));
+  double score = (jaccard(ma, mb) + recouvrement) / 2;
+  std::set<std::string> na = nombres(a);
+  std::set<std::string> nb = nombres(b);
+  if (!na.empty() && !nb.empty() && communs(na, nb) == 0) score /= 2;
+  return score;
+}
+
+std::vector<Score> proximites(std::string_view designation, std::string_view unite,
+                              const std::vector<Candidat>& candidats, std::size_t n) {
+  std::vector<Score> scores;
+  for (const Candidat& c : candidats) scores.push_back({c.id, proximite(designation, c.designation) * penaliteUnite(unite, c.unite)});
+  return meilleurs(std::move(scores), n);
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,40 @@
+// Designation similarity: proposes ouvrages for a poste and recognises
+// resources from the words of their designations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovrelia {
+
+struct Candidat {
+  std::string id;
+  std::string designation;
+  std::string unite;
+};
+
+struct Score {
+  std::string id;
+  double score = 0;  // a ratio of word counts, never a money amount
+};
+
+// Words of at least 3 letters, accents removed, lower case, stop words left out.
+std::vector<std::string> motsDesignation(std::string_view texte);
+
+// Jaccard index of the words, x0.4 when both units are known and differ;
+// candidates scoring 0 dropped, best first (ties keep their order), the first n.
+std::vector<Score> similariteDesignation(std::string_view designation, std::string_view unite,
+                                         const std::vector<Candidat>& candidats, std::size_t n = 5);
+// The best candidate when it scores at least 0.3.
+std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::string_view unite,
+                                         const std::vector<Candidat>& ouvrages);
+
+// Refined similarity on stemmed words: mean of Jaccard and overlap, halved when
+// both texts hold numbers and share none.
+double proximite(std::string_view a, std::string_view b);
+std::vector<Score> proximites(std::string_view designation, std::string_view unite,
+                              const std::vector<Candidat>& candidats, std::size_t n = 5);
+
+}  // namespace ovrelia

@@ -1,0 +1,133 @@
+// The priced take-off recomputes only what changed: after every edit below,
+// the incremental result must equal a computation made from scratch.
+#include "documents/dqe.hpp"
+#include "pricing/catalogue_depart.hpp"
+#include "pricing/chiffrage.hpp"
+#include "pricing/coefficient_k.hpp"
+#include "pricing/ressources.hpp"
+#include "pricing/tarification.hpp"
+#include "pricing/vues.hpp"
+#include "tests/pricing/fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ovrelia {
+namespace {
+
+struct Documents {
+  Valeur metre = metreVide();
+  Valeur prix = prixParDefaut();
+  Valeur ressources = test::etatAvecBibliotheque();
+  Valeur parametres = parametresParDefaut();
+};
+
+// Two lots of postes priced through the starter ouvrages, with measured lines.
+Documents documents() {
+  Documents d;
+  auto ids = test::idsSequentiels("c");
+  d.ressources = catalogueDeDepart(d.ressources, "bib", ids, test::kMaintenant).etat;
+  const auto& ouvrages = d.ressources["ordreOuvrages"].elements();
+  for (int l = 0; l < 2; ++l) {
+    std::string lot = "L" + std::to_string(l);
+    d.metre = test::lot(d.metre, lot, std::string(kRacine));
+    for (int p = 0; p < 6; ++p) {
+      std::string poste = lot + "P" + std::to_string(p);
+      d.metre = test::poste(d.metre, poste, lot, p % 2 ? "m²" : "m³");
+      for (int k = 0; k < 3; ++k) {
+        d.metre = test::ligne(d.metre, poste + "-" + std::to_string(k), poste,
+                              Valeur::objet({{"longueur", Valeur(std::to_string(k + 2) + ".5")},
+                                             {"largeur", Valeur("1,2")},
+                                             {"hauteur", Valeur("0.3")}}));
+      }
+      d.prix = lierOuvrage(d.prix, poste, ouvrages[static_cast<std::size_t>(l * 6 + p)].texte());
+    }
+  }
+  return d;
+}
+
+std::string resultat(Chiffrage& c) { return vuePrix(c).enJson() + dqeEnValeur(c).enJson(); }
+
+std::string depuisZero(const Documents& d) {
+  Chiffrage c;
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  return resultat(c);
+}
+
+TEST(Chiffrage, IncrementalResultsEqualAFullComputationAfterEachEdit) {
+  Documents d = documents();
+  Chiffrage c;
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  auto ids = test::idsSequentiels("n");
+  using Edition = std::function<void(Documents&)>;
+  const std::vector<std::pair<const char*, Edition>> editions = {
+      {"ligne", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L0P0-1","champs":{"longueur":"7"}}])")); }},
+      {"unite", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P1","champs":{"unite":"m³"}}])")); }},
+      {"suppression ligne", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L0P2-0"); }},
+      {"déduction", [&](Documents& x) {
+         x.metre = ajouterLigneMetre(x.metre, std::string("L0P3"), ids, true)->metre;
+       }},
+      {"benefice de lot", [](Documents& x) { x.prix = fixerBeneficeLot(x.prix, "L1", "8"); }},
+      {"poste déplacé sous un autre lot", [](Documents& x) { x.metre = indenter(deplacer(desindenter(x.metre, "L0P5"), "L0P5", 1), "L0P5"); }},
+      {"prix d'une ressource", [](Documents& x) {
+         std::string ciment(x.ressources["ordreRessources"].elements()[0].texte());
+         x.ressources = fixerPrix(x.ressources, "bib", ciment, "100000", "t");
+       }},
+      {"déboursé saisi", [](Documents& x) {
+         x.prix = modifierTarification(x.prix, "L1P4", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("1234.5")}}));
+       }},
+      {"arrondi", [](Documents& x) { x.parametres = x.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"100","sens":"superieur"})")); }},
+      {"tva du projet", [](Documents& x) { x.prix = fixerTva(x.prix, "19.25"); }},
+      {"quantité négative", [](Documents& x) {
+         x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P0-0","champs":{"formule":"-100"}}])"));
+       }},
+      {"lot supprimé", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L1"); }},
+  };
+  for (const auto& [nom, edition] : editions) {
+    SCOPED_TRACE(nom);
+    edition(d);
+    c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+    EXPECT_EQ(resultat(c), depuisZero(d));
+  }
+}
+
+TEST(Chiffrage, SameDocumentsChangeNothingAndOneLigneRecomputesOnePoste) {
+  Documents d = documents();
+  Chiffrage c;
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  unsigned long long g = c.generation();
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  EXPECT_EQ(c.generation(), g);
+
+  std::map<std::string, unsigned long long> versions;
+  for (const LigneArbre& l : c.arbre()) {
+    if (!l.lot) versions[l.id] = c.poste(l.id)->version;
+  }
+  d.metre = modifierChamps(d.metre, Valeur::depuisJson(R"([{"id":"L1P2-2","champs":{"largeur":"3"}}])"));
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  EXPECT_GT(c.generation(), g);
+  int recalcules = 0;
+  for (const auto& [id, v] : versions) recalcules += c.poste(id)->version != v;
+  EXPECT_EQ(recalcules, 1);
+  EXPECT_NE(c.poste("L1P2")->version, versions["L1P2"]);
+}
+
+TEST(Chiffrage, DqeTotalsFollowTheLibraryCurrencyAndTheCountryPack) {
+  Documents d;
+  d.metre = test::poste(metreVide(), "P", std::string(kRacine), "u", "12.5");
+  d.prix = modifierTarification(d.prix, "P", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("750.33")}}));
+  d.prix = fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"), "benefice", "0");
+  d.parametres = d.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"0.01","sens":"proche"})"));
+  Chiffrage c;
+  EntreesChiffrage e = test::entrees(d.metre, d.prix, d.ressources, d.parametres);
+  c.actualiser(e);
+  EXPECT_EQ(c.dqe().totalHt.toString(), "9379");  // 12.5 x 750.33 = 9379.125, XOF
+  e.ressources = modifierBibliotheque(d.ressources, "bib", Valeur::objet({{"devise", Valeur("EUR")}}));
+  e.fiche = Valeur::objet({{"pays", Valeur("FR")}});
+  c.actualiser(e);
+  EXPECT_EQ(c.dqe().totalHt.toString(), "9379.13");
+  EXPECT_EQ(c.dqe().document, "dpgf");
+  EXPECT_EQ(c.dqe().tva.toString(), "1688.24");  // 18 % of the company, rounded once
+}
+
+}  // namespace
+}  // namespace ovrelia
