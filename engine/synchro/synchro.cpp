@@ -258,9 +258,12 @@ bool Synchro::recevoirTirage(long long session, const ReponseService& reponse) {
     auto local = locaux.find(id);
     if (local != locaux.end()) {
       // A local change not confirmed yet (or a document made here that the
-      // service never confirmed): the service's version wins.
-      const std::string& base = connu != connus_.end() ? connu->second.empreinte : e;
-      if (empreintes_.de(id, local->second) != base) {
+      // service never confirmed): the service's version wins. Receiving the
+      // very content held here (the echo of a write still awaiting its
+      // answer) loses nothing and is no conflict.
+      const std::string& ici = empreintes_.de(id, local->second);
+      bool changeIci = connu == connus_.end() || ici != connu->second.empreinte;
+      if (changeIci && ici != e) {
         sauvegarder("conflit " + id, local->second);
         ++conflits_;
       }

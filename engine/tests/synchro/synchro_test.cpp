@@ -253,6 +253,25 @@ TEST(Synchro, PullTakesOnlyNewerVersionsAndFollowsTheCursor) {
   EXPECT_EQ(Valeur::depuisJson(m.stockage.contenu()[kCleConnus]).elements().size(), m.s().connus().size());
 }
 
+TEST(Synchro, APullBringingBackOurOwnWriteBeforeItsAnswerIsNoConflict) {
+  Service svc;
+  Machine m;
+  std::string a = m.creerAffaire("Lycée");
+  ASSERT_TRUE(svc.demarrer(m, "org"));
+  svc.envoyer(m);
+  m.ajouterLot(a);
+  std::vector<Ecriture> ecritures = m.s().envoyer();
+  std::vector<ReponseService> reponses;
+  for (const Ecriture& e : ecritures) reponses.push_back(svc.put(e.id, e.version, e.contenu));
+  svc.tirer(m);  // runs while the answers are on their way
+  EXPECT_EQ(m.s().conflits(), 0);
+  EXPECT_TRUE(raisons(m).empty());
+  for (std::size_t i = 0; i < ecritures.size(); ++i) ASSERT_TRUE(m.s().repondre(ecritures[i].id, reponses[i]));
+  m.s().terminerEnvoi(false);
+  EXPECT_EQ(m.s().etat(), "enregistre");
+  EXPECT_TRUE(Service::ecrituresDe(m).empty());
+}
+
 TEST(Synchro, AnswersOfASendDecideTheState) {
   Service svc;
   Machine m;
