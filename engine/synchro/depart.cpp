@@ -37,8 +37,8 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
       bool change = avant != precedents.end() ? empreintes.de(id, contenu) != avant->second.empreinte
                                               : chezService == service.end();
       long long versionService = chezService == service.end() ? 0 : chezService->second.version;
-      auto empreinteService = [&] {
-        auto c = d.connus.find(id);
+      auto empreinteService = [&d](const std::string& cle) {
+        auto c = d.connus.find(cle);
         return c == d.connus.end() ? std::string("null") : c->second.empreinte;
       };
       long long versionBase = avant == precedents.end() ? 0 : avant->second.version;
@@ -46,7 +46,7 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
         if (avant == precedents.end()) {
           // Never confirmed by the service, which now has another content
           // (made elsewhere meanwhile): the service's wins, the local one is kept aside.
-          if (empreintes.de(id, contenu) != empreinteService()) d.sauvegardes.push_back({"conflit " + id, contenu});
+          if (empreintes.de(id, contenu) != empreinteService(id)) d.sauvegardes.push_back({"conflit " + id, contenu});
         } else if (chezService != service.end() && versionService == versionBase) {
           d.aAppliquer[id] = contenu;  // the same content: the stores keep their values as they are
         }
@@ -54,7 +54,7 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
       }
       if (versionService == versionBase) {
         d.aAppliquer[id] = contenu;  // sent by the first send
-      } else if (empreintes.de(id, contenu) != empreinteService()) {
+      } else if (empreintes.de(id, contenu) != empreinteService(id)) {
         d.sauvegardes.push_back({"conflit " + id, contenu});
       }
     }
