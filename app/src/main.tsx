@@ -14,7 +14,7 @@ import { creerRouteur } from './workspace/app/routes';
 import { Compte } from './workspace/compte';
 import { ContexteApplication, type Application } from './workspace/contexte';
 import { ClientService } from './workspace/service';
-import { SynchroInactive } from './workspace/synchro-inactive';
+import { Synchronisation } from './workspace/synchro';
 import './styles.css';
 
 async function demarrer() {
@@ -23,7 +23,7 @@ async function demarrer() {
   const espace = creerEspace(moteur.module, { stockage: globalThis.localStorage });
   espace.purger();
   const service = new ClientService();
-  const synchro = new SynchroInactive();
+  const synchro = new Synchronisation(espace, (methode, chemin, corps) => service.brute(methode, chemin, corps));
   const compte = new Compte(service, synchro);
   const application: Application = { moteur, espace, compte, service, synchro };
   const routeur = creerRouteur(application);

@@ -14,6 +14,8 @@ export class ErreurService extends Error {
 
 export type ReponseService = { statut: number; corps: unknown } | { statut: 'reseau' };
 
+const DELAI_MAX_MS = 60_000;
+
 export const URL_SERVICE: string = (import.meta.env?.VITE_OVRELIA_SERVICE ?? 'http://127.0.0.1:8787').replace(/\/+$/, '');
 
 export class ClientService {
@@ -63,6 +65,8 @@ export class ClientService {
       headers: entetes,
       body: corps === undefined ? undefined : JSON.stringify(corps),
       credentials: avecSession ? 'include' : 'omit',
+      // A service that never answers counts as no answer, so nothing waits forever.
+      signal: AbortSignal.timeout(DELAI_MAX_MS),
     });
   }
 

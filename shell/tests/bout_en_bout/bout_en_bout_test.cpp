@@ -89,7 +89,8 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   const auto resultat = bureau.attendreResultat();
   ASSERT_TRUE(resultat) << bureau.sortie();
   const json page = resultat->at("page");
-  EXPECT_EQ(page.at("adresse"), "ovrelia://app/index.html");
+  // The page's router moves to its own addresses (the sign-in form here), always inside the app.
+  EXPECT_TRUE(page.at("adresse").get<std::string>().starts_with("ovrelia://app/")) << page.at("adresse");
   EXPECT_EQ(page.at("titre"), "OVRELIA");
   EXPECT_EQ(page.at("pont"), "function");
   EXPECT_EQ(page.at("contexteSur"), true);
@@ -201,7 +202,7 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   EXPECT_TRUE(violations[1].at("directive").get<std::string>().starts_with("script-src")) << violations;
   EXPECT_EQ(violations[1].at("adresse"), autre.origine() + "/script.js");
   EXPECT_EQ(r->at("nouvelleFenetre"), "refusee");
-  EXPECT_EQ(r->at("adresseFinale"), "ovrelia://app/index.html");
+  EXPECT_TRUE(r->at("adresseFinale").get<std::string>().starts_with("ovrelia://app/")) << r->at("adresseFinale");
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
   // Counted once the host is gone, so that a late request would show too.
   EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine() << " :\n" << autre.derniereTete();

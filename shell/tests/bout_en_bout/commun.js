@@ -16,13 +16,14 @@ const appeler = async (commande, args) => {
     return { erreur: String(e) };
   }
 };
-// The first page shows the engine's result, or an alert when it failed.
+// The page renders only once the engine has loaded: without a signed-in
+// user it shows the sign-in form (or an alert when something failed).
 const etatPage = async () => {
-  await attendre(() => document.querySelector('[data-testid="valeur"], [role="alert"]'));
+  await attendre(() => document.querySelector('.carte-connexion h1, [role="alert"]'));
   return {
     titre: document.title,
     adresse: location.href,
-    moteur: document.querySelector('[data-testid="valeur"]')?.textContent ?? null,
+    moteur: document.querySelector('.carte-connexion h1')?.textContent ?? null,
     alerte: document.querySelector('[role="alert"]')?.textContent ?? null,
     pont: typeof window.ovreliaBureau?.invoke,
     contexteSur: window.isSecureContext,
