@@ -34,7 +34,7 @@ void calcul(benchmark::State& state, const ovrelia::Valeur& metre) {
 
 void calculEtJson(benchmark::State& state, const ovrelia::Valeur& metre) {
   for (auto _ : state) {
-    std::string texte = ovrelia::calculMetreEnValeur(ovrelia::calculerMetre(metre)).enJson();
+    std::string texte = ovrelia::calculMetreEnJson(ovrelia::calculerMetre(metre));
     benchmark::DoNotOptimize(texte);
   }
 }
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Also serves as the warm-up: the first call pays for page faults.
-  std::string resultat = ovrelia::calculMetreEnValeur(ovrelia::calculerMetre(metre)).enJson();
+  std::string resultat = ovrelia::calculMetreEnJson(ovrelia::calculerMetre(metre));
   if (!cheminResultat.empty()) std::ofstream(cheminResultat, std::ios::binary) << resultat;
 
   for (auto [nom, fn] : {std::pair{"calculerMetre", &calcul}, std::pair{"calculerMetre+json", &calculEtJson}}) {

@@ -9,6 +9,7 @@
 // measurement, not a test), 1 when they differ or a runner fails.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { metreParDefaut, racineDuDepot } from './commun.mjs';
 
@@ -34,6 +35,9 @@ mkdirSync(dossier, { recursive: true });
 
 const executer = (commande, arguments_) => execFileSync(commande, arguments_, { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'inherit'] });
 
+const charge = () => loadavg()[0].toFixed(2);
+const chargeAvant = charge();
+console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${chargeAvant}`);
 console.log(executer(process.execPath, [join(ici, 'generer.mjs'), metreParDefaut]).trim());
 
 // Native: Google Benchmark, one call per repetition; keep its min and median.
@@ -71,7 +75,8 @@ const p = mesures.decimaljs.calcul.medianeMs;
 const n = mesures.natif.calcul.medianeMs;
 console.log(`\nratios (medians, computation): decimal.js / WebAssembly ${rapport(p, w)} (goal >= ${OBJECTIF_RAPPORT}x: ${p / w >= OBJECTIF_RAPPORT ? 'met' : 'NOT met'}), WebAssembly / native ${rapport(w, n)}`);
 console.log(`WebAssembly computation ${w.toFixed(1)} ms (goal < ${OBJECTIF_WASM_MS} ms: ${w < OBJECTIF_WASM_MS ? 'met' : 'NOT met'}); with its JSON result ${mesures.wasm.calculEtJson.medianeMs.toFixed(1)} ms`);
+console.log(`load average before ${chargeAvant}, after ${charge()} (a shared machine: above the core count, times are inflated)`);
 console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every ligne and poste' : 'RESULTS DIFFER between runners'}`);
 
-writeFileSync(join(dossier, 'metre-resume.json'), JSON.stringify({ lignes: lignes.length, enErreur, accord, mesures }, null, 2));
+writeFileSync(join(dossier, 'metre-resume.json'), JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], lignes: lignes.length, enErreur, accord, mesures }, null, 2));
 process.exit(accord ? 0 : 1);
