@@ -16,6 +16,7 @@ section() {
 }
 
 section "Take-off computation (calculerMetre)" node bench/metre/lancer.mjs
+section "Pricing recompute" node bench/prix/lancer.mjs
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

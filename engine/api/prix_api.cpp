@@ -394,6 +394,10 @@ std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeu
     EntreeCache& c = chiffrageDe(e, texte(a, "affaire"));
     return vue(c, "dqe", [&] { return dqeEnValeur(c.chiffrage); });
   }
+  if (op == "prix.totaux") {
+    EntreeCache& c = chiffrageDe(e, texte(a, "affaire"));
+    return vue(c, "totaux", [&] { return totauxDqeEnValeur(c.chiffrage); });
+  }
   if (op == "prix.diagnostics") {
     std::string maintenant = texteOuRien(a, "maintenant").value_or(e.ports().maintenant());
     EntreeCache& c = chiffrageDe(e, texte(a, "affaire"));

@@ -126,9 +126,13 @@ Valeur dqeEnValeur(const Chiffrage& c) {
     lignes.push_back(Valeur::objet(std::move(m)));
   }
   fermerJusqua(c.arbre().size());
+  return totauxDqeEnValeur(c).avec("lignes", Valeur::tableau(std::move(lignes)));
+}
+
+Valeur totauxDqeEnValeur(const Chiffrage& c) {
+  const TotauxDqe& t = c.dqe();
   auto total = [&](const Decimal& d) { return t.disponible ? Valeur(d.toString()) : Valeur(); };
-  return Valeur::objet({{"lignes", Valeur::tableau(std::move(lignes))},
-                        {"totalHt", total(t.totalHt)},
+  return Valeur::objet({{"totalHt", total(t.totalHt)},
                         {"tauxTva", Valeur(t.tauxTva)},
                         {"tva", total(t.tva)},
                         {"totalTtc", total(t.totalTtc)},

@@ -49,5 +49,7 @@ ResultatDqe calculerDqe(const std::vector<ElementDqe>& racine, std::string_view 
 // The affaire's DQE as the page and the tool show it: rows in display order
 // (lot, its content, its subtotal), totals, currency and counts.
 Valeur dqeEnValeur(const Chiffrage& chiffrage);
+// The same without the rows: totals, currency and counts (the affaire list shows them).
+Valeur totauxDqeEnValeur(const Chiffrage& chiffrage);
 
 }  // namespace ovrelia

@@ -1,0 +1,267 @@
+// Pricing through the workspace engine: the priced take-off, the diagnostics
+// and the DQE of an affaire (views computed by the engine), and the named
+// operations on the resources and project-prices stores. Every number is
+// decimal text; the page never computes one.
+import type { EspaceDeTravail, NomMagasin } from './espace';
+import type { DecimalTexte } from './types';
+
+export type ChampK = 'fraisChantier' | 'fraisGeneraux' | 'fraisAdministratifs' | 'aleas' | 'benefice';
+export type PourcentsK = Record<ChampK, string>;
+export type Nature = 'materiau' | 'main_oeuvre' | 'materiel' | 'sous_traitance';
+export type SourceTarification = 'ouvrage' | 'direct' | 'sous_traitance';
+export type EtatLien = 'modifie' | 'lie' | 'ouvrage_supprime' | 'sans_ouvrage';
+
+export interface KEffectif {
+  pourcents: PourcentsK;
+  origineBenefice: 'poste' | 'lot' | 'projet' | 'entreprise';
+  lotSource?: string;
+}
+
+export interface ResultatPrix {
+  k: DecimalTexte;
+  numerateur: DecimalTexte;
+  denominateur: DecimalTexte;
+  puExact: DecimalTexte;
+  pu: DecimalTexte;
+  marge: DecimalTexte;
+}
+
+export interface CalculPoste {
+  debourse: DecimalTexte | null;
+  lignesEnErreur: number;
+  k: KEffectif;
+  prix: ResultatPrix | null;
+  kImpossible: boolean;
+  beneficeNegatif: boolean;
+}
+
+export type LigneVuePrix =
+  | { type: 'lot'; id: string; profondeur: number; code: string; designation: string; beneficeLot: string | null }
+  | {
+      type: 'poste';
+      id: string;
+      profondeur: number;
+      code: string;
+      designation: string;
+      unite: string;
+      quantite: DecimalTexte | null;
+      origineQuantite: 'calculee' | 'saisie' | 'importee' | null;
+      source: SourceTarification;
+      ouvrageId: string | null;
+      etatLien: EtatLien;
+      nouvelleVersion: boolean;
+      calcul: CalculPoste;
+      chiffre: boolean;
+    };
+
+export interface VuePrix {
+  lignes: LigneVuePrix[];
+  totaux: { postes: number; chiffres: number; debourse: DecimalTexte; vente: DecimalTexte; marge: DecimalTexte | null };
+  kProjet: PourcentsK;
+  gele: boolean;
+  tva: string;
+  devise: string;
+}
+
+export type CodeDiagnostic =
+  | 'quantite_nulle' | 'dimension_inutile' | 'sans_prix' | 'main_oeuvre_elevee' | 'marge_negative' | 'marge_faible';
+
+export interface Diagnostic {
+  code: CodeDiagnostic;
+  posteId: string;
+  valeur: string | null;
+  section: 'metre' | 'prix';
+  message: string;
+}
+
+export interface VueDiagnostics {
+  liste: Diagnostic[];
+  parPoste: Record<string, Diagnostic[]>;
+  preparation: {
+    postes: number;
+    mesures: number;
+    chiffres: number;
+    kImpossibles: number;
+    installationVide: boolean;
+    prixAnciens: number;
+    etapes: { metre: boolean; chiffrage: boolean; coefficients: boolean; offre: boolean };
+  };
+  alertes: { metre: number; prix: number };
+}
+
+export type LigneDqe =
+  | { type: 'lot'; id: string; profondeur: number; code: string; designation: string }
+  | {
+      type: 'poste';
+      id: string;
+      profondeur: number;
+      code: string;
+      designation: string;
+      unite: string;
+      quantite: DecimalTexte | null;
+      prixUnitaire: DecimalTexte | null;
+      montant: DecimalTexte | null;
+      raison: 'sansQuantite' | 'sansPrix' | 'kImpossible' | null;
+      prestation?: 'fourniture' | 'pose';
+      natureQuantite?: 'forfaitaire';
+    }
+  | { type: 'sousTotal'; id: string; profondeur: number; code: string; designation: string; montant: DecimalTexte | null; incomplets: number };
+
+export interface VueDqe {
+  lignes: LigneDqe[];
+  totalHt: DecimalTexte | null;
+  tauxTva: string;
+  tva: DecimalTexte | null;
+  totalTtc: DecimalTexte | null;
+  devise: string;
+  decimales: number;
+  document: 'dqe' | 'dpgf';
+  /** Why the DQE is unavailable (a negative quantity, an unreadable value); null when it is. */
+  erreur: string | null;
+  postes: number;
+  incomplets: number;
+  sansQuantite: number;
+  sansPrix: number;
+  kImpossibles: number;
+  quantitesNulles: number;
+}
+
+export interface Applique {
+  applique: boolean;
+  id: string | null;
+  compte?: { ressources: number; ouvrages: number; prix: number };
+}
+
+// Views change only when one of these stores does; the engine also caches them by document identity.
+const SOURCES: NomMagasin[] = ['metre', 'prix', 'ressources', 'parametres', 'affaires'];
+const caches = new WeakMap<EspaceDeTravail, Map<string, { revisions: string; valeur: unknown }>>();
+
+function lireVue<T>(espace: EspaceDeTravail, cle: string, lecture: () => T): T {
+  let cache = caches.get(espace);
+  if (!cache) caches.set(espace, (cache = new Map()));
+  const revisions = SOURCES.map((m) => espace.revision(m)).join('|');
+  const entree = cache.get(cle);
+  if (entree && entree.revisions === revisions) return entree.valeur as T;
+  const valeur = lecture();
+  cache.set(cle, { revisions, valeur });
+  return valeur;
+}
+
+/** The priced take-off: quantities, dry costs, K and selling prices per poste, and the totals. */
+export function vuePrix(espace: EspaceDeTravail, affaire: string): VuePrix {
+  return lireVue(espace, `prix|${affaire}`, () => espace.appeler<VuePrix>('prix.vue', { affaire }));
+}
+
+/** The DQE: rows in display order, amounts rounded to the currency, totals, VAT once on the total. */
+export function vueDqe(espace: EspaceDeTravail, affaire: string): VueDqe {
+  return lireVue(espace, `dqe|${affaire}`, () => espace.appeler<VueDqe>('prix.dqe', { affaire }));
+}
+
+/** Diagnostics and readiness; `maintenant` (ISO-8601) dates the old-price check. */
+export function vueDiagnostics(espace: EspaceDeTravail, affaire: string, maintenant: string): VueDiagnostics {
+  return lireVue(espace, `diagnostics|${affaire}|${maintenant}`, () =>
+    espace.appeler<VueDiagnostics>('prix.diagnostics', { affaire, maintenant }),
+  );
+}
+
+/** One poste's composition evaluated line by line, its link state and the comparison with its ouvrage. */
+export function detailPoste(espace: EspaceDeTravail, affaire: string, poste: string): unknown {
+  return espace.appeler('prix.poste', { affaire, poste });
+}
+
+export type OperationRessources =
+  | { operation: 'ajouterRessource'; arguments: { champs?: Record<string, unknown>; apres?: string | null } }
+  | { operation: 'modifierRessource'; arguments: { id: string; champs: Record<string, unknown> } }
+  | { operation: 'supprimerRessource' | 'supprimerOuvrage' | 'supprimerBibliotheque' | 'definirParDefaut' | 'activerBibliotheque'; arguments: { id: string } }
+  | { operation: 'fixerPrix'; arguments: { bibliotheque: string; ressource: string; valeur: string; source?: 'saisie' | 'tarif' | 'reference' } }
+  | { operation: 'reviserPrix'; arguments: { bibliotheque: string; ressources: string[]; pourcent: string } }
+  | { operation: 'creerBibliotheque'; arguments: { champs?: Record<string, unknown> } }
+  | { operation: 'dupliquerBibliotheque'; arguments: { id: string; nom: string } }
+  | { operation: 'modifierBibliotheque' | 'modifierOuvrage'; arguments: { id: string; champs: Record<string, unknown> } }
+  | { operation: 'attribuerBibliotheque'; arguments: { affaire: string; bibliotheque: string | null } }
+  | { operation: 'fixerSurcharge'; arguments: { affaire: string; ressource: string; valeur: string } }
+  | { operation: 'appliquerPropositions'; arguments: { affaire: string; cible: 'projet' | 'bibliotheque'; items: { ressourceId: string; valeur: string; source?: string }[] } }
+  | { operation: 'ressourceDepuisReference'; arguments: { item: Record<string, unknown>; bibliotheque: string | null } }
+  | { operation: 'catalogueDeDepart'; arguments: { bibliotheque: string } }
+  | { operation: 'creerOuvrage'; arguments: { champs?: Record<string, unknown> } }
+  | { operation: 'dupliquerOuvrage'; arguments: { id: string; suffixe?: string } }
+  | { operation: 'ajouterLigne'; arguments: { ouvrage: string; apres?: string | null } }
+  | { operation: 'modifierLigne'; arguments: { ouvrage: string; ligne: string; champs: Record<string, unknown> } }
+  | { operation: 'supprimerLigne'; arguments: { ouvrage: string; ligne: string } }
+  | { operation: 'modifierEquipe'; arguments: { ouvrage: string; champs: { rendement?: string; equipe?: unknown[] } } }
+  | { operation: 'integrerComposition'; arguments: { ouvrage: string; lignes: unknown[]; mode: 'ajouter' | 'remplacer' } };
+
+/** One undoable step of the company resources record. */
+export function appliquerRessources(espace: EspaceDeTravail, op: OperationRessources): Applique {
+  return espace.appeler('ressources.appliquer', op);
+}
+
+/** The library of a new affaire, written without an undo step. */
+export function attribuerALaCreation(espace: EspaceDeTravail, affaire: string, bibliotheque: string | null): boolean {
+  return espace.appeler('ressources.attribuer', { affaire, bibliotheque });
+}
+
+export type OperationPrix =
+  | { operation: 'modifierTarification'; arguments: { poste: string; champs: Record<string, unknown> } }
+  | { operation: 'lierOuvrage'; arguments: { poste: string; ouvrage: string } }
+  | { operation: 'modifierComposition'; arguments: { poste: string; action: 'ajouter' | 'modifier' | 'supprimer'; ligne?: string; champs?: Record<string, unknown> } }
+  | { operation: 'reprendreOuvrage'; arguments: { poste: string } }
+  | { operation: 'garderVersion'; arguments: { poste: string } }
+  | { operation: 'fixerK'; arguments: { champ: ChampK; valeur: string | null } }
+  | { operation: 'fixerBeneficeLot'; arguments: { lot: string; valeur: string } }
+  | { operation: 'fixerMajoration' | 'fixerTva'; arguments: { valeur: string | null } }
+  | { operation: 'fixerMoyens'; arguments: { lignes: unknown[] } };
+
+/** One undoable step of the affaire's pricing record; refused (false) unless the affaire is `brouillon`. */
+export function appliquerPrix(espace: EspaceDeTravail, affaire: string, op: OperationPrix): boolean {
+  return espace.appeler('prix.operation', { affaire, ...op });
+}
+
+/** Freezing on submission and freeing on reopening (the affaire cycle calls them). */
+export function figerPrix(espace: EspaceDeTravail, affaire: string): void {
+  espace.appeler('prix.figer', { affaire });
+}
+export function libererPrix(espace: EspaceDeTravail, affaire: string): void {
+  espace.appeler('prix.liberer', { affaire });
+}
+
+/** Generates the demonstration affaire; returns its id and what was created. */
+export function genererDemonstration(
+  espace: EspaceDeTravail,
+  nom?: string,
+): { affaire: string; ressources: number; ouvrages: number; postes: number } {
+  return espace.appeler('prix.demo', nom ? { nom } : {});
+}
+
+/** Hours per working day: stored, and every crew recomputed in one resources step; empty or 0 is ignored. */
+export function changerHeuresParJour(espace: EspaceDeTravail, valeur: string): boolean {
+  return espace.appeler('parametres.heuresParJour', { valeur });
+}
+
+/** The settings preview: a dry cost through the company K and rounding. */
+export function apercuPrixVente(espace: EspaceDeTravail, debourse: DecimalTexte): ResultatPrix {
+  return espace.appeler('prix.prixVente', { debourse });
+}
+
+/** Profit percent (4 decimals) giving exactly the target K with the other four fields. */
+export function beneficePourK(espace: EspaceDeTravail, k: DecimalTexte, pourcents: PourcentsK): DecimalTexte {
+  return espace.appeler('prix.beneficePourK', { k, pourcents });
+}
+
+/** Detailed site overheads of the affaire: total, lines not counted, rate of the dry cost. */
+export function totalMoyens(
+  espace: EspaceDeTravail,
+  affaire: string,
+): { total: DecimalTexte; lignesEnErreur: number; pourcent: DecimalTexte | null; debourse: DecimalTexte | null; postesSansDebourse: number } {
+  return espace.appeler('prix.moyens', { affaire });
+}
+
+/** Ouvrages whose designation is close to a poste's, best first. */
+export function ouvragesProches(espace: EspaceDeTravail, designation: string, unite: string): { id: string; score: number }[] {
+  return espace.appeler('prix.ouvragesProches', { designation, unite });
+}
+
+/** The DQE totals alone (the affaire list shows the total before tax of every affaire). */
+export function totauxDqe(espace: EspaceDeTravail, affaire: string): Omit<VueDqe, 'lignes'> {
+  return lireVue(espace, `totaux|${affaire}`, () => espace.appeler<Omit<VueDqe, 'lignes'>>('prix.totaux', { affaire }));
+}

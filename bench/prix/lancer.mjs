@@ -1,0 +1,79 @@
+// The pricing benchmark in one run: generates the workspace, times the native
+// engine, the WebAssembly engine under Node and the decimal.js peer, each in
+// its own process, checks that the three give the same quantities, unit
+// prices, amounts and totals, and prints the times against the goals.
+//
+//   node bench/prix/lancer.mjs [--tours N]
+//
+// Exit status: 0 when the three results agree (goals met or not: this is a
+// measurement, not a test), 1 when they differ or a runner fails.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { racineDuDepot } from '../metre/commun.mjs';
+import { espaceParDefaut } from './generer.mjs';
+
+const OBJECTIF_RAPPORT = 5; // WebAssembly at least 5x faster than the peer
+const OBJECTIF_COMPLET_MS = 100; // full recompute in WebAssembly
+const OBJECTIF_UNE_LIGNE_MS = 20; // recompute after one ligne edited, in WebAssembly
+
+const args = process.argv.slice(2);
+const tours = args.includes('--tours') ? Number(args[args.indexOf('--tours') + 1]) : 30;
+const dossier = join(racineDuDepot, 'build', 'bench');
+const natif = join(racineDuDepot, 'build', 'native', 'bench', 'bench_prix');
+const ici = join(racineDuDepot, 'bench', 'prix');
+for (const [chemin, quoi] of [
+  [natif, 'the native benchmark (cmake --build --preset native)'],
+  [join(racineDuDepot, 'build', 'wasm', 'bin', 'ovrelia-engine.wasm'), 'the WebAssembly engine (make wasm)'],
+]) {
+  if (!existsSync(chemin)) {
+    console.error(`missing ${chemin}: build ${quoi} first, or run make bench`);
+    process.exit(1);
+  }
+}
+mkdirSync(dossier, { recursive: true });
+const executer = (commande, arguments_) =>
+  execFileSync(commande, arguments_, { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'inherit'] });
+const charge = () => loadavg()[0].toFixed(2);
+const chargeAvant = charge();
+console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${chargeAvant}`);
+console.log(executer(process.execPath, [join(ici, 'generer.mjs'), espaceParDefaut]).trim());
+
+const resultats = Object.fromEntries(['natif', 'wasm', 'decimaljs'].map((k) => [k, join(dossier, `prix-resultat-${k}.json`)]));
+const rapportNatif = JSON.parse(
+  executer(natif, [`--espace=${espaceParDefaut}`, `--resultat=${resultats.natif}`, '--benchmark_format=json', '--benchmark_report_aggregates_only=true']),
+);
+const agregat = (nom, stat) => rapportNatif.benchmarks.find((b) => b.run_name.startsWith(`${nom}/`) && b.aggregate_name === stat);
+const mesureNatif = (nom) => ({ n: agregat(nom, 'median').repetitions, minMs: agregat(nom, 'min').real_time, medianeMs: agregat(nom, 'median').real_time });
+const courir = (script, resultat) =>
+  JSON.parse(executer(process.execPath, [join(ici, script), espaceParDefaut, '--resultat', resultat, '--tours', String(tours)])).mesures;
+const mesures = {
+  natif: { complet: mesureNatif('complet'), remplace: mesureNatif('remplace'), uneLigne: mesureNatif('uneLigne'), uneLigneDqe: mesureNatif('uneLigne+dqe') },
+  wasm: courir('courir-wasm.mjs', resultats.wasm),
+  decimaljs: courir('courir-pair.mjs', resultats.decimaljs),
+};
+
+const canonique = (v) => (v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, canonique(v[k])])) : v);
+const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(canonique(JSON.parse(readFileSync(f, 'utf8'))))]));
+const accord = textes.wasm === textes.natif && textes.decimaljs === textes.natif;
+const reference = JSON.parse(textes.natif);
+
+const ms = (m) => (m ? `${m.medianeMs.toFixed(1).padStart(8)} ms` : '         —');
+console.log(`\npricing recompute of ${Object.keys(reference.postes).length} postes: total HT ${reference.totalHt}, VAT ${reference.tva}`);
+console.log(`${''.padEnd(24)}${'full'.padStart(11)}${'one ligne'.padStart(11)}${'+DQE view'.padStart(11)}   (medians)`);
+const noms = { natif: 'native (g++ -O3)', wasm: 'WebAssembly (Node)', decimaljs: 'decimal.js peer (Node)' };
+for (const [nom, m] of Object.entries(mesures)) console.log(`${noms[nom].padEnd(24)}${ms(m.complet)}${ms(m.uneLigne)}${ms(m.uneLigneDqe)}`);
+const w = mesures.wasm.complet.medianeMs;
+const p = mesures.decimaljs.complet.medianeMs;
+const u = mesures.wasm.uneLigne.medianeMs;
+const verdict = (ok) => (ok ? 'met' : 'NOT met');
+console.log(`\nfull recompute: decimal.js / WebAssembly ${(p / w).toFixed(2)}x (goal >= ${OBJECTIF_RAPPORT}x: ${verdict(p / w >= OBJECTIF_RAPPORT)}); WebAssembly ${w.toFixed(1)} ms (goal < ${OBJECTIF_COMPLET_MS} ms: ${verdict(w < OBJECTIF_COMPLET_MS)})`);
+console.log(`after one ligne: WebAssembly ${u.toFixed(1)} ms (goal < ${OBJECTIF_UNE_LIGNE_MS} ms: ${verdict(u < OBJECTIF_UNE_LIGNE_MS)}); with the whole DQE view ${mesures.wasm.uneLigneDqe.medianeMs.toFixed(1)} ms`);
+console.log(`load average before ${chargeAvant}, after ${charge()} (a shared machine: above the core count, times are inflated)`);
+console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every poste and total' : 'RESULTS DIFFER between runners'}`);
+writeFileSync(
+  join(dossier, 'prix-resume.json'),
+  JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], accord, mesures }, null, 2),
+);
+process.exit(accord ? 0 : 1);
