@@ -27,14 +27,25 @@ async function attendreService(processus) {
   throw new Error('le service ne répond pas');
 }
 
-export async function demarrerService(origine) {
-  const dossier = mkdtempSync(join(tmpdir(), 'ovrelia-e2e-'));
+async function portLibre() {
+  try {
+    await fetch(`${ADRESSE_SERVICE}/ia`);
+  } catch {
+    return true;
+  }
+  return false;
+}
+
+export async function demarrerService(origine, base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db')) {
+  // The page was built for this address: another server there would answer in our place.
+  if (!(await portLibre())) throw new Error(`${ADRESSE_SERVICE} est déjà occupé : arrêtez le service qui l'écoute`);
   const ecoute = new URL(ADRESSE_SERVICE).host;
-  const processus = spawn(join(racine, 'build', 'bin', 'ovrelia-service'), ['--ecoute', ecoute, '--base', `sqlite:${join(dossier, 'e2e.db')}`, '--origine', origine], {
+  const processus = spawn(join(racine, 'build', 'bin', 'ovrelia-service'), ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine], {
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   await attendreService(processus);
   return {
+    base,
     arreter: () =>
       new Promise((r) => {
         if (processus.exitCode !== null) return r();
@@ -46,24 +57,57 @@ export async function demarrerService(origine) {
 
 export async function environnement() {
   const { serveur, adresse } = await servirPage(join(app, 'dist'));
-  const service = await demarrerService(adresse);
   const navigateur = await lancerNavigateur();
   mkdirSync(captures, { recursive: true });
-  return {
+  const env = {
     adresse,
     navigateur,
-    service,
+    service: await demarrerService(adresse),
+    /** Stops the service (the page sees no answer) and starts it again on the same base. */
+    async arreterService() {
+      await env.service.arreter();
+    },
+    async relancerService() {
+      env.service = await demarrerService(adresse, env.service.base);
+    },
     async fermer() {
       await navigateur.close();
-      await service.arreter();
+      await env.service.arreter();
       serveur.close();
     },
   };
+  return env;
+}
+
+/** Makes the page pull at once, as when its window becomes visible again. */
+export async function tirer(page) {
+  await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+}
+
+export async function etatSynchro(page, texte) {
+  await page.getByTestId('etat-synchro').filter({ hasText: texte }).waitFor({ timeout: 20000 });
 }
 
 let compteur = 0;
 export function emailUnique() {
   return `chiffreur${Date.now()}${compteur++}@exemple.ci`;
+}
+
+export async function connecter(page, adresse, { email, motDePasse }) {
+  await page.goto(`${adresse}/connexion`);
+  await page.getByLabel('Adresse électronique').fill(email);
+  await page.getByLabel('Mot de passe', { exact: true }).fill(motDePasse);
+  await page.getByRole('button', { name: 'Se connecter' }).click();
+  await page.waitForURL(/\/affaires$/);
+}
+
+export async function creerAffaire(page, nom) {
+  await page.getByRole('button', { name: 'Nouvelle affaire' }).first().click();
+  await page.getByLabel("Nom de l'affaire").fill(nom);
+  await page.getByLabel('Projet vide').check();
+  await page.getByRole('button', { name: "Créer l'affaire" }).click();
+  await page.waitForURL(/\/metre$/);
+  await page.getByRole('link', { name: 'Affaires et devis' }).click();
 }
 
 export async function inscrire(page, adresse, { nom = 'Awa Traoré', entreprise = 'BTP Lagune', email = emailUnique(), motDePasse = 'motdepasse-solide' } = {}) {
