@@ -1,8 +1,9 @@
 // The settings frame: the rubriques menu and the chosen page, with the role rules.
 import { Link } from '@tanstack/react-router';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { rubriquesParametres, type RubriqueParametres } from '../app/sections';
-import { useCompte } from '../contexte';
+import { useApplication, useCompte, useSynchro } from '../contexte';
 import { Chiffrage } from './Chiffrage';
 import { Donnees } from './Donnees';
 import { peutModifier } from './droits';
@@ -15,6 +16,7 @@ export function CadreParametres({ rubrique }: { rubrique: RubriqueParametres }) 
   const { moi } = useCompte();
   const role = moi?.organisation.role;
   const desactive = !peutModifier(rubrique, role);
+  const badge = useBadgeSynchro();
   return (
     <div className="cadre-parametres">
       <nav aria-label={t('parametres.titre')}>
@@ -26,7 +28,10 @@ export function CadreParametres({ rubrique }: { rubrique: RubriqueParametres }) 
         ))}
       </nav>
       <section className="page-parametres">
-        <h1>{t(`parametres.rubriques.${rubrique}.titre`)}</h1>
+        <h1>
+          {t(`parametres.rubriques.${rubrique}.titre`)}
+          {badge && <span className="badge badge-synchro">{badge}</span>}
+        </h1>
         {desactive && (
           <p className="bandeau-lecture" role="status">
             {rubrique === 'entreprise' ? t('parametres.reserveAdmin') : t('parametres.lectureSeule')}
@@ -40,4 +45,25 @@ export function CadreParametres({ rubrique }: { rubrique: RubriqueParametres }) 
       </section>
     </div>
   );
+}
+
+// For 3 seconds after a change of the settings or the templates, the sync state.
+function useBadgeSynchro(): string | null {
+  const { t } = useTranslation();
+  const { espace } = useApplication();
+  const synchro = useSynchro();
+  const [jusqua, setJusqua] = useState(0);
+  const [, rafraichir] = useState(0);
+  useEffect(() => {
+    const marquer = () => setJusqua(Date.now() + 3000);
+    const fins = [espace.abonner('parametres', marquer), espace.abonner('modeles', marquer)];
+    return () => fins.forEach((f) => f());
+  }, [espace]);
+  useEffect(() => {
+    if (jusqua <= Date.now()) return;
+    const minuterie = setTimeout(() => rafraichir((n) => n + 1), jusqua - Date.now());
+    return () => clearTimeout(minuterie);
+  }, [jusqua]);
+  if (jusqua <= Date.now() || synchro.etat === 'inactif') return null;
+  return t(`compte.synchro.${synchro.etat}`);
 }
