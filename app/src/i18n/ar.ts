@@ -1,4 +1,5 @@
 import { lotsAr, modelesAr } from './modeles-projet';
+import { metreAr } from './metre';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -211,6 +212,7 @@ export const ar = {
     aideGroupe: 'تُنشأ حصص النموذج في الكميات. يمكنك إعادة تسميتها أو إضافة غيرها أو حذفها.',
   },
   membres: membresAr,
+  metre: metreAr,
   parametres: {
     ...parametresAr,
     titre: 'إعدادات الشركة',

@@ -1,5 +1,6 @@
 import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
+import { metreEn } from './metre';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -205,6 +206,7 @@ export const en: Dictionnaire = {
     aideGroupe: 'The model’s lots are created in the take-off. You can rename, add or delete them.',
   },
   membres: membresEn,
+  metre: metreEn,
   parametres: {
     ...parametresEn,
     titre: 'Company settings',

@@ -1,4 +1,5 @@
 import { lotsFr, modelesFr } from './modeles-projet';
+import { metreFr } from './metre';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -204,6 +205,7 @@ export const fr = {
     aideGroupe: 'Les lots du modèle sont créés dans le métré. Vous pourrez les renommer, en ajouter ou en supprimer.',
   },
   membres: membresFr,
+  metre: metreFr,
   parametres: {
     ...parametresFr,
     titre: "Paramètres de l'entreprise",

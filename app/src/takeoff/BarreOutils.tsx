@@ -1,0 +1,93 @@
+// The toolbar: tree operations, undo and redo, the selection summary and
+// the details toggle. A disabled button says why in its tooltip.
+import { useTranslation } from 'react-i18next';
+import type { Action } from './actions';
+import { Icone } from './Icones';
+import type { Editeur } from './useEditeur';
+
+const APPLE = typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
+
+
+function BoutonAction({ editeur, action, texte }: { editeur: Editeur; action: Action; texte?: boolean }) {
+  const { t } = useTranslation();
+  const raison = editeur.raison(action);
+  const libelle = t(`metre.actions.${action}`);
+  const raccourci =
+    action === 'annuler' ? (APPLE ? '⌘Z' : t('metre.raccourcis.annuler')) : action === 'retablir' ? (APPLE ? '⇧⌘Z' : t('metre.raccourcis.retablir')) : undefined;
+  return (
+    <button
+      type="button"
+      className={`action-metre action-${action} ${texte ? '' : 'bouton-icone'}`}
+      aria-label={texte ? undefined : libelle}
+      aria-disabled={raison !== null}
+      aria-pressed={action === 'details' ? editeur.details : undefined}
+      data-infobulle={t(`metre.aides.${action}`)}
+      data-infobulle-detail={raison ? t(`metre.raisons.${raison}`) : undefined}
+      data-infobulle-raccourci={raccourci}
+      onClick={() => void editeur.executer(action)}
+      onPointerEnter={() => editeur.pointerAction(action)}
+      onPointerLeave={() => editeur.pointerAction(null)}
+    >
+      {texte ? libelle : <Icone action={action} />}
+    </button>
+  );
+}
+
+function Resume({ editeur }: { editeur: Editeur }) {
+  const { t } = useTranslation();
+  const n = editeur.noeudSelectionne;
+  if (!n) return <span className="resume-selection indice">{t('metre.selection.aucune')}</span>;
+  const c = editeur.comptes.get(n.id);
+  const suite =
+    n.type === 'poste' && (c?.lignes ?? 0) > 0 ? ` · ${t('metre.comptes.lignes', { count: c!.lignes })}` : n.type === 'lot' ? ` · ${t('metre.comptes.postes', { count: c?.postes ?? 0 })}` : '';
+  return (
+    <span className="resume-selection">
+      <strong>{t(`metre.types.${n.type}`)}</strong>
+      {n.type !== 'ligne' && n.code && <span className="code-resume">{n.code}</span>}
+      <span className="nom-resume" dir="auto" data-infobulle-tronque="">
+        {editeur.nomDe(n)}
+      </span>
+      {suite}
+      <button
+        type="button"
+        className="bouton-lien"
+        data-infobulle={t('metre.selection.deselectionner')}
+        data-infobulle-raccourci={t('metre.raccourcis.echap')}
+        onClick={() => {
+          editeur.selectionner(null);
+          editeur.focaliserGrille();
+        }}
+      >
+        {t('metre.selection.deselectionner')}
+      </button>
+    </span>
+  );
+}
+
+export function BarreOutils({ editeur }: { editeur: Editeur }) {
+  const { t } = useTranslation();
+  return (
+    <div className="barre-metre" role="toolbar" aria-label={t('affaire.sections.metre.titre')}>
+      {/* The import button takes this place once the import dialog exists. */}
+      <span className="emplacement-import" />
+      <span className="groupe-actions">
+        {(['lot', 'poste', 'ligne', 'deduction'] as const).map((a) => (
+          <BoutonAction key={a} editeur={editeur} action={a} texte />
+        ))}
+      </span>
+      <span className="groupe-actions">
+        {(['dupliquer', 'supprimer', 'monter', 'descendre', 'desindenter', 'indenter'] as const).map((a) => (
+          <BoutonAction key={a} editeur={editeur} action={a} />
+        ))}
+      </span>
+      <span className="groupe-actions">
+        <BoutonAction editeur={editeur} action="annuler" />
+        <BoutonAction editeur={editeur} action="retablir" />
+      </span>
+      <span className="fin-barre">
+        <Resume editeur={editeur} />
+        <BoutonAction editeur={editeur} action="details" texte />
+      </span>
+    </div>
+  );
+}

@@ -1,0 +1,146 @@
+// What a cell shows when it is not being edited: values in the interface's
+// number format, hints in empty cells, computed quantities with their
+// origin, and the reasons of cells that do not apply.
+import type { TFunction } from 'i18next';
+import type { ReactNode } from 'react';
+import type { CalculMetre, Dimension, Ligne, Noeud, Poste } from '../engine/types';
+import type { Comptes } from './arbre';
+import { estDimension, type Colonne } from './colonnes';
+import type { LecteursUnites } from './lecteurs';
+import { formaterDecimal } from './nombres';
+import { dimensionsDeLaLigne, sansObjet, type ContexteRegles } from './regles';
+import { cleUnite } from './unites';
+
+/** Everything a cell reads, shared by every row of one render. */
+export interface VueGrille {
+  regles: ContexteRegles;
+  calcul: CalculMetre;
+  comptes: Map<string, Comptes>;
+  lecteurs: LecteursUnites;
+  langue: string;
+  t: TFunction;
+}
+
+export interface Affichage {
+  contenu: ReactNode;
+  /** 'modifiable', 'calcule', 'sans-objet' or 'vide' (the column has no field on this row). */
+  genre: 'modifiable' | 'calcule' | 'sans-objet' | 'vide';
+  infobulle?: string;
+  detail?: string;
+  classe?: string;
+}
+
+const ABREGES: Record<Dimension, Colonne> = { longueur: 'longueur', largeur: 'largeur', hauteur: 'hauteur' };
+
+/** "Nb × L × l": the headers of what a unit's lines multiply. */
+export function formuleDeUnite(vue: VueGrille, dimensions: Dimension[]): string {
+  return [vue.t('metre.colonnes.nombre'), ...dimensions.map((d) => vue.t(`metre.colonnes.${ABREGES[d]}`))].join(' × ');
+}
+
+function indice(texte: string): ReactNode {
+  return <span className="indice">{texte}</span>;
+}
+
+function nombre(vue: VueGrille, texte: string): string {
+  return formaterDecimal(texte, vue.langue);
+}
+
+function celluleUnite(vue: VueGrille, poste: Poste): Affichage {
+  const { t } = vue;
+  if (poste.unite.trim() === '') return { contenu: indice(t('metre.indices.unite')), genre: 'modifiable' };
+  const u = vue.lecteurs.normaliser(poste.unite);
+  if (!u.connue) {
+    return { contenu: poste.unite, genre: 'modifiable', classe: 'unite-inconnue', infobulle: t('metre.unite.inconnue'), detail: t('metre.unite.inconnueDetail') };
+  }
+  return {
+    contenu: poste.unite,
+    genre: 'modifiable',
+    infobulle: t(`metre.unites.libelles.${cleUnite(u.code)}`),
+    detail: t('metre.unite.lignesDeCalcul', { formule: formuleDeUnite(vue, vue.lecteurs.dimensionsDe(poste.unite)) }),
+  };
+}
+
+/** An empty formula cell sums up the dimensions that count: "− 2 × 3,5 × ?". */
+function resumeDimensions(vue: VueGrille, ligne: Ligne): string | null {
+  const dims = dimensionsDeLaLigne(vue.regles, ligne);
+  if (ligne.nombre.trim() === '' && !dims.some((d) => ligne[d].trim() !== '')) return null;
+  const termes = [...(ligne.nombre.trim() !== '' ? [nombre(vue, ligne.nombre)] : []), ...dims.map((d) => (ligne[d].trim() === '' ? '?' : nombre(vue, ligne[d])))];
+  return (ligne.deduction ? '− ' : '') + termes.join(' × ');
+}
+
+function quantiteLigne(vue: VueGrille, ligne: Ligne): Affichage {
+  const r = vue.calcul.lignes[ligne.id];
+  if (!r) return { contenu: null, genre: 'calcule' };
+  if (r.ok) return { contenu: <strong>{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
+  const infobulle =
+    r.erreur === 'incomplet' && r.dimension
+      ? vue.t('metre.quantites.manquante', { dimension: vue.t(`metre.titresColonnes.${r.dimension}`) })
+      : vue.t('metre.quantites.invalide');
+  return { contenu: <span className="avertissement" aria-label={infobulle}>⚠</span>, genre: 'calcule', classe: 'en-erreur', infobulle, detail: r.message };
+}
+
+function quantitePoste(vue: VueGrille, poste: Poste): Affichage {
+  const { t } = vue;
+  const r = vue.calcul.postes[poste.id];
+  const avecLignes = (vue.regles.metre.enfants[poste.id] ?? []).length > 0;
+  let badge: ReactNode = null;
+  let infobulle: string | undefined;
+  let detail: string | undefined;
+  if (r?.origine) {
+    infobulle = t(`metre.quantites.originesAides.${r.origine}`);
+    detail = r.lignesEnErreur > 0 ? t('metre.quantites.nonComptees', { count: r.lignesEnErreur }) : r.origine === 'calculee' ? t('metre.quantites.calculeeDetail') : undefined;
+    badge = <span className={`origine origine-${r.origine}`}>{t(`metre.quantites.origines.${r.origine}`)}</span>;
+  }
+  const valeur = avecLignes ? (
+    <strong>
+      {r?.lignesEnErreur ? <span className="avertissement">⚠ </span> : null}
+      {r?.quantite !== null && r?.quantite !== undefined ? nombre(vue, r.quantite) : ''}
+    </strong>
+  ) : (
+    nombre(vue, poste.quantiteSaisie)
+  );
+  return {
+    contenu: (
+      <>
+        {badge}
+        <span className="valeur">{valeur}</span>
+      </>
+    ),
+    genre: avecLignes ? 'calcule' : 'modifiable',
+    infobulle,
+    detail,
+  };
+}
+
+export function affichageCellule(vue: VueGrille, noeud: Noeud, colonne: Colonne): Affichage {
+  const { t } = vue;
+  if (colonne === 'designation') {
+    if (noeud.designation.trim() !== '') return { contenu: <span dir="auto">{noeud.designation}</span>, genre: 'modifiable' };
+    return { contenu: indice(t(`metre.indices.${noeud.type}`)), genre: 'modifiable' };
+  }
+  if (colonne === 'code') return noeud.type === 'ligne' ? { contenu: null, genre: 'vide' } : { contenu: noeud.code, genre: 'modifiable' };
+  if (colonne === 'unite') return noeud.type === 'poste' ? celluleUnite(vue, noeud) : { contenu: null, genre: 'vide' };
+  if (colonne === 'quantite') {
+    if (noeud.type === 'ligne') return quantiteLigne(vue, noeud);
+    if (noeud.type === 'poste') return quantitePoste(vue, noeud);
+    return { contenu: null, genre: 'vide' };
+  }
+  if (noeud.type !== 'ligne') return { contenu: null, genre: 'vide' };
+  const raison = sansObjet(vue.regles, noeud, colonne);
+  if (raison) {
+    const poste = vue.regles.metre.noeuds[noeud.parent];
+    const unite = poste?.type === 'poste' && poste.unite.trim() !== '' ? poste.unite : t('metre.sansObjet.aucuneUnite');
+    return {
+      contenu: null,
+      genre: 'sans-objet',
+      infobulle: raison === 'formule' ? t('metre.sansObjet.formule') : t('metre.sansObjet.unite', { unite }),
+    };
+  }
+  if (colonne === 'formule') {
+    if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
+    const resume = resumeDimensions(vue, noeud);
+    return { contenu: resume ? <span className="resume" dir="ltr">{resume}</span> : indice(t('metre.indices.formule')), genre: 'modifiable' };
+  }
+  if (colonne === 'nombre' || estDimension(colonne)) return { contenu: nombre(vue, noeud[colonne]), genre: 'modifiable' };
+  return { contenu: null, genre: 'vide' };
+}

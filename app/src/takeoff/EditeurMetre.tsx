@@ -1,0 +1,31 @@
+// The take-off section of an affaire: toolbar, grid, details panel, legend.
+import { useTranslation } from 'react-i18next';
+import type { ProprietesSection } from '../workspace/affaires/sectionsEcrans';
+import { BarreOutils } from './BarreOutils';
+import { Grille } from './Grille';
+import { MetreVide } from './MetreVide';
+import { PanneauDetails } from './PanneauDetails';
+import { PiedMetre } from './PiedMetre';
+import { useEditeur } from './useEditeur';
+import './metre.css';
+
+export function EditeurMetre({ affaireId }: ProprietesSection) {
+  const { t } = useTranslation();
+  const editeur = useEditeur(affaireId);
+  const vide = editeur.metre.enfants.racine.length === 0;
+  return (
+    <section className="editeur-metre" aria-label={t('affaire.sections.metre.titre')}>
+      <BarreOutils editeur={editeur} />
+      {editeur.verrou && (
+        <p className="bandeau-lecture" role="status">
+          {t('metre.raisons.verrou')}
+        </p>
+      )}
+      <div className="corps-metre">
+        {vide ? <MetreVide editeur={editeur} /> : <Grille editeur={editeur} />}
+        {editeur.details && <PanneauDetails editeur={editeur} />}
+      </div>
+      <PiedMetre />
+    </section>
+  );
+}

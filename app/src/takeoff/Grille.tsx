@@ -1,0 +1,174 @@
+// The take-off grid: a header, then only the rows in view (and a margin
+// beyond), each at a fixed height. The grid holds the keyboard focus; copy
+// and paste arrive as clipboard events.
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type MouseEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { commandeDeTouche } from './clavier';
+import { COLONNES, estNumerique, texteStocke } from './colonnes';
+import type { VueGrille } from './Cellule';
+import { HAUTEUR_LIGNE, LigneGrille, type GestesLigne } from './LigneGrille';
+import type { Editeur } from './useEditeur';
+import { defilementPourVoir, plageVisible } from './virtualisation';
+
+export function Grille({ editeur }: { editeur: Editeur }) {
+  const { t, i18n } = useTranslation();
+  const { lignes, indexDe, selection, edition, grilleRef, regles, calcul, comptes, lecteurs, replies, lignesApercu, apercu } = editeur;
+  const [defilement, setDefilement] = useState(0);
+  const [hauteurVue, setHauteurVue] = useState(600);
+  const enteteRef = useRef<HTMLDivElement>(null);
+  const derniere = useRef(editeur);
+  derniere.current = editeur;
+
+  const vue: VueGrille = useMemo(() => ({ regles, calcul, comptes, lecteurs, langue: i18n.language, t }), [regles, calcul, comptes, lecteurs, i18n.language, t]);
+
+  // Stable handlers for the memoised rows; they act on the latest state.
+  const gestes: GestesLigne = useMemo(
+    () => ({
+      cliquer: (id, col) => derniere.current.selectionner({ rowId: id, col }),
+      doubleCliquer: (id, col) => derniere.current.commencerEdition({ rowId: id, col }),
+      basculerRepli: (id) => derniere.current.basculerRepli(id),
+      changerTexte: (texte) => derniere.current.changerTexte(texte),
+      validerEtDeplacer: (l, c) => derniere.current.validerEtDeplacer(l, c),
+      validerAuDepart: () => derniere.current.validerEdition(),
+      abandonner: () => derniere.current.abandonnerEdition(),
+    }),
+    [],
+  );
+
+  useLayoutEffect(() => {
+    const grille = grilleRef.current;
+    if (!grille) return;
+    const mesurer = () => setHauteurVue(Math.max(0, grille.clientHeight - (enteteRef.current?.offsetHeight ?? 0)));
+    mesurer();
+    const observateur = new ResizeObserver(mesurer);
+    observateur.observe(grille);
+    return () => observateur.disconnect();
+  }, [grilleRef]);
+
+  // The selected row is scrolled into view, then its cell across.
+  const indexSelection = selection ? indexDe.get(selection.rowId) : undefined;
+  useLayoutEffect(() => {
+    const grille = grilleRef.current;
+    if (!grille || indexSelection === undefined) return;
+    const cible = defilementPourVoir(indexSelection, grille.scrollTop, grille.clientHeight - (enteteRef.current?.offsetHeight ?? 0), HAUTEUR_LIGNE);
+    if (cible !== null) {
+      grille.scrollTop = cible;
+      setDefilement(grille.scrollTop);
+    }
+    const cellule = grille.querySelector<HTMLElement>(`[aria-rowindex="${indexSelection + 2}"] [data-colonne="${selection?.col}"]`);
+    cellule?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }, [grilleRef, indexSelection, selection?.col]);
+
+  const { debut, fin } = plageVisible(defilement, hauteurVue, HAUTEUR_LIGNE, lignes.length);
+  const aRendre: number[] = [];
+  for (let i = debut; i < fin; i++) aRendre.push(i);
+  // The edited row stays mounted even when scrolled away, so its field keeps the text.
+  const indexEdition = edition ? indexDe.get(edition.rowId) : undefined;
+  if (indexEdition !== undefined && (indexEdition < debut || indexEdition >= fin)) aRendre.push(indexEdition);
+
+  const clavier = useCallback((e: KeyboardEvent<HTMLDivElement>) => {
+    const ed = derniere.current;
+    if (ed.editionRef.current || e.target !== e.currentTarget) return;
+    const commande = commandeDeTouche(e.nativeEvent, i18n.dir() === 'rtl');
+    if (!commande) return;
+    switch (commande.type) {
+      case 'annuler':
+        ed.annuler();
+        break;
+      case 'retablir':
+        ed.retablir();
+        break;
+      case 'deplacer':
+        // Tab at either end leaves the grid, so the keyboard can reach the rest of the page.
+        if (!ed.deplacer(commande.lignes, commande.colonnes) && e.key === 'Tab') return;
+        break;
+      case 'effacerSelection':
+        if (!ed.selection) return;
+        ed.setSelection(null);
+        break;
+      case 'editer':
+        if (ed.selection) ed.commencerEdition(ed.selection);
+        break;
+      case 'vider':
+        ed.vider();
+        break;
+      case 'saisir':
+        if (!ed.selection) return;
+        ed.commencerEdition(ed.selection, commande.texte);
+        break;
+    }
+    e.preventDefault();
+  }, [i18n]);
+
+  const copier = useCallback((e: ClipboardEvent<HTMLDivElement>) => {
+    const ed = derniere.current;
+    if (ed.editionRef.current || !ed.selection) return;
+    e.clipboardData.setData('text/plain', texteStocke(ed.metre.noeuds[ed.selection.rowId], ed.selection.col));
+    e.preventDefault();
+  }, []);
+
+  const coller = useCallback((e: ClipboardEvent<HTMLDivElement>) => {
+    const ed = derniere.current;
+    if (ed.editionRef.current) return;
+    e.preventDefault();
+    ed.coller(e.clipboardData.getData('text/plain'));
+  }, []);
+
+  // A click on the empty part of the grid commits any edit and clears the selection.
+  const corpsRef = useRef<HTMLDivElement>(null);
+  const clicVide = useCallback((e: MouseEvent<HTMLDivElement>) => {
+    if (e.target === e.currentTarget || e.target === corpsRef.current) derniere.current.selectionner(null);
+  }, []);
+
+  const nbLignes = lignes.length;
+  return (
+    <div
+      ref={grilleRef}
+      className="grille-metre"
+      role="treegrid"
+      aria-label={t('metre.grille')}
+      aria-rowcount={nbLignes + 1}
+      aria-colcount={COLONNES.length}
+      aria-readonly={regles.verrou}
+      tabIndex={0}
+      onKeyDown={clavier}
+      onCopy={copier}
+      onPaste={coller}
+      onScroll={(e) => setDefilement(e.currentTarget.scrollTop)}
+      onClick={clicVide}
+    >
+      <div ref={enteteRef} className="entete-grille" role="row" aria-rowindex={1}>
+        {COLONNES.map((col) => (
+          <div
+            key={col}
+            role="columnheader"
+            className={`cellule col-${col} ${estNumerique(col) ? 'numerique' : ''}`}
+            data-infobulle={t(`metre.titresColonnes.${col}`)}
+            data-infobulle-detail={t(`metre.detailsColonnes.${col}`)}
+          >
+            {t(`metre.colonnes.${col}`)}
+          </div>
+        ))}
+      </div>
+      <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: nbLignes * HAUTEUR_LIGNE }}>
+        {aRendre.map((i) => {
+          const l = lignes[i];
+          const choisie = selection?.rowId === l.id;
+          return (
+            <LigneGrille
+              key={l.id}
+              ligne={l}
+              index={i}
+              vue={vue}
+              colonneSelectionnee={choisie ? selection.col : null}
+              edition={edition?.rowId === l.id ? edition : null}
+              teinte={lignesApercu?.has(l.id) ? apercu : null}
+              replie={replies.has(l.id)}
+              gestes={gestes}
+            />
+          );
+        })}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,28 @@
+// The empty take-off: an invitation to import or to start typing.
+import { useTranslation } from 'react-i18next';
+import type { Editeur } from './useEditeur';
+
+export function MetreVide({ editeur }: { editeur: Editeur }) {
+  const { t } = useTranslation();
+  const raison = editeur.raison('lot');
+  return (
+    <div className="etat-vide metre-vide">
+      <h2>{t('metre.vide.titre')}</h2>
+      <p>{t('metre.vide.texte')}</p>
+      <div className="boutons">
+        {/* The import button takes this place once the import dialog exists. */}
+        <span className="emplacement-import" />
+        <button
+          type="button"
+          className="bouton-principal"
+          aria-disabled={raison !== null}
+          data-infobulle-detail={raison ? t(`metre.raisons.${raison}`) : undefined}
+          data-infobulle={raison ? t(`metre.raisons.${raison}`) : undefined}
+          onClick={() => void editeur.executer('lot')}
+        >
+          {t('metre.vide.commencer')}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,45 @@
+import { expect, it } from 'vitest';
+import { raisonIndisponible, type Action } from './actions';
+import { metreExemple } from './fixture-de-test';
+
+const metre = metreExemple();
+const cas: [string | null, Action, string | null, { passe?: number; futur?: number }?][] = [
+  [null, 'lot', null],
+  [null, 'ligne', 'ligne'],
+  [null, 'deduction', 'ligne'],
+  [null, 'dupliquer', 'selection'],
+  [null, 'supprimer', 'selection'],
+  [null, 'monter', 'selection'],
+  [null, 'indenter', 'selection'],
+  [null, 'annuler', 'rienAnnuler'],
+  [null, 'annuler', null, { passe: 1 }],
+  [null, 'retablir', 'rienRetablir'],
+  [null, 'retablir', null, { futur: 2 }],
+  ['GO', 'ligne', 'ligne'],
+  ['P1', 'ligne', null],
+  ['L2', 'deduction', null],
+  ['P1', 'monter', 'premier'],
+  ['P1', 'descendre', null],
+  ['P4', 'descendre', 'dernier'],
+  ['L1', 'desindenter', 'ligneReste'],
+  ['L1', 'indenter', 'ligneReste'],
+  ['L1', 'monter', 'premier'],
+  ['GO', 'desindenter', 'racine'],
+  ['GO', 'indenter', 'lotAuDessus'],
+  ['P5', 'indenter', null],
+  ['SL', 'indenter', 'lotAuDessus'],
+  ['SL', 'desindenter', null],
+  ['P4', 'indenter', null],
+];
+
+it.each(cas)('with %s selected, %s is disabled because of %s', (id, action, raison, histoire) => {
+  const e = { metre, selection: id ? metre.noeuds[id] : null, verrou: false, passe: histoire?.passe ?? 0, futur: histoire?.futur ?? 0 };
+  expect(raisonIndisponible(action, e)).toBe(raison);
+});
+
+it('under the lock every action but the details toggle gives the lock reason', () => {
+  for (const action of ['importer', 'lot', 'poste', 'ligne', 'dupliquer', 'monter', 'indenter', 'annuler', 'retablir'] as const) {
+    expect(raisonIndisponible(action, { metre, selection: metre.noeuds.P1, verrou: true, passe: 3, futur: 3 })).toBe('verrou');
+  }
+  expect(raisonIndisponible('details', { metre, selection: null, verrou: true, passe: 0, futur: 0 })).toBeNull();
+});

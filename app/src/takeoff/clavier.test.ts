@@ -1,0 +1,32 @@
+import { expect, it } from 'vitest';
+import { commandeDeTouche, type Touche } from './clavier';
+
+const touche = (key: string, m: Partial<Touche> = {}): Touche => ({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...m });
+
+it.each([
+  [touche('z', { ctrlKey: true }), false, { type: 'annuler' }],
+  [touche('z', { metaKey: true }), false, { type: 'annuler' }],
+  [touche('Z', { ctrlKey: true, shiftKey: true }), false, { type: 'retablir' }],
+  [touche('y', { ctrlKey: true }), false, { type: 'retablir' }],
+  [touche('c', { ctrlKey: true }), false, null],
+  [touche('v', { metaKey: true }), false, null],
+  [touche('ArrowDown'), false, { type: 'deplacer', lignes: 1, colonnes: 0 }],
+  [touche('ArrowUp'), false, { type: 'deplacer', lignes: -1, colonnes: 0 }],
+  [touche('ArrowRight'), false, { type: 'deplacer', lignes: 0, colonnes: 1 }],
+  [touche('ArrowRight'), true, { type: 'deplacer', lignes: 0, colonnes: -1 }],
+  [touche('ArrowLeft'), true, { type: 'deplacer', lignes: 0, colonnes: 1 }],
+  [touche('Tab'), true, { type: 'deplacer', lignes: 0, colonnes: 1 }],
+  [touche('Tab', { shiftKey: true }), false, { type: 'deplacer', lignes: 0, colonnes: -1 }],
+  [touche('Escape'), false, { type: 'effacerSelection' }],
+  [touche('Enter'), false, { type: 'editer' }],
+  [touche('F2'), false, { type: 'editer' }],
+  [touche('Delete'), false, { type: 'vider' }],
+  [touche('Backspace'), false, { type: 'vider' }],
+  [touche('7'), false, { type: 'saisir', texte: '7' }],
+  [touche('É', { shiftKey: true }), false, { type: 'saisir', texte: 'É' }],
+  [touche('a', { altKey: true }), false, null],
+  [touche('Shift', { shiftKey: true }), false, null],
+  [touche('F5'), false, null],
+])('%o (right to left: %s) gives %o', (t, rtl, attendu) => {
+  expect(commandeDeTouche(t, rtl)).toEqual(attendu);
+});

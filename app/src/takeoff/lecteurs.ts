@@ -1,0 +1,38 @@
+// The engine's unit readers, remembered per text: a grid asks the same few
+// unit texts again and again while it renders.
+import type { Moteur } from '../engine/moteur';
+import type { Dimension, Unite } from '../engine/types';
+
+export class LecteursUnites {
+  readonly table: Unite[];
+  private readonly dimensions = new Map<string, Dimension[]>();
+  private readonly normalisees = new Map<string, { code: string; connue: boolean }>();
+
+  constructor(private readonly moteur: Moteur) {
+    this.table = moteur.tableDesUnites();
+  }
+
+  dimensionsDe = (unite: string): Dimension[] => {
+    let d = this.dimensions.get(unite);
+    if (!d) this.dimensions.set(unite, (d = this.moteur.dimensionsDeUnite(unite)));
+    return d;
+  };
+
+  normaliser = (texte: string): { code: string; connue: boolean } => {
+    let u = this.normalisees.get(texte);
+    if (!u) this.normalisees.set(texte, (u = this.moteur.normaliserUnite(texte)));
+    return u;
+  };
+
+  unite(code: string): Unite | undefined {
+    return this.table.find((u) => u.code === code);
+  }
+}
+
+const parMoteur = new WeakMap<Moteur, LecteursUnites>();
+
+export function lecteursUnites(moteur: Moteur): LecteursUnites {
+  let l = parMoteur.get(moteur);
+  if (!l) parMoteur.set(moteur, (l = new LecteursUnites(moteur)));
+  return l;
+}
