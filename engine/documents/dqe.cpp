@@ -77,6 +77,24 @@ const char* raison(const PosteChiffre& p) {
   return nullptr;
 }
 
+Valeur lignePoste(const PosteChiffre& p, int profondeur, bool disponible) {
+  const char* r = raison(p);
+  std::vector<Membre> m{{"type", Valeur("poste")},
+                        {"id", Valeur(p.id)},
+                        {"profondeur", Valeur::entier(profondeur)},
+                        {"code", Valeur(texteDe(p.noeud, "code"))},
+                        {"designation", Valeur(texteDe(p.noeud, "designation"))},
+                        {"unite", Valeur(texteDe(p.noeud, "unite"))},
+                        {"quantite", decimalOuNull(p.quantite.quantite)},
+                        {"prixUnitaire", p.calcul.prix ? Valeur(p.calcul.prix->pu.toString()) : Valeur()},
+                        {"montant", disponible ? decimalOuNull(p.montant) : Valeur()},
+                        {"raison", r ? Valeur(r) : Valeur()}};
+  std::string_view prestation = texteDe(p.noeud, "prestation");
+  if (!prestation.empty() && prestation != "fourni_pose") m.emplace_back("prestation", Valeur(prestation));
+  if (texteDe(p.noeud, "natureQuantite") == "forfaitaire") m.emplace_back("natureQuantite", Valeur("forfaitaire"));
+  return Valeur::objet(std::move(m));
+}
+
 }  // namespace
 
 Valeur dqeEnValeur(const Chiffrage& c) {
@@ -109,21 +127,12 @@ Valeur dqeEnValeur(const Chiffrage& c) {
       continue;
     }
     const PosteChiffre& p = *c.poste(l.id);
-    const char* r = raison(p);
-    std::vector<Membre> m{{"type", Valeur("poste")},
-                          {"id", Valeur(l.id)},
-                          {"profondeur", Valeur::entier(l.profondeur)},
-                          {"code", Valeur(texteDe(p.noeud, "code"))},
-                          {"designation", Valeur(texteDe(p.noeud, "designation"))},
-                          {"unite", Valeur(texteDe(p.noeud, "unite"))},
-                          {"quantite", decimalOuNull(p.quantite.quantite)},
-                          {"prixUnitaire", p.calcul.prix ? Valeur(p.calcul.prix->pu.toString()) : Valeur()},
-                          {"montant", t.disponible ? decimalOuNull(p.montant) : Valeur()},
-                          {"raison", r ? Valeur(r) : Valeur()}};
-    std::string_view prestation = texteDe(p.noeud, "prestation");
-    if (!prestation.empty() && prestation != "fourni_pose") m.emplace_back("prestation", Valeur(prestation));
-    if (texteDe(p.noeud, "natureQuantite") == "forfaitaire") m.emplace_back("natureQuantite", Valeur("forfaitaire"));
-    lignes.push_back(Valeur::objet(std::move(m)));
+    if (p.ligneDqe.estNull() || p.versionLigneDqe != p.version || p.ligneDqeDisponible != t.disponible) {
+      p.ligneDqe = lignePoste(p, l.profondeur, t.disponible);
+      p.versionLigneDqe = p.version;
+      p.ligneDqeDisponible = t.disponible;
+    }
+    lignes.push_back(p.ligneDqe);
   }
   fermerJusqua(c.arbre().size());
   return totauxDqeEnValeur(c).avec("lignes", Valeur::tableau(std::move(lignes)));

@@ -253,6 +253,7 @@ void Chiffrage::calculerMontants(bool tout) {
           p.erreurMontant = e.what();
         }
       }
+      p.version = ++compteur_;
       p.versionMontant = p.version;
     }
     ++t.postes;

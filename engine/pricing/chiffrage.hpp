@@ -43,6 +43,10 @@ struct PosteChiffre {
   std::string erreurMontant;       // why the DQE cannot be computed, when this poste stops it
   unsigned long long version = 0;  // changes whenever anything above changes
   unsigned long long versionMontant = 0;
+  // The poste's row of the DQE view, kept while the version and the DQE's availability stay.
+  mutable Valeur ligneDqe;
+  mutable unsigned long long versionLigneDqe = 0;
+  mutable bool ligneDqeDisponible = false;
 };
 
 struct LigneArbre {
