@@ -17,6 +17,7 @@ section() {
 
 section "Take-off computation (calculerMetre)" node bench/metre/lancer.mjs
 section "Pricing recompute" node bench/prix/lancer.mjs
+section "Take-off editor (browser)" node bench/editeur/lancer.mjs
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

@@ -51,9 +51,11 @@ function Resume({ editeur }: { editeur: Editeur }) {
       <button
         type="button"
         className="bouton-lien"
+        aria-disabled={editeur.verrou}
         data-infobulle={t('metre.selection.deselectionner')}
         data-infobulle-raccourci={t('metre.raccourcis.echap')}
         onClick={() => {
+          if (editeur.verrou) return;
           editeur.selectionner(null);
           editeur.focaliserGrille();
         }}

@@ -62,7 +62,7 @@ function ChampsLigne({ editeur, ligne }: { editeur: Editeur; ligne: Ligne }) {
     <>
       {r && !r.ok && (
         <p className="erreur" role="status">
-          {t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide')} : {r.message}
+          {t('metre.panneau.raison', { raison: t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide'), message: r.message })}
         </p>
       )}
       <label className="choix">

@@ -1,0 +1,227 @@
+// The take-off editor in the browser, on generated take-offs of 2 000 and
+// 20 000 lignes: the time from the key that commits a dimension to the
+// poste quantity painted, and the frames while the whole grid is scrolled.
+// The page is the built one (app/dist) against the real service; the
+// take-off reaches it the way a colleague's work does, through the service.
+//
+//   node bench/editeur/lancer.mjs [--saisies N] [--tailles 2000,20000]
+//
+// A measurement, not a test: missed goals are printed; the exit status is 1
+// only when the run itself fails.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { environnement, etatSynchro, inscrire, racine, tirer } from '../../app/e2e/harnais.mjs';
+import createOvreliaEngine from '../../app/src/engine/generated/ovrelia-engine.mjs';
+import { genererMetre } from '../metre/generer.mjs';
+
+const OBJECTIF_SAISIE_MS = 50; // median, key to painted quantity
+const OBJECTIF_IMAGE_MS = 50; // no frame longer while scrolling
+const args = process.argv.slice(2);
+const option = (nom, defaut) => (args.includes(nom) ? args[args.indexOf(nom) + 1] : defaut);
+const saisies = Number(option('--saisies', '30'));
+const tailles = option('--tailles', '2000,20000').split(',').map(Number);
+
+function stats(valeurs) {
+  const t = [...valeurs].sort((a, b) => a - b);
+  const q = (p) => t[Math.min(t.length - 1, Math.floor(p * t.length))];
+  return { n: t.length, min: t[0], mediane: t.length % 2 ? t[(t.length - 1) / 2] : (t[t.length / 2 - 1] + t[t.length / 2]) / 2, p95: q(0.95), max: t[t.length - 1] };
+}
+const ms = (v) => `${v.toFixed(1)} ms`;
+
+/** A new affaire whose take-off is replaced, through the service, by the generated one. */
+async function ouvrirMetre(page, adresse, lignes) {
+  const metre = genererMetre({ lignes, postes: lignes / 10 });
+  await page.goto(`${adresse}/affaires`);
+  await page.getByRole('button', { name: 'Nouvelle affaire' }).first().click();
+  await page.getByLabel("Nom de l'affaire").fill(`Banc ${lignes} lignes`);
+  await page.getByLabel(/Projet vide/).check();
+  await page.getByRole('button', { name: "Créer l'affaire" }).click();
+  await page.waitForURL(/\/metre$/);
+  await etatSynchro(page, 'Enregistré');
+  const affaire = decodeURIComponent(new URL(page.url()).pathname.split('/')[2]);
+  const statut = await page.evaluate(
+    async ({ service, affaire, metre }) => {
+      const docs = await (await fetch(`${service}/documents`, { credentials: 'include' })).json();
+      const connu = docs.documents.find((d) => d.type === 'metre' && d.cle === affaire);
+      const r = await fetch(`${service}/documents/metre/${encodeURIComponent(affaire)}`, {
+        method: 'PUT',
+        credentials: 'include',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ version: connu?.version ?? 0, contenu: metre }),
+      });
+      return r.status;
+    },
+    { service: process.env.VITE_OVRELIA_SERVICE ?? 'http://127.0.0.1:8787', affaire, metre },
+  );
+  if (statut !== 200) throw new Error(`écriture du métré refusée : ${statut}`);
+  const rangees = Object.keys(metre.noeuds).length;
+  const debut = Date.now();
+  await tirer(page);
+  await page.waitForFunction((n) => document.querySelector('.grille-metre')?.getAttribute('aria-rowcount') === String(n + 1), rangees, { timeout: 120_000 });
+  return { rangees, ouvertureMs: Date.now() - debut };
+}
+
+/** Commits a new length on a ligne, again and again; each time, key to painted poste quantity. */
+async function mesurerSaisies(page) {
+  // A ligne with a length that counts, right under its poste, half-way down the grid.
+  const cible = await page.evaluate(async () => {
+    const g = document.querySelector('.grille-metre');
+    g.scrollTop = g.scrollHeight / 2;
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    for (const poste of g.querySelectorAll('[role="row"][data-type="poste"]')) {
+      const i = Number(poste.getAttribute('aria-rowindex'));
+      const ligne = g.querySelector(`[aria-rowindex="${i + 1}"][data-type="ligne"]`);
+      if (ligne?.querySelector('[data-colonne="longueur"]')?.getAttribute('aria-readonly') === 'false') return { poste: i, ligne: i + 1 };
+    }
+    return null;
+  });
+  if (!cible) throw new Error('aucune ligne mesurable');
+  await page.locator(`.grille-metre [aria-rowindex="${cible.ligne}"] [data-colonne="longueur"]`).click();
+  await page.evaluate((posteIndex) => {
+    // Marks around each commit: the Enter key, then the first frame after the quantity changed.
+    const quantite = document.querySelector(`.grille-metre [aria-rowindex="${posteIndex}"] [data-colonne="quantite"]`);
+    let debut = null;
+    window.__saisies = 0;
+    document.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') debut = performance.mark('metre:touche');
+    }, true);
+    new MutationObserver(() => {
+      if (!debut) return;
+      const marque = debut;
+      debut = null;
+      requestAnimationFrame(() => {
+        const canal = new MessageChannel();
+        canal.port1.onmessage = () => {
+          performance.measure('metre:saisie', marque.name, performance.mark('metre:peint').name);
+          window.__saisies++;
+        };
+        canal.port2.postMessage(0);
+      });
+    }).observe(quantite, { subtree: true, childList: true, characterData: true });
+  }, cible.poste);
+  for (let i = 0; i < saisies + 3; i++) {
+    await page.keyboard.type(String(i + 2));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((n) => window.__saisies >= n, i + 1, { timeout: 30_000 });
+    await page.keyboard.press('ArrowUp');
+  }
+  const durees = await page.evaluate(() => performance.getEntriesByName('metre:saisie').map((e) => e.duration));
+  return stats(durees.slice(3));
+}
+
+/** Scrolls from top to bottom one screen per frame; frame lengths and long animation frames. */
+async function mesurerDefilement(page) {
+  return page.evaluate(async () => {
+    const g = document.querySelector('.grille-metre');
+    g.scrollTop = 0;
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const longues = [];
+    const observateur = new PerformanceObserver((l) => longues.push(...l.getEntries().map((e) => e.duration)));
+    try {
+      observateur.observe({ type: 'long-animation-frame' });
+    } catch {
+      /* older engines: the frame intervals below still tell */
+    }
+    const images = [];
+    await new Promise((fin) => {
+      let precedent = performance.now();
+      const pas = () => {
+        const t = performance.now();
+        images.push(t - precedent);
+        precedent = t;
+        if (g.scrollTop + g.clientHeight >= g.scrollHeight - 1) return fin();
+        g.scrollTop += g.clientHeight;
+        requestAnimationFrame(pas);
+      };
+      requestAnimationFrame(pas);
+    });
+    await new Promise((r) => setTimeout(r, 100));
+    observateur.disconnect();
+    images.shift();
+    return { images, longues };
+  });
+}
+
+/**
+ * Where one commit's time goes at the engine's boundary: the same WebAssembly
+ * engine under Node, on a workspace holding the same take-off, doing what the
+ * page does for one typed length (the field update, stored as the page's
+ * local storage would, then the take-off and its computation read back).
+ */
+async function decomposer(lignes) {
+  const module = await createOvreliaEngine({ wasmBinary: readFileSync(join(racine, 'app', 'src', 'engine', 'generated', 'ovrelia-engine.wasm')) });
+  const stockage = new Map();
+  const espace = new module.EspaceMoteur({
+    disponible: () => true,
+    lire: (k) => stockage.get(k) ?? null,
+    ecrire: (k, v) => (stockage.set(k, v), true),
+    effacer: (k) => stockage.delete(k),
+    cles: () => [...stockage.keys()],
+    maintenant: () => new Date().toISOString(),
+    nouvelId: () => crypto.randomUUID(),
+    journal: () => {},
+    notifier: () => {},
+  });
+  const appeler = (op, a) => espace.appeler(op, JSON.stringify(a));
+  const metre = genererMetre({ lignes, postes: lignes / 10 });
+  const affaire = JSON.parse(appeler('affaires.creer', { champs: { nom: 'Banc' } })).resultat;
+  appeler('magasin.fusionner', { magasin: 'metre', etat: { metres: { [affaire]: metre } } });
+  const ligne = Object.values(metre.noeuds).find((n) => n.type === 'ligne' && n.formule === '' && n.longueur !== '');
+  const etapes = { ecriture: [], lectureMetre: [], calcul: [] };
+  for (let i = 0; i < 13; i++) {
+    const t0 = performance.now();
+    appeler('metre.appliquer', { affaire, operation: 'modifierChamps', arguments: { changements: [{ id: ligne.id, champs: { longueur: String(i + 2) } }] } });
+    const t1 = performance.now();
+    JSON.parse(appeler('document', { magasin: 'metre', affaire }));
+    const t2 = performance.now();
+    JSON.parse(appeler('metre.calcul', { affaire }));
+    const t3 = performance.now();
+    if (i < 3) continue;
+    etapes.ecriture.push(t1 - t0);
+    etapes.lectureMetre.push(t2 - t1);
+    etapes.calcul.push(t3 - t2);
+  }
+  espace.delete();
+  return Object.fromEntries(Object.entries(etapes).map(([k, v]) => [k, stats(v).mediane]));
+}
+
+async function main() {
+  const charge = [loadavg()[0].toFixed(2)];
+  const env = await environnement();
+  const resultats = [];
+  try {
+    for (const lignes of tailles) {
+      const page = await env.navigateur.newPage({ viewport: { width: 1400, height: 900 } });
+      page.on('pageerror', (e) => console.error(`page : ${e.message}`));
+      await inscrire(page, env.adresse, { entreprise: `Banc ${lignes}` });
+      const { rangees, ouvertureMs } = await ouvrirMetre(page, env.adresse, lignes);
+      const saisie = await mesurerSaisies(page);
+      // The edits are sent to the service a second after the last one: scroll once that is done.
+      await new Promise((r) => setTimeout(r, 1500));
+      await etatSynchro(page, 'Enregistré');
+      const { images, longues } = await mesurerDefilement(page);
+      const defilement = { ...stats(images), auDela50: images.filter((d) => d > OBJECTIF_IMAGE_MS).length, longuesImages: longues.length, plusLongue: Math.max(0, ...longues) };
+      const moteur = await decomposer(lignes);
+      resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, moteur });
+      console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
+      console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
+      console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
+      console.log(`  engine boundary per commit (Node, medians): field update and storage ${ms(moteur.ecriture)}, take-off read ${ms(moteur.lectureMetre)}, computation read ${ms(moteur.calcul)}`);
+      await page.close();
+    }
+  } finally {
+    await env.fermer();
+  }
+  charge.push(loadavg()[0].toFixed(2));
+  const resume = { date: new Date().toISOString(), machine: `${cpus()[0]?.model ?? '?'}, ${cpus().length} cores`, charge, resultats };
+  const dossier = join(racine, 'build', 'bench');
+  mkdirSync(dossier, { recursive: true });
+  writeFileSync(join(dossier, 'editeur-resume.json'), JSON.stringify(resume, null, 2));
+  console.log(`load average before/after: ${charge.join(' / ')} (${cpus().length} cores); summary in build/bench/editeur-resume.json`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
