@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 
 #include "bout_en_bout/bureau_lance.hpp"
 #include "bout_en_bout/ecouteur_http.hpp"
+#include "bout_en_bout/service_lance.hpp"
 #include "outils_essai.hpp"
 
 namespace {
@@ -84,6 +86,20 @@ std::string fenetreDeRole(const std::string& role) {
   return {};
 }
 
+// Saves a picture of an X window (or "root") and returns its number of
+// colours. The screen shows the page once the web view has painted it:
+// before that, the window is one flat colour.
+int capturer(const std::string& fenetre, const std::string& capture) {
+  fs::create_directories(fs::path(capture).parent_path());
+  int couleurs = 0;
+  for (int essai = 0; essai < 100 && couleurs <= 16; ++essai) {
+    if (essai > 0) ::usleep(100 * 1000);
+    executer("import -window " + fenetre + " '" + capture + "' 2>&1");
+    couleurs = std::atoi(executer("identify -format %k '" + capture + "' 2>/dev/null").c_str());
+  }
+  return couleurs;
+}
+
 TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   BureauLance bureau(OVRELIA_BUREAU, preparerScript("page.js", json::object()));
   const auto resultat = bureau.attendreResultat();
@@ -111,17 +127,8 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   EXPECT_NE(geometrie.find("Width: 1440"), std::string::npos) << geometrie;
   EXPECT_NE(geometrie.find("Height: 900"), std::string::npos) << geometrie;
 
-  // The screen shows the page once the web view has painted it: before
-  // that, the window is one flat colour.
-  fs::create_directories(OVRELIA_CAPTURES_DIR);
   const std::string capture = std::string(OVRELIA_CAPTURES_DIR) + "/bureau-fenetre-principale.png";
-  int couleurs = 0;
-  for (int essai = 0; essai < 100 && couleurs <= 16; ++essai) {
-    if (essai > 0) ::usleep(100 * 1000);
-    executer("import -window root '" + capture + "' 2>&1");
-    couleurs = std::atoi(executer("identify -format %k '" + capture + "' 2>/dev/null").c_str());
-  }
-  EXPECT_GT(couleurs, 16) << "la fenêtre est restée vide : " << capture;
+  EXPECT_GT(capturer("root", capture), 16) << "la fenêtre est restée vide : " << capture;
 
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
 }
@@ -209,6 +216,91 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   // Leave the keyring as we found it.
   executer("secret-tool clear service net.ovrelia.desktop account session");
   executer("secret-tool clear service net.ovrelia.desktop account ia_config");
+}
+
+// The service's host when the page calls it on this machine over plain HTTP,
+// where the test can run it.
+std::optional<std::string> hoteServiceLocal() {
+  std::smatch m;
+  const std::string origine = OVRELIA_ORIGINE_SERVICE;
+  if (!std::regex_match(origine, m, std::regex(R"(http://([^/:]+)(:\d+)?)"))) return std::nullopt;
+  if (m[1] == "localhost") return "127.0.0.1";
+  if (std::regex_match(m[1].str(), std::regex(R"(127\.\d+\.\d+\.\d+)"))) return m[1].str();
+  return std::nullopt;
+}
+
+// Where the host keeps the page's local storage and cookies.
+fs::path dossierDonneesBureau() {
+  const char* donnees = std::getenv("XDG_DATA_HOME");
+  const fs::path base = donnees != nullptr && *donnees != '\0' ? fs::path(donnees)
+                                                               : fs::path(std::getenv("HOME")) / ".local/share";
+  return base / "net.ovrelia.desktop";
+}
+
+TEST(Bureau, SignsInAgainstTheServiceAndStaysSignedInUntilSignOut) {
+  const auto hote = hoteServiceLocal();
+  if (!hote) GTEST_SKIP() << "la page appelle un service distant : " << OVRELIA_ORIGINE_SERVICE;
+  ServiceLance service(OVRELIA_SERVICE, *hote, portService(), "ovrelia://app", OVRELIA_ESSAIS_DIR);
+  ASSERT_TRUE(service.demarre()) << service.erreur();
+  const json compte = {{"service", OVRELIA_ORIGINE_SERVICE},
+                       {"nom", "Awa Traoré"},
+                       {"email", "awa.traore@btp-essai.ci"},
+                       {"motDePasse", "ciment-et-sable-42"},
+                       {"entreprise", "Traoré Bâtiment"}};
+  {
+    BureauLance bureau(OVRELIA_BUREAU, preparerScript("connexion.js", compte));
+    const auto r = bureau.attendreResultat();
+    ASSERT_TRUE(r) << bureau.sortie() << service.journal();
+    EXPECT_NE(r->at("ouverture").at("adresse").get<std::string>().find("/connexion"), std::string::npos)
+        << r->at("ouverture");
+    ASSERT_EQ(r->at("inscription"), 201) << service.journal();
+    const json& ecran = r->at("connecte");
+    EXPECT_EQ(ecran.at("alerte"), nullptr);
+    EXPECT_EQ(ecran.at("chemin"), "/affaires");
+    EXPECT_EQ(ecran.at("liste"), true);
+    EXPECT_EQ(ecran.at("menuCompte"), true);
+    const std::string fenetre = fenetreDeRole("main");
+    ASSERT_FALSE(fenetre.empty()) << executer("xwininfo -root -tree 2>&1");
+    const std::string capture = std::string(OVRELIA_CAPTURES_DIR) + "/bureau-connecte.png";
+    EXPECT_GT(capturer(fenetre, capture), 16) << "la fenêtre est restée vide : " << capture;
+    EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  }
+  // The session token is in the keyring, where any Secret Service client sees it.
+  const auto jeton = secretVu("session");
+  ASSERT_TRUE(jeton && !jeton->empty()) << "aucun jeton dans le trousseau après la connexion";
+  // The host also keeps the service's session cookie, as a browser would:
+  // without it, only the keyring can carry the session into the next run.
+  const fs::path donnees = dossierDonneesBureau();
+  ASSERT_TRUE(fs::exists(donnees / "cookies.sqlite"));
+  for (const auto& fichier : fs::directory_iterator(donnees)) {
+    if (fichier.path().filename().string().starts_with("cookies.sqlite")) fs::remove(fichier.path());
+  }
+  {
+    json parametres = compte;
+    parametres["jeton"] = *jeton;
+    BureauLance bureau(OVRELIA_BUREAU, preparerScript("relance.js", parametres));
+    const auto r = bureau.attendreResultat();
+    ASSERT_TRUE(r) << bureau.sortie() << service.journal();
+    const json& ecran = r->at("ouverture");
+    EXPECT_EQ(ecran.at("chemin"), "/affaires") << ecran;
+    ASSERT_EQ(ecran.at("liste"), true) << "la relance n'est pas restée connectée : " << ecran;
+    EXPECT_EQ(ecran.at("menuCompte"), true) << ecran;
+    EXPECT_EQ(ecran.at("formulaire"), false) << ecran;
+    // The stored text is this user's session at the service.
+    EXPECT_EQ(r->at("jetonDuTrousseau"), (json{{"statut", 200}, {"email", compte["email"]}}));
+    EXPECT_EQ(r->at("deconnecte"), (json{{"chemin", "/connexion"}, {"formulaire", true}}));
+    EXPECT_EQ(r->at("jetonApresDeconnexion").at("statut"), 401);
+    EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  }
+  EXPECT_EQ(secretVu("session"), std::nullopt) << "le jeton est resté dans le trousseau après la déconnexion";
+  {
+    // Signed out stays signed out: the next start asks for the sign-in again.
+    BureauLance bureau(OVRELIA_BUREAU, preparerScript("page.js", json::object()));
+    const auto r = bureau.attendreResultat();
+    ASSERT_TRUE(r) << bureau.sortie();
+    EXPECT_NE(r->at("page").at("adresse").get<std::string>().find("/connexion"), std::string::npos) << r->at("page");
+    EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
+  }
 }
 
 }  // namespace

@@ -16,15 +16,22 @@
 #include <string>
 #include <thread>
 
+#include "bout_en_bout/port_local.hpp"
+
 namespace ovrelia::bureau::essai {
 
 class EcouteurHttp {
  public:
   // Port 0 picks a free port. ouvert() is false when the port is taken.
   explicit EcouteurHttp(int port) {
+    if (port != 0 && portOccupe("127.0.0.1", port)) return;
     prise_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int oui = 1;
     ::setsockopt(prise_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+    // The connections a server left in TIME_WAIT hold its port for a minute
+    // against anyone who does not share its options: cpp-httplib (the
+    // service) sets SO_REUSEPORT, and its port may be ours right after.
+    ::setsockopt(prise_, SOL_SOCKET, SO_REUSEPORT, &oui, sizeof oui);
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
