@@ -95,10 +95,11 @@ WebKitWebView* creerVue(Bureau& bureau) {
   const std::string cache = dossierApplication(g_get_user_cache_dir());
   WebKitWebsiteDataManager* gestionnaire = webkit_website_data_manager_new(
       "base-data-directory", donnees.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  // The service's cookies are kept between runs, as a browser would.
-  const std::string cookies = donnees + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(gestionnaire),
-                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // Cookies stay in memory (WebKit's default without persistent storage):
+  // the service's session cookie holds the session token itself, which
+  // between runs lives in the keyring only. On disk it would be a clear copy
+  // of that secret, and a sign-out made while the service is unreachable
+  // would leave the next start signed in through it.
   WebKitWebContext* contexte = webkit_web_context_new_with_website_data_manager(gestionnaire);
   g_object_unref(gestionnaire);
   enregistrerSchemaPage(contexte, bureau.serveur);

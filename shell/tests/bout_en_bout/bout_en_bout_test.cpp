@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bout_en_bout/bureau_lance.hpp"
 #include "bout_en_bout/ecouteur_http.hpp"
@@ -86,18 +89,32 @@ std::string fenetreDeRole(const std::string& role) {
   return {};
 }
 
-// Saves a picture of an X window (or "root") and returns its number of
-// colours. The screen shows the page once the web view has painted it:
-// before that, the window is one flat colour.
-int capturer(const std::string& fenetre, const std::string& capture) {
+// Saves a picture of an X window (or "root") until it shows what `montre`
+// looks for, since the screen follows the page's document with a delay;
+// false when it never did.
+bool capturer(const std::string& fenetre, const std::string& capture,
+              const std::function<bool(const std::string&)>& montre) {
   fs::create_directories(fs::path(capture).parent_path());
-  int couleurs = 0;
-  for (int essai = 0; essai < 100 && couleurs <= 16; ++essai) {
+  for (int essai = 0; essai < 100; ++essai) {
     if (essai > 0) ::usleep(100 * 1000);
     executer("import -window " + fenetre + " '" + capture + "' 2>&1");
-    couleurs = std::atoi(executer("identify -format %k '" + capture + "' 2>/dev/null").c_str());
+    if (montre(capture)) return true;
   }
-  return couleurs;
+  return false;
+}
+
+// Before the web view has painted the page, the window is one flat colour.
+bool peinte(const std::string& image) {
+  return std::atoi(executer("identify -format %k '" + image + "' 2>/dev/null").c_str()) > 16;
+}
+
+// The signed-in screens are light beside the dark side menu; the sign-in
+// form sits on a dark backdrop: tells them apart by the right quarter.
+bool ecranClair(const std::string& image) {
+  const std::string clarte = executer("convert '" + image +
+                                      "' -gravity East -crop 25%x100%+0+0 +repage -colorspace Gray "
+                                      "-format '%[fx:mean]' info: 2>/dev/null");
+  return std::atof(clarte.c_str()) > 0.6;
 }
 
 TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
@@ -128,7 +145,7 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   EXPECT_NE(geometrie.find("Height: 900"), std::string::npos) << geometrie;
 
   const std::string capture = std::string(OVRELIA_CAPTURES_DIR) + "/bureau-fenetre-principale.png";
-  EXPECT_GT(capturer("root", capture), 16) << "la fenêtre est restée vide : " << capture;
+  EXPECT_TRUE(capturer("root", capture, peinte)) << "la fenêtre est restée vide : " << capture;
 
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
 }
@@ -229,12 +246,29 @@ std::optional<std::string> hoteServiceLocal() {
   return std::nullopt;
 }
 
-// Where the host keeps the page's local storage and cookies.
-fs::path dossierDonneesBureau() {
-  const char* donnees = std::getenv("XDG_DATA_HOME");
-  const fs::path base = donnees != nullptr && *donnees != '\0' ? fs::path(donnees)
-                                                               : fs::path(std::getenv("HOME")) / ".local/share";
-  return base / "net.ovrelia.desktop";
+// The host's own folders: the page's local storage, the web view's caches.
+std::vector<fs::path> dossiersBureau() {
+  std::vector<fs::path> dossiers;
+  for (const auto& [variable, defaut] : {std::pair{"XDG_DATA_HOME", ".local/share"}, {"XDG_CACHE_HOME", ".cache"}}) {
+    const char* valeur = std::getenv(variable);
+    const fs::path base = valeur != nullptr && *valeur != '\0' ? fs::path(valeur) : fs::path(std::getenv("HOME")) / defaut;
+    dossiers.push_back(base / "net.ovrelia.desktop");
+  }
+  return dossiers;
+}
+
+// The files under these folders whose bytes hold this text.
+std::string fichiersContenant(const std::vector<fs::path>& dossiers, const std::string& texte) {
+  std::string trouves;
+  for (const auto& dossier : dossiers) {
+    std::error_code erreur;
+    for (fs::recursive_directory_iterator it(dossier, erreur), fin; !erreur && it != fin; it.increment(erreur)) {
+      if (it->is_regular_file() && lireFichier(it->path()).find(texte) != std::string::npos) {
+        trouves += it->path().string() + "\n";
+      }
+    }
+  }
+  return trouves;
 }
 
 TEST(Bureau, SignsInAgainstTheServiceAndStaysSignedInUntilSignOut) {
@@ -262,19 +296,15 @@ TEST(Bureau, SignsInAgainstTheServiceAndStaysSignedInUntilSignOut) {
     const std::string fenetre = fenetreDeRole("main");
     ASSERT_FALSE(fenetre.empty()) << executer("xwininfo -root -tree 2>&1");
     const std::string capture = std::string(OVRELIA_CAPTURES_DIR) + "/bureau-connecte.png";
-    EXPECT_GT(capturer(fenetre, capture), 16) << "la fenêtre est restée vide : " << capture;
+    EXPECT_TRUE(capturer(fenetre, capture, ecranClair)) << "l'écran n'a pas quitté la connexion : " << capture;
     EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
   }
   // The session token is in the keyring, where any Secret Service client sees it.
   const auto jeton = secretVu("session");
   ASSERT_TRUE(jeton && !jeton->empty()) << "aucun jeton dans le trousseau après la connexion";
-  // The host also keeps the service's session cookie, as a browser would:
-  // without it, only the keyring can carry the session into the next run.
-  const fs::path donnees = dossierDonneesBureau();
-  ASSERT_TRUE(fs::exists(donnees / "cookies.sqlite"));
-  for (const auto& fichier : fs::directory_iterator(donnees)) {
-    if (fichier.path().filename().string().starts_with("cookies.sqlite")) fs::remove(fichier.path());
-  }
+  // Nowhere else: no clear copy on disk (the service's session cookie holds
+  // it too), so only the keyring can carry the session into the next run.
+  EXPECT_EQ(fichiersContenant(dossiersBureau(), *jeton), "") << "le jeton est écrit en clair sur le disque";
   {
     json parametres = compte;
     parametres["jeton"] = *jeton;
