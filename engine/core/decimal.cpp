@@ -247,9 +247,30 @@ std::string Decimal::toString() const {
 
 std::int64_t Decimal::adjustedExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
+namespace {
+using U128 = unsigned __int128;
+constexpr unsigned long long kPuissances64[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL};
+bool tientEn64(const BigInt& c) { return c <= std::numeric_limits<unsigned long long>::max(); }
+}  // namespace
+
 Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   if (b.isZero()) return finish(a.negative_, a.coefficient_, a.exponent_, ctx);
   if (a.isZero()) return finish(b.negative_, b.coefficient_, b.exponent_, ctx);
+  // Quantities are short: add exactly in 128 bits, then round once as below.
+  if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) {
+    std::int64_t e = std::min(a.exponent_, b.exponent_);
+    std::int64_t da = a.exponent_ - e, db = b.exponent_ - e;
+    if (da <= 18 && db <= 18) {
+      U128 ca = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * kPuissances64[da];
+      U128 cb = static_cast<U128>(b.coefficient_.convert_to<unsigned long long>()) * kPuissances64[db];
+      if (a.negative_ == b.negative_) return finish(a.negative_, BigInt(ca + cb), e, ctx);
+      if (ca >= cb) return finish(a.negative_, BigInt(ca - cb), e, ctx);
+      return finish(b.negative_, BigInt(cb - ca), e, ctx);
+    }
+  }
   if (a.exponent_ != b.exponent_) {
     std::int64_t adjA = a.adjustedExponent(), adjB = b.adjustedExponent();
     const Decimal& big = adjA >= adjB ? a : b;
@@ -267,9 +288,9 @@ Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& c
 
 Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   std::int64_t exponent = std::min(a.exponent_, b.exponent_);
-  BigInt ca = a.coefficient_, cb = b.coefficient_;
-  if (a.exponent_ > exponent) ca *= pow10(a.exponent_ - exponent);
-  if (b.exponent_ > exponent) cb *= pow10(b.exponent_ - exponent);
+  BigInt scratch;
+  BigInt ca = a.exponent_ > exponent ? BigInt(a.coefficient_ * pow10Ref(a.exponent_ - exponent, scratch)) : a.coefficient_;
+  BigInt cb = b.exponent_ > exponent ? BigInt(b.coefficient_ * pow10Ref(b.exponent_ - exponent, scratch)) : b.coefficient_;
   if (a.negative_ == b.negative_) return finish(a.negative_, ca + cb, exponent, ctx);
   if (ca >= cb) return finish(a.negative_, ca - cb, exponent, ctx);
   return finish(b.negative_, cb - ca, exponent, ctx);
@@ -278,6 +299,10 @@ Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalCon
 Decimal Decimal::sub(const Decimal& a, const Decimal& b, const DecimalContext& ctx) { return add(a, -b, ctx); }
 
 Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) {
+    U128 p = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * b.coefficient_.convert_to<unsigned long long>();
+    return finish(a.negative_ != b.negative_, BigInt(p), a.exponent_ + b.exponent_, ctx);
+  }
   return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
 }
 
@@ -289,16 +314,23 @@ Decimal Decimal::div(const Decimal& a, const Decimal& b, const DecimalContext& c
   std::int64_t shift = ctx.precision + 1 + digitCount(b.coefficient_) - digitCount(a.coefficient_);
   if (shift < 0) shift = 0;
   BigInt q, r;
-  boost::multiprecision::divide_qr(BigInt(a.coefficient_ * pow10(shift)), b.coefficient_, q, r);
+  BigInt scratch;
+  boost::multiprecision::divide_qr(BigInt(a.coefficient_ * pow10Ref(shift, scratch)), b.coefficient_, q, r);
   std::int64_t exponent = a.exponent_ - b.exponent_ - shift;
   if (!r.is_zero()) {
     q = q * 10 + 1;
     exponent -= 1;
   } else {
     // Exact quotient: shed the zeros the scaling added.
-    while (exponent < 0 && !q.is_zero() && BigInt(q % 10).is_zero()) {
-      q /= 10;
-      ++exponent;
+    // By large steps first: one digit at a time costs two big divisions per zero.
+    for (std::int64_t pas : {32, 16, 8, 4, 2, 1}) {
+      while (exponent <= -pas) {
+        BigInt qq, rr;
+        boost::multiprecision::divide_qr(q, powersOfTen()[static_cast<std::size_t>(pas)], qq, rr);
+        if (!rr.is_zero()) break;
+        q = std::move(qq);
+        exponent += pas;
+      }
     }
   }
   return finish(a.negative_ != b.negative_, std::move(q), exponent, ctx);

@@ -86,12 +86,16 @@ CalculMetre calculerMetre(const Valeur& metre) {
   // node map for each of them.
   std::unordered_map<std::string_view, const Valeur*> lignes;
   lignes.reserve(noeuds.nombreDeMembres());
+  std::vector<std::pair<const std::string*, const Valeur*>> postes;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
-    if (typeDe(noeud) == "ligne") lignes.emplace(id, &noeud);
+    std::string_view type = typeDe(noeud);
+    if (type == "ligne") lignes.emplace(id, &noeud);
+    else if (type == "poste") postes.emplace_back(&id, &noeud);
   });
   std::vector<const ResultatLigne*> refs;
-  noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
-    if (typeDe(noeud) != "poste") return;
+  for (const auto& [idPoste, noeudPoste] : postes) {
+    const std::string& id = *idPoste;
+    const Valeur& noeud = *noeudPoste;
     refs.clear();
     const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(noeud, "unite"));
     for (const Valeur& enfant : enfantsDe(calcul.metre, id)) {
@@ -101,7 +105,7 @@ CalculMetre calculerMetre(const Valeur& metre) {
       refs.push_back(&it->second);
     }
     calcul.postes.emplace(std::string_view(id), agreger(noeud, refs));
-  });
+  }
   return calcul;
 }
 

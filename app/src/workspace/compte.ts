@@ -53,6 +53,7 @@ export class Compte {
     let moi: Moi;
     try {
       moi = await this.service.json<Moi>('GET', '/auth/moi');
+      if (!estMoi(moi)) throw new ErreurService('interne');
     } catch {
       this.fixer({ etat: 'deconnecte', moi: null });
       return false;
@@ -100,6 +101,19 @@ export class Compte {
   async accepterInvitation(jeton: string, corps: { nom?: string; motDePasse?: string }) {
     await this.avecJeton(await this.service.json('POST', `/invitations/${encodeURIComponent(jeton)}/accepter`, corps));
   }
+}
+
+// An answer that does not describe a user counts as no user.
+function estMoi(m: unknown): m is Moi {
+  const x = m as Moi | null;
+  return (
+    !!x &&
+    typeof x.utilisateur?.id === 'string' &&
+    typeof x.utilisateur.nom === 'string' &&
+    typeof x.organisation?.organisationId === 'string' &&
+    ['admin', 'chiffreur', 'lecteur'].includes(x.organisation.role) &&
+    Array.isArray(x.organisations)
+  );
 }
 
 /** The dictionary code of a failed account call (a bad field becomes invalide_<field>). */
