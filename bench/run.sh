@@ -16,8 +16,10 @@ section() {
 }
 
 section "Take-off computation (calculerMetre)" node bench/metre/lancer.mjs
+section "Workspace store (edit, undo, history)" node --expose-gc bench/espace/bench-espace.mjs
 section "Pricing recompute" node bench/prix/lancer.mjs
 section "Take-off editor (browser)" node bench/editeur/lancer.mjs
+section "Service (wrk)" bench/service/run.sh
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then
