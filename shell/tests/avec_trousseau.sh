@@ -12,8 +12,19 @@ export TMPDIR=$racine/tmp
 export NO_AT_BRIDGE=1 OVRELIA_ESSAI_TROUSSEAU=present
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# --unlock creates the login keyring with this password and starts the
-# daemon on the private bus; the daemon ends with the bus.
+# --unlock creates the login keyring with this password. The daemon runs in
+# the foreground under this shell and is stopped after the command: left to
+# itself it may outlive the bus when the command ends very early.
 dbus-run-session -- bash -c '
-  printf %s "motdepasse-essai" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  exec "$@"' trousseau "$@"
+  printf %s "motdepasse-essai" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+  trousseau=$!
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
+    sleep 0.05
+  done
+  statut=0
+  "$@" || statut=$?
+  kill "$trousseau" 2>/dev/null
+  wait "$trousseau" 2>/dev/null || true
+  exit "$statut"' trousseau "$@"
