@@ -73,6 +73,13 @@ int main(int argc, char** argv) {
   serveur->new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
   configurerServeur(*serveur, *base, *ecritures, options.reglages);
 
+  // cpp-httplib sets SO_REUSEPORT, which lets a second service share a port
+  // already taken: ask only for SO_REUSEADDR, so a taken port is an error.
+  serveur->set_socket_options([](socket_t prise) {
+    int oui = 1;
+    ::setsockopt(prise, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+  });
+
   int port = options.port;
   if (port == 0) {
     port = serveur->bind_to_any_port(options.hote);
