@@ -170,6 +170,32 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   assert.deepEqual(lots, ['Gros œuvre', 'Second œuvre']);
 
   await page.screenshot({ path: join(captures, 'metre-saisie-fr.png') });
+
+  // Collapsing the lot that holds the selection moves the selection onto the lot.
+  await cellule(page, 3, 'longueur').click();
+  await rangee(page, 0).getByRole('button', { name: 'Replier' }).click();
+  await attendreAttribut(rangee(page, 0), 'aria-expanded', 'false');
+  assert.equal(await cellule(page, 0, 'designation').getAttribute('aria-selected'), 'true');
+  assert.equal(await contenu(page, 1, 'designation').innerText(), 'Second œuvre');
+  await rangee(page, 0).getByRole('button', { name: 'Déplier' }).click();
+  await attendreAttribut(rangee(page, 0), 'aria-expanded', 'true');
+
+  // Removing a lot with content asks first; a refusal changes nothing, and the removal is one undo step.
+  await action(page, 'Supprimer');
+  const dialogue = page.getByRole('alertdialog');
+  await dialogue.getByText('« Gros œuvre » sera supprimé avec tout son contenu : 1 poste, 3 lignes.').waitFor();
+  assert.equal(await dialogue.getByRole('heading').innerText(), 'Supprimer ce lot ?');
+  await page.keyboard.press('Escape');
+  await dialogue.waitFor({ state: 'detached' });
+  assert.equal((await metreStocke(page)).enfants.racine.length, 2);
+  await action(page, 'Supprimer');
+  await dialogue.getByRole('button', { name: 'Supprimer' }).focus();
+  await page.keyboard.press('Enter');
+  await attendreTexte(contenu(page, 0, 'designation'), 'Second œuvre');
+  assert.equal(Object.keys((await metreStocke(page)).noeuds).length, 1);
+  await grille(page).focus();
+  await page.keyboard.press('Control+z');
+  await attendreTexte(contenu(page, 1, 'quantite'), 'calculée69,23');
   assert.deepEqual(erreurs, []);
   await page.close();
 });
@@ -218,6 +244,11 @@ test('fifty rows pasted from a spreadsheet with decimal commas are one undo step
   assert.ok(annule.enfants[poste.id].every((id) => annule.noeuds[id].longueur === '' && annule.noeuds[id].designation === ''));
   await page.keyboard.press('Control+y');
   await attendreTexte(contenu(page, 1, 'quantite'), `calculée${total}`);
+
+  // Copy gives the stored text of the selected cell.
+  await cellule(page, 2, 'longueur').click();
+  await page.keyboard.press('Control+C');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '1.25');
 
   // Only the rows in view and a margin are in the page.
   const rendues = await page.locator('.grille-metre [role="row"][data-id]').count();

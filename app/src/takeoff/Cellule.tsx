@@ -139,7 +139,7 @@ export function affichageCellule(vue: VueGrille, noeud: Noeud, colonne: Colonne)
   if (colonne === 'formule') {
     if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
     const resume = resumeDimensions(vue, noeud);
-    return { contenu: resume ? <span className="resume" dir="ltr">{resume}</span> : indice(t('metre.indices.formule')), genre: 'modifiable' };
+    return { contenu: resume ? <span className="resume">{resume}</span> : indice(t('metre.indices.formule')), genre: 'modifiable' };
   }
   if (colonne === 'nombre' || estDimension(colonne)) return { contenu: nombre(vue, noeud[colonne]), genre: 'modifiable' };
   return { contenu: null, genre: 'vide' };

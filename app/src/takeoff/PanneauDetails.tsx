@@ -95,11 +95,12 @@ export function PanneauDetails({ editeur }: { editeur: Editeur }) {
           {n.type === 'ligne' && <ChampsLigne editeur={editeur} ligne={n} />}
           {n.type === 'poste' && <ChampsPoste editeur={editeur} poste={n} />}
           {n.type !== 'lot' && (
-            // Keyed by the stored text so an undo or a change from elsewhere shows at once.
-            <div key={`${n.id}|${n.referencePlan}|${n.note}`}>
-              <ChampTexte editeur={editeur} noeud={n} champ="referencePlan" />
-              <ChampTexte editeur={editeur} noeud={n} champ="note" multiligne />
-            </div>
+            // Each field keyed by its stored text: an undo or a change from elsewhere shows at once,
+            // and writing one field leaves the other (perhaps just focused) in place.
+            <>
+              <ChampTexte key={`${n.id}|r|${n.referencePlan}`} editeur={editeur} noeud={n} champ="referencePlan" />
+              <ChampTexte key={`${n.id}|n|${n.note}`} editeur={editeur} noeud={n} champ="note" multiligne />
+            </>
           )}
         </>
       )}
