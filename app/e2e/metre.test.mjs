@@ -165,6 +165,12 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   await attendreAttribut(rangee(page, 5), 'aria-level', '2');
   await page.keyboard.press('Control+y');
   await attendreAttribut(rangee(page, 5), 'aria-level', '1');
+  // Up and down among its siblings, the selection following the row.
+  await action(page, 'Monter');
+  await attendreTexte(contenu(page, 0, 'designation'), 'Second œuvre');
+  assert.equal(await cellule(page, 0, 'designation').getAttribute('aria-selected'), 'true');
+  await action(page, 'Descendre');
+  await attendreTexte(contenu(page, 0, 'designation'), 'Gros œuvre');
   const final = await metreStocke(page);
   const lots = final.enfants.racine.map((id) => final.noeuds[id].designation);
   assert.deepEqual(lots, ['Gros œuvre', 'Second œuvre']);
