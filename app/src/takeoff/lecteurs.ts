@@ -23,10 +23,6 @@ export class LecteursUnites {
     if (!u) this.normalisees.set(texte, (u = this.moteur.normaliserUnite(texte)));
     return u;
   };
-
-  unite(code: string): Unite | undefined {
-    return this.table.find((u) => u.code === code);
-  }
 }
 
 const parMoteur = new WeakMap<Moteur, LecteursUnites>();

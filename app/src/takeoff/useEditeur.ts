@@ -289,7 +289,7 @@ export function useEditeur(affaireId: string) {
     affaireId, metre, calcul, historique, verrou, lecteurs, regles,
     lignes, indexDe, comptes, replies, selection, noeudSelectionne, edition, apercu, lignesApercu, details,
     grilleRef, editionRef,
-    setSelection, selectionner, deplacer, voisine, commencerEdition, changerTexte, validerEdition, validerEtDeplacer, abandonnerEdition,
+    setSelection, selectionner, deplacer, commencerEdition, changerTexte, validerEdition, validerEtDeplacer, abandonnerEdition,
     basculerRepli, vider, coller, annuler, retablir, raison, executer, pointerAction, modifier, nomDe, focaliserGrille,
   };
 }
