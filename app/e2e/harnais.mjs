@@ -57,12 +57,19 @@ export async function demarrerService(origine, base = join(mkdtempSync(join(tmpd
 
 export async function environnement() {
   const { serveur, adresse } = await servirPage(join(app, 'dist'));
+  let service;
+  try {
+    service = await demarrerService(adresse);
+  } catch (e) {
+    serveur.close(); // nothing may keep the test process alive
+    throw e;
+  }
   const navigateur = await lancerNavigateur();
   mkdirSync(captures, { recursive: true });
   const env = {
     adresse,
     navigateur,
-    service: await demarrerService(adresse),
+    service,
     /** Stops the service (the page sees no answer) and starts it again on the same base. */
     async arreterService() {
       await env.service.arreter();
