@@ -21,12 +21,15 @@ export const URL_SERVICE: string = (import.meta.env?.VITE_OVRELIA_SERVICE ?? 'ht
 export class ClientService {
   private jeton: string | null = null;
   private lecture: Promise<void> | null = null;
+  readonly base: string;
 
   constructor(
-    readonly base: string = URL_SERVICE,
+    base: string = URL_SERVICE,
     private readonly pont: PontBureau | null = pontBureau(),
     private readonly faireFetch: typeof fetch = (...a) => fetch(...a),
-  ) {}
+  ) {
+    this.base = base.replace(/\/+$/, ''); // paths start with "/"
+  }
 
   /** Reads the stored token once, on the first request (desktop host only). */
   private jetonLu(): Promise<void> {
