@@ -34,6 +34,8 @@ test('sign-up leads to the affaire list; an affaire created from a model survive
   await page.getByRole('link', { name: 'Affaires et devis' }).click();
   await page.getByTestId('ligne-affaire').getByText('Lycée de Korhogo').waitFor();
   assert.equal(await page.getByTestId('ligne-affaire').count(), 1);
+  // Lots only, no poste yet: the amount says there is no price yet.
+  await page.getByTestId('ligne-affaire').getByText('Pas encore de prix').waitFor();
   const stockage = await page.evaluate(() => JSON.parse(localStorage.getItem('ovrelia.metre.prototype')));
   const metre = Object.values(stockage.state.metres)[0];
   const codes = metre.enfants.racine.map((id) => metre.noeuds[id].code);

@@ -155,6 +155,10 @@ export const en: Dictionnaire = {
     depuis: 'Since {{date}}',
     depassee: 'Overdue ({{quand}})',
     montantSansMetre: 'No take-off yet',
+    montantSansPrix: 'No prices yet',
+    montantIncomplet_one: 'Incomplete amount: {{count}} item out of {{total}} has no price',
+    montantIncomplet_other: 'Incomplete amount: {{count}} items out of {{total}} have no price',
+    montantAide: 'Total of the priced bill excl. tax: take-off quantities × selling prices',
     suppression: {
       titre: 'Delete this job?',
       avecPostes_one: '“{{nom}}” will be deleted with its take-off ({{count}} item), its prices and its settings.',

@@ -154,6 +154,10 @@ export const fr = {
     depuis: 'Depuis le {{date}}',
     depassee: 'Dépassée ({{quand}})',
     montantSansMetre: 'Pas encore de métré',
+    montantSansPrix: 'Pas encore de prix',
+    montantIncomplet_one: 'Montant incomplet : {{count}} poste sur {{total}} n’est pas valorisé',
+    montantIncomplet_other: 'Montant incomplet : {{count}} postes sur {{total}} ne sont pas valorisés',
+    montantAide: 'Total HT du DQE : quantités du métré × prix de vente',
     suppression: {
       titre: 'Supprimer cette affaire ?',
       avecPostes_one: '« {{nom}} » sera supprimée avec son métré ({{count}} poste), ses prix et ses réglages.',

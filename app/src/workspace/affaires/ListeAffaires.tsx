@@ -10,6 +10,7 @@ import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
+import { MontantAffaire } from './MontantAffaire';
 import { correspond } from './recherche';
 
 const GROUPES = ['toutes', 'etude', 'attente', 'obtenues', 'closes'] as const;
@@ -50,7 +51,9 @@ export function ListeAffaires() {
     if (await confirmer({ titre: t('affaires.suppression.titre'), message, annulable: false })) espace.supprimerAffaire(e.affaire.id);
   };
 
-  const montant = (id: string) => ((metres[id]?.enfants.racine.length ?? 0) === 0 ? t('affaires.montantSansMetre') : '');
+  const montant = (e: EntreeListeAffaires) => (
+    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(metres[e.affaire.id]?.enfants.racine.length ?? 0) === 0} />
+  );
   const echeance = (e: EntreeListeAffaires) => {
     if (!e.affaire.dateLimiteRemise) return '—';
     const date = dateMoyenne(e.affaire.dateLimiteRemise, langue);
@@ -152,7 +155,7 @@ export function ListeAffaires() {
                 <td>{lien(e)}</td>
                 <td dir="auto">{e.affaire.client ?? ''}</td>
                 <td>{badge(e)}</td>
-                <td>{montant(e.affaire.id)}</td>
+                <td>{montant(e)}</td>
                 <td>{echeance(e)}</td>
                 <td>{dateMoyenne(e.affaire.modifieLe, langue)}</td>
                 <td>{actions(e)}</td>
@@ -168,7 +171,7 @@ export function ListeAffaires() {
                 {lien(e)} {badge(e)}
               </header>
               {e.affaire.client && <p dir="auto">{e.affaire.client}</p>}
-              <p>{montant(e.affaire.id)}</p>
+              <p>{montant(e)}</p>
               {e.affaire.dateLimiteRemise && <p>{echeance(e)}</p>}
               {actions(e)}
             </article>
