@@ -10,6 +10,13 @@ function cles(objet: object, prefixe = ''): string[] {
     typeof v === 'object' && v !== null ? cles(v, `${prefixe}${k}.`) : [`${prefixe}${k}`],
   );
 }
+function valeurs(objet: object, prefixe = ''): Record<string, unknown> {
+  return Object.fromEntries(
+    Object.entries(objet).flatMap(([k, v]) =>
+      typeof v === 'object' && v !== null ? Object.entries(valeurs(v, `${prefixe}${k}.`)) : [[`${prefixe}${k}`, v]],
+    ),
+  );
+}
 const racine = (cle: string) => cle.replace(/_(zero|one|two|few|many|other)$/, '');
 
 it('has the same keys in the three languages, with the plural forms of each', () => {
@@ -21,5 +28,9 @@ it('has the same keys in the three languages, with the plural forms of each', ()
     for (const suffixe of ['zero', 'one', 'two', 'few', 'many', 'other']) expect(cles(ar)).toContain(`${base}_${suffixe}`);
     expect(cles(en)).toContain(`${base}_one`);
   }
-  for (const texte of cles(ar)) expect(texte).not.toMatch(/TODO|FIXME/);
+  // Every text is written: only the idle sync state is empty on purpose.
+  for (const [langue, dico] of [['en', en], ['ar', ar]] as const) {
+    const vides = Object.entries(valeurs(dico)).filter(([cle, v]) => v === '' && !cle.endsWith('.inactif'));
+    expect(vides, langue).toEqual([]);
+  }
 });
