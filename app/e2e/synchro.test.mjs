@@ -74,3 +74,35 @@ test('a reader invited by link works read-only', async () => {
   await lecteur.getByText("Réservé aux administrateurs de l'entreprise.").waitFor();
   assert.equal(await lecteur.getByLabel('Raison sociale').isDisabled(), true);
 });
+
+test('a conflicting edit is resolved in favour of the service, the local version backed up', async () => {
+  const a = await (await env.navigateur.newContext()).newPage();
+  const compte = await inscrire(a, env.adresse, { entreprise: 'Conflit SARL' });
+  await creerAffaire(a, 'Lycée de Man');
+  await etatSynchro(a, 'Enregistré');
+  const b = await (await env.navigateur.newContext()).newPage();
+  await connecter(b, env.adresse, compte);
+  await b.getByTestId('ligne-affaire').getByText('Lycée de Man').waitFor();
+
+  const renommer = async (page, nom) => {
+    await page.getByTestId('ligne-affaire').hover();
+    await page.getByRole('button', { name: "Modifier l'affaire" }).click();
+    await page.getByLabel("Nom de l'affaire").fill(nom);
+    await page.getByRole('button', { name: 'Enregistrer' }).click();
+  };
+  // B saves first; A, which has not pulled since, then sends its own version of the same record.
+  await renommer(b, 'Lycée de Man (version B)');
+  await etatSynchro(b, 'Enregistré');
+  await renommer(a, 'Lycée de Man (version A)');
+  await a.getByTestId('ligne-affaire').getByText('Lycée de Man (version B)').waitFor({ timeout: 20000 });
+
+  const sauvegardes = await a.evaluate(() =>
+    Object.keys(localStorage)
+      .filter((k) => k.startsWith('ovrelia.sauvegarde.'))
+      .map((k) => JSON.parse(localStorage.getItem(k))),
+  );
+  assert.equal(sauvegardes.length, 1);
+  assert.match(sauvegardes[0].raison, /^conflit affaire\|/);
+  assert.equal(sauvegardes[0].contenu.nom, 'Lycée de Man (version A)');
+  assert.match(await a.locator('.bouton-compte').getAttribute('data-infobulle'), /la version enregistrée a été reprise \(1\)/);
+});
