@@ -71,6 +71,22 @@ std::string_view trimSpaces(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string blancsReduits(std::string_view text) {
+  std::string out;
+  bool blanc = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t debut = pos;
+    if (isSpace(nextCodePoint(text, pos))) {
+      blanc = true;
+      continue;
+    }
+    if (blanc && !out.empty()) out.push_back(' ');
+    blanc = false;
+    out.append(text, debut, pos - debut);
+  }
+  return out;
+}
+
 namespace {
 // Latin Extended-A alternates capital and small letters, with two shifts of parity.
 bool isLatinExtendedCapital(char32_t cp) {

@@ -17,6 +17,9 @@ bool isSpace(char32_t cp);
 
 std::string_view trimSpaces(std::string_view text);
 
+// Runs of white space made one blank; none left at either end.
+std::string blancsReduits(std::string_view text);
+
 // Lower case for ASCII and the accented Latin letters users type in units and codes.
 std::string lowerCase(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "pricing/commun.hpp"
 
 #include "core/calc_error.hpp"
+#include "core/dates.hpp"
 #include "core/nombres.hpp"
 #include "core/texte.hpp"
 
@@ -86,47 +87,9 @@ std::string sansAccents(std::string_view texte) {
   return lowerCase(out);
 }
 
-std::string designationNormalisee(std::string_view texte) {
-  std::string s = sansAccents(texte);
-  std::string out;
-  bool blanc = false;
-  for (std::size_t pos = 0; pos < s.size();) {
-    std::size_t debut = pos;
-    char32_t cp = nextCodePoint(s, pos);
-    if (isSpace(cp)) {
-      blanc = true;
-      continue;
-    }
-    if (blanc && !out.empty()) out.push_back(' ');
-    blanc = false;
-    out.append(s, debut, pos - debut);
-  }
-  return out;
-}
+std::string designationNormalisee(std::string_view texte) { return blancsReduits(sansAccents(texte)); }
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long joursDepuisEpoque(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void dateDepuisJours(long long z, int& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 
 bool chiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
   if (pos + n > s.size()) return false;
@@ -136,17 +99,6 @@ bool chiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
     valeur = valeur * 10 + (s[i] - '0');
   }
   return true;
-}
-
-bool lireDate(std::string_view s, int& y, int& m, int& d) {
-  if (s.size() < 10 || s[4] != '-' || s[7] != '-') return false;
-  if (!chiffres(s, 0, 4, y) || !chiffres(s, 5, 2, m) || !chiffres(s, 8, 2, d)) return false;
-  if (m < 1 || m > 12 || d < 1 || d > 31) return false;
-  // A date that does not exist (31 April) is refused rather than moved.
-  int yy;
-  unsigned mm, dd;
-  dateDepuisJours(joursDepuisEpoque(y, static_cast<unsigned>(m), static_cast<unsigned>(d)), yy, mm, dd);
-  return static_cast<int>(mm) == m && static_cast<int>(dd) == d;
 }
 
 }  // namespace

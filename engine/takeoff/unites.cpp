@@ -48,20 +48,7 @@ namespace {
 std::string cleDeRecherche(std::string_view texte) {
   std::string lower = lowerCase(trimSpaces(texte));
   if (!lower.empty() && lower.back() == '.') lower.pop_back();
-  std::string key;
-  bool inSpace = false;
-  for (std::size_t pos = 0; pos < lower.size();) {
-    std::size_t start = pos;
-    char32_t cp = nextCodePoint(lower, pos);
-    if (isSpace(cp)) {
-      inSpace = true;
-      continue;
-    }
-    if (inSpace && !key.empty()) key.push_back(' ');
-    inSpace = false;
-    key.append(lower, start, pos - start);
-  }
-  return key;
+  return blancsReduits(lower);
 }
 
 const std::unordered_map<std::string, const Unite*>& indexDesUnites() {

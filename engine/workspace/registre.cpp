@@ -1,5 +1,6 @@
 #include "workspace/registre.hpp"
 
+#include "core/dates.hpp"
 #include "core/nombres.hpp"
 #include "core/texte.hpp"
 #include "workspace/pays.hpp"
@@ -51,29 +52,11 @@ Valeur entreeHistorique(std::string_view statut, std::string_view date) {
   return Valeur::objet({{"statut", Valeur(statut)}, {"date", Valeur(date)}});
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long joursCivils(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-std::optional<long long> lireDate(std::string_view s) {
-  if (s.size() < 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
-  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-  }
-  long long y = std::stoll(std::string(s.substr(0, 4)));
-  unsigned m = static_cast<unsigned>(std::stoi(std::string(s.substr(5, 2))));
-  unsigned d = static_cast<unsigned>(std::stoi(std::string(s.substr(8, 2))));
-  static const unsigned jours[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m < 1 || m > 12 || d < 1 || d > jours[m - 1]) return std::nullopt;
-  bool bissextile = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m == 2 && d == 29 && !bissextile) return std::nullopt;
-  return joursCivils(y, m, d);
+// Days since 1970 of a YYYY-MM-DD date; none when it is not a date.
+std::optional<long long> lireJour(std::string_view s) {
+  int y, m, d;
+  if (!lireDate(s, y, m, d)) return std::nullopt;
+  return joursDepuisEpoque(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
 }
 
 bool codeMajuscules(const Valeur& v, std::size_t longueur) {
@@ -185,7 +168,7 @@ std::vector<const Valeur*> affairesTriees(const Valeur& registre) {
 }
 
 std::optional<long long> joursEntre(std::string_view de, std::string_view a) {
-  auto j1 = lireDate(de), j2 = lireDate(a);
+  auto j1 = lireJour(de), j2 = lireJour(a);
   if (!j1 || !j2) return std::nullopt;
   return *j2 - *j1;
 }
@@ -207,7 +190,7 @@ std::optional<std::string> champInvalide(const Valeur& champs) {
   if (!codeMajuscules(champs["pays"], 2)) return "pays";
   if (!codeMajuscules(champs["devise"], 3)) return "devise";
   const Valeur& date = champs["dateLimiteRemise"];
-  if (!date.estNull() && !(date.estTexte() && (date.texte().empty() || (date.texte().size() == 10 && lireDate(date.texte()))))) {
+  if (!date.estNull() && !(date.estTexte() && (date.texte().empty() || (date.texte().size() == 10 && lireJour(date.texte()))))) {
     return "dateLimiteRemise";
   }
   return std::nullopt;

@@ -6,29 +6,8 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { creerEspace, type EspaceDeTravail } from './espace';
 import { chargerMoteurNode, outilNatif } from './charger-en-node';
 import { ErreurMetre, type Moteur } from './moteur';
-import type { StockageCleValeur } from './stockage-navigateur';
+import { StockageDeTest } from './stockage-de-test';
 
-// A localStorage stand-in; `plein` makes every write throw like a full quota.
-class StockageDeTest implements StockageCleValeur {
-  readonly valeurs = new Map<string, string>();
-  plein = false;
-  get length() {
-    return this.valeurs.size;
-  }
-  getItem(cle: string) {
-    return this.valeurs.get(cle) ?? null;
-  }
-  setItem(cle: string, valeur: string) {
-    if (this.plein) throw new DOMException('quota', 'QuotaExceededError');
-    this.valeurs.set(cle, valeur);
-  }
-  removeItem(cle: string) {
-    this.valeurs.delete(cle);
-  }
-  key(i: number) {
-    return [...this.valeurs.keys()][i] ?? null;
-  }
-}
 
 // Same deterministic ports as the native tool's --maintenant and --ids.
 function portsFixes(stockage: StockageDeTest) {

@@ -7,26 +7,8 @@ import { chargerMoteurNode, outilNatif } from './charger-en-node';
 import { creerEspace } from './espace';
 import type { Moteur } from './moteur';
 import { appliquerPrix, genererDemonstration, totauxDqe, vueDiagnostics, vueDqe, vuePrix } from './prix';
-import type { StockageCleValeur } from './stockage-navigateur';
+import { StockageDeTest } from './stockage-de-test';
 
-class Stockage implements StockageCleValeur {
-  readonly valeurs = new Map<string, string>();
-  get length() {
-    return this.valeurs.size;
-  }
-  getItem(cle: string) {
-    return this.valeurs.get(cle) ?? null;
-  }
-  setItem(cle: string, valeur: string) {
-    this.valeurs.set(cle, valeur);
-  }
-  removeItem(cle: string) {
-    this.valeurs.delete(cle);
-  }
-  key(i: number) {
-    return [...this.valeurs.keys()][i] ?? null;
-  }
-}
 
 let moteur: Moteur;
 beforeAll(async () => {
@@ -35,7 +17,7 @@ beforeAll(async () => {
 
 describe('pricing in WebAssembly', () => {
   it('computes the same DQE as the native tool on the same workspace', () => {
-    const stockage = new Stockage();
+    const stockage = new StockageDeTest();
     let n = 0;
     const espace = creerEspace(moteur.module, {
       stockage,

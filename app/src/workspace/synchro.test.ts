@@ -2,27 +2,9 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { chargerMoteurNode } from '../engine/charger-en-node';
 import { creerEspace, type EspaceDeTravail } from '../engine/espace';
 import type { Moteur } from '../engine/moteur';
-import type { StockageCleValeur } from '../engine/stockage-navigateur';
+import { StockageDeTest } from '../engine/stockage-de-test';
 import { Synchronisation, type ReponseService, type Visibilite } from './synchro';
 
-class StockageDeTest implements StockageCleValeur {
-  readonly valeurs = new Map<string, string>();
-  get length() {
-    return this.valeurs.size;
-  }
-  getItem(cle: string) {
-    return this.valeurs.get(cle) ?? null;
-  }
-  setItem(cle: string, valeur: string) {
-    this.valeurs.set(cle, valeur);
-  }
-  removeItem(cle: string) {
-    this.valeurs.delete(cle);
-  }
-  key(i: number) {
-    return [...this.valeurs.keys()][i] ?? null;
-  }
-}
 
 // The documents interface of the service, in memory: versions checked on
 // every write, a cursor that counts accepted writes.
