@@ -183,7 +183,21 @@ export const en: Dictionnaire = {
       creer: 'Create the job',
       creerImporter: 'Create and import the bill',
       enregistrer: 'Save',
+      bibliotheque: 'Project price library',
+      bibliothequeDevise: 'The library is in {{bibliotheque}}, the project in {{projet}}: prices will not be converted.',
     },
+    etapes: {
+      commencer: 'Start the take-off',
+      mesurer_one: 'Items without quantity: {{count}}',
+      mesurer_other: 'Items without quantity: {{count}}',
+      chiffrer_one: 'Items to price: {{count}}',
+      chiffrer_other: 'Items to price: {{count}}',
+      remettre: 'Ready to submit',
+      attendre: 'Bid submitted: awaiting reply',
+      executer: 'Contract under way: progress statements',
+      close: 'Job closed',
+    },
+    avancement: 'Quote progress',
   },
   affaire: {
     introuvable: 'Job not found.',
@@ -224,5 +238,19 @@ export const en: Dictionnaire = {
       donnees: { titre: 'Data and sharing' },
     },
   },
-  ressources: { titre: 'Resources', catalogue: 'Catalogue', ouvrages: 'Composite works', bibliotheques: 'Price libraries' },
+  ressources: {
+    titre: 'Resources',
+    catalogue: 'Catalogue',
+    ouvrages: 'Composite works',
+    bibliotheques: {
+      titre: 'Price libraries',
+      sansNom: 'Untitled',
+      types: { entreprise: 'Company', importee: 'Imported', ovrelia: 'OVRELIA' },
+      couverture: '{{renseignes}}/{{total}} prices',
+    },
+    projet: {
+      aucune: 'None: project prices only',
+      aucuneAide: 'The project starts without prices: you will add them from a library, a file or by hand.',
+    },
+  },
 };

@@ -182,7 +182,21 @@ export const fr = {
       creer: "Créer l'affaire",
       creerImporter: 'Créer et importer le DQE',
       enregistrer: 'Enregistrer',
+      bibliotheque: 'Bibliothèque du projet',
+      bibliothequeDevise: 'La bibliothèque est en {{bibliotheque}}, le projet en {{projet}} : les prix ne seront pas convertis.',
     },
+    etapes: {
+      commencer: 'Commencer le métré',
+      mesurer_one: 'Postes sans quantité : {{count}}',
+      mesurer_other: 'Postes sans quantité : {{count}}',
+      chiffrer_one: 'Postes à chiffrer : {{count}}',
+      chiffrer_other: 'Postes à chiffrer : {{count}}',
+      remettre: 'Prêt à remettre',
+      attendre: 'Offre remise : en attente de réponse',
+      executer: 'Marché en cours : situations',
+      close: 'Affaire close',
+    },
+    avancement: 'Avancement du devis',
   },
   affaire: {
     introuvable: 'Affaire introuvable.',
@@ -223,7 +237,21 @@ export const fr = {
       donnees: { titre: 'Données et partage' },
     },
   },
-  ressources: { titre: 'Ressources', catalogue: 'Catalogue', ouvrages: 'Ouvrages', bibliotheques: 'Bibliothèques de prix' },
+  ressources: {
+    titre: 'Ressources',
+    catalogue: 'Catalogue',
+    ouvrages: 'Ouvrages',
+    bibliotheques: {
+      titre: 'Bibliothèques de prix',
+      sansNom: 'Sans nom',
+      types: { entreprise: 'Entreprise', importee: 'Importée', ovrelia: 'OVRELIA' },
+      couverture: '{{renseignes}}/{{total}} prix',
+    },
+    projet: {
+      aucune: 'Aucune : prix du projet seulement',
+      aucuneAide: 'Le projet démarre sans prix : vous les ajouterez depuis une bibliothèque, un fichier ou à la main.',
+    },
+  },
 };
 
 export type Dictionnaire = typeof fr;

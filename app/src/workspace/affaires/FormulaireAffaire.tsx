@@ -5,6 +5,8 @@ import { useTranslation } from 'react-i18next';
 import type { Affaire } from '../../engine/espace';
 import { useApplication } from '../contexte';
 import { nomDevise, nomPays, paysTries } from '../lieux';
+import './affaires.css';
+import { bibliothequesProposees, creerAffaireReglee } from './creation';
 
 interface ModeleCatalogue {
   cle: string;
@@ -25,6 +27,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const modeles = useMemo(() => espace.appeler<ModeleCatalogue[]>('catalogue.modeles'), [espace]);
   const modelesEntreprise = espace.etat<{ modeles: { id: string; nom: string }[] }>('modeles').modeles;
   const deviseEntreprise = espace.etat<{ devise: string }>('parametres').devise;
+  const bibliotheques = useMemo(() => bibliothequesProposees(espace), [espace]);
 
   const [nom, setNom] = useState(affaire?.nom ?? '');
   const [nomManquant, setNomManquant] = useState(false);
@@ -36,6 +39,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const [modele, setModele] = useState('batiment');
   const [plus, setPlus] = useState(false);
   const [corps, setCorps] = useState<string[]>(['plomberie', 'electriciteCourantsForts']);
+  const [bibliotheque, setBibliotheque] = useState<string | null>(bibliotheques.preselection);
   const champNom = useRef<HTMLInputElement>(null);
 
   useEffect(() => champNom.current?.focus(), []);
@@ -51,6 +55,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   };
   const devises = [devise, ...new Set(pays.map((p) => p.devise))].filter((d, i, l) => l.indexOf(d) === i);
   const modeleChoisi = modeles.find((m) => m.cle === modele);
+  const deviseBibliotheque = bibliotheques.choix.find((b) => b.id === bibliotheque)?.devise;
 
   const soumettre = (e: FormEvent) => {
     e.preventDefault();
@@ -66,7 +71,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
       fermer();
       return;
     }
-    const id = espace.creerAffaire(champs);
+    const id = creerAffaireReglee(espace, champs, bibliotheque);
     if (mode === 'creer') {
       if (modele.startsWith('entreprise:')) {
         espace.appeler('metre.initialiserStructure', { affaire: id, modele: modele.slice('entreprise:'.length) });
@@ -141,6 +146,30 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
           <input type="date" value={date} onChange={(e) => setDate(e.target.value)} />
           <small>{t('affaires.formulaire.dateLimiteAide')}</small>
         </label>
+        {mode !== 'modifier' && (
+          <label>
+            {t('affaires.formulaire.bibliotheque')}
+            <select value={bibliotheque ?? ''} onChange={(e) => setBibliotheque(e.target.value || null)}>
+              <option value="">{t('ressources.projet.aucune')}</option>
+              {bibliotheques.choix.map((b) => (
+                <option key={b.id} value={b.id}>
+                  {[
+                    b.nom || t('ressources.bibliotheques.sansNom'),
+                    b.devise,
+                    t(`ressources.bibliotheques.types.${b.type}`),
+                    t('ressources.bibliotheques.couverture', { renseignes: b.renseignes, total: b.total }),
+                  ].join(' · ')}
+                </option>
+              ))}
+            </select>
+            {bibliotheque === null && <small>{t('ressources.projet.aucuneAide')}</small>}
+            {deviseBibliotheque && deviseBibliotheque !== devise && (
+              <small className="avertissement" role="status">
+                {t('affaires.formulaire.bibliothequeDevise', { bibliotheque: deviseBibliotheque, projet: devise })}
+              </small>
+            )}
+          </label>
+        )}
         {mode === 'creer' && (
           <fieldset>
             <legend>{t('affaires.formulaire.modele')}</legend>
