@@ -8,6 +8,7 @@ import { useConfirmation } from '../app/Confirmation';
 import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
+import { EtapeAffaire } from './EtapeAffaire';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
 import { MontantAffaire } from './MontantAffaire';
@@ -152,7 +153,10 @@ export function ListeAffaires() {
           <tbody>
             {visibles.map((e) => (
               <tr key={e.affaire.id} data-testid="ligne-affaire">
-                <td>{lien(e)}</td>
+                <td>
+                  {lien(e)}
+                  <EtapeAffaire affaire={e.affaire} carte={false} />
+                </td>
                 <td dir="auto">{e.affaire.client ?? ''}</td>
                 <td>{badge(e)}</td>
                 <td>{montant(e)}</td>
@@ -172,6 +176,7 @@ export function ListeAffaires() {
               </header>
               {e.affaire.client && <p dir="auto">{e.affaire.client}</p>}
               <p>{montant(e)}</p>
+              <EtapeAffaire affaire={e.affaire} carte />
               {e.affaire.dateLimiteRemise && <p>{echeance(e)}</p>}
               {actions(e)}
             </article>

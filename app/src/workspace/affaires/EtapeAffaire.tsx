@@ -1,0 +1,44 @@
+// The next-step hint of an affaire on the list; in cards, with the quote's progress bar.
+import { Link } from '@tanstack/react-router';
+import { useTranslation } from 'react-i18next';
+import type { Affaire } from '../../engine/espace';
+import { totauxDqe } from '../../engine/prix';
+import { useMagasin } from '../../engine/use-magasin';
+import { localeIntl } from '../../i18n';
+import { useApplication } from '../contexte';
+import './affaires.css';
+import { etapeSuivante } from './etape';
+
+const AVEC_AVANCEMENT = new Set(['mesurer', 'chiffrer', 'remettre']);
+
+export function EtapeAffaire({ affaire, carte }: { affaire: Affaire; carte: boolean }) {
+  const { t, i18n } = useTranslation();
+  const { espace } = useApplication();
+  // Only a study in progress needs its DQE figures.
+  const chiffres = useMagasin(espace, 'prix', (e) => (affaire.statut === 'brouillon' ? totauxDqe(e, affaire.id) : null));
+  const etape = etapeSuivante(affaire.statut, chiffres);
+  const texte = t(`affaires.etapes.${etape.code}`, etape.compte === null ? {} : { count: etape.compte });
+  const pourcent = `${new Intl.NumberFormat(localeIntl(i18n.language)).format(etape.avancement)}\u00a0%`;
+  return (
+    <>
+      <span className="etape-affaire" data-testid="etape-affaire">
+        {etape.section ? (
+          <Link to="/affaires/$affaireId/$section" params={{ affaireId: affaire.id, section: etape.section }}>
+            {texte}
+          </Link>
+        ) : (
+          texte
+        )}
+      </span>
+      {carte && AVEC_AVANCEMENT.has(etape.code) && (
+        <div className="avancement">
+          <span className="libelle" id={`avancement-${affaire.id}`}>
+            {t('affaires.avancement')}
+          </span>
+          <progress max={100} value={etape.avancement} aria-labelledby={`avancement-${affaire.id}`} />
+          <span>{pourcent}</span>
+        </div>
+      )}
+    </>
+  );
+}
