@@ -305,6 +305,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
     }
     return Valeur::tableau(std::move(liste));
   }
+  if (auto r = vuesMetre_.executer(e, op, a)) return *r;
   if (auto r = executerPrix(e, op, a)) return *r;
   if (auto r = synchro_->executer(op, a)) return *r;
   throw ArgumentInvalide("opération inconnue : " + op);

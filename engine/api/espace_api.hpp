@@ -3,6 +3,7 @@
 // api/appel.hpp, and a notification naming the store after each change.
 #pragma once
 
+#include "api/metre_vue.hpp"
 #include "api/synchro_api.hpp"
 #include "core/valeur.hpp"
 #include "workspace/espace.hpp"
@@ -32,6 +33,7 @@ class EspaceApi {
 
   std::unique_ptr<Espace> espace_;
   std::unique_ptr<SynchroApi> synchro_;
+  VuesMetre vuesMetre_;
   Notification notification_;
   std::map<std::string, std::pair<Valeur, std::string>, std::less<>> calculs_;
 };

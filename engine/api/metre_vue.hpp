@@ -1,0 +1,93 @@
+// The take-off as the editor's grid reads it: the rows in display order for
+// an index range, one node with its place in the tree, the units in use.
+// Everything that needs the whole tree (display order, descendant counts,
+// the computation) is built once per take-off value and kept, so that a
+// change costs the page the few rows it shows, not the whole document.
+#pragma once
+
+#include "core/valeur.hpp"
+#include "takeoff/quantites.hpp"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ovrelia {
+
+class Espace;
+
+// One take-off's view. `replies` are the ids of collapsed rows (screen state,
+// owned by the page); the display order is kept per collapsed set.
+class VueDuMetre {
+ public:
+  // Follows the take-off's current value: a new revision when its identity changed.
+  void suivre(const Valeur& metre);
+  long long revision() const { return revision_; }
+  const Valeur& metre() const { return metre_; }
+
+  // { revision, total, debut, rangees: [...] } for the display rows [debut, fin).
+  Valeur rangees(const std::vector<std::string>& replies, std::size_t debut, std::size_t fin);
+  // { revision, total }.
+  Valeur etat(const std::vector<std::string>& replies);
+  // { revision, index, fin, rangee, ancetres, rang } or null for an unknown id;
+  // index and fin (end of its shown subtree) are null while a collapsed ancestor hides it.
+  Valeur noeud(const std::vector<std::string>& replies, std::string_view id);
+  // Codes of the known units of the postes, most used first, ties in table order.
+  Valeur unitesUtilisees() const;
+
+  // The computation of the current value, reusing the previous one where the records kept their identity.
+  const CalculMetre& calcul();
+
+ private:
+  struct Comptes {
+    int sousLots = 0;
+    int postes = 0;
+    int lignes = 0;
+  };
+  struct Rangee {
+    std::string_view id;  // points into base_
+    char type;            // 'l' lot, 'p' poste, 'g' ligne
+    int profondeur;
+    std::size_t fin;      // end of the shown subtree
+    std::size_t enfants;  // direct children, shown or not
+  };
+
+  void construireStructure();
+  void construireOrdre(const std::vector<std::string>& replies);
+  // Brings the structure and the order up to date for this collapsed set.
+  void preparer(const std::vector<std::string>& replies);
+  Valeur rangeeEnValeur(const Rangee& r, const Valeur& noeud);
+
+  Valeur metre_;
+  long long revision_ = 0;
+  std::optional<CalculMetre> calcul_;
+  bool calculAJour_ = false;
+
+  // Built from base_ (a take-off value with the same `enfants`): types and descendant counts.
+  Valeur base_;
+  bool structureAJour_ = false;
+  std::unordered_map<std::string_view, char> types_;
+  std::unordered_map<std::string_view, Comptes> comptes_;
+
+  // Display order for the collapsed set `replies_`.
+  bool ordreAJour_ = false;
+  std::vector<std::string> replies_;
+  std::vector<Rangee> ordre_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+// The views of every affaire's take-off, answering the "metre.vue.*" operations.
+class VuesMetre {
+ public:
+  // nullopt when the operation is not one of the view's.
+  std::optional<Valeur> executer(Espace& espace, std::string_view operation, const Valeur& args);
+
+ private:
+  std::map<std::string, VueDuMetre, std::less<>> vues_;
+};
+
+}  // namespace ovrelia
