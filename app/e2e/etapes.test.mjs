@@ -21,6 +21,19 @@ test('the next step follows the take-off, with its link and, in cards, the progr
   const erreurs = [];
   page.on('pageerror', (e) => erreurs.push(e.message));
   await inscrire(page, env.adresse);
+
+  // The demonstration project, fully priced: ready to hand in, its DQE opened at once.
+  await page.getByRole('button', { name: 'Projet de démonstration' }).click();
+  await page.getByRole('alertdialog', { name: 'Générer un projet de démonstration ?' }).getByText('Vos prix existants ne sont pas modifiés.', { exact: false }).waitFor();
+  await page.getByRole('button', { name: 'Générer' }).click();
+  await page.waitForURL(/\/dqe$/);
+  const demo = page.url().split('/').at(-2);
+  await vers(page, 'Vue en cartes');
+  const carteDemo = page.getByTestId('carte-affaire').filter({ hasText: 'Démonstration — Bâtiment R+1 à Yamoussoukro' });
+  assert.equal(await carteDemo.getByTestId('etape-affaire').innerText(), 'Prêt à remettre');
+  assert.equal(await carteDemo.getByTestId('etape-affaire').getByRole('link').getAttribute('href'), `/affaires/${demo}/offre`);
+  assert.equal(await carteDemo.getByRole('progressbar', { name: 'Avancement du devis' }).getAttribute('value'), '100');
+
   await page.getByRole('button', { name: 'Nouvelle affaire' }).first().click();
   await page.getByLabel("Nom de l'affaire").fill('Centre de santé de Daloa');
   await page.getByLabel('Projet vide').check();
@@ -30,7 +43,7 @@ test('the next step follows the take-off, with its link and, in cards, the progr
 
   // Lots only: start the take-off.
   await vers(page, 'Vue en liste');
-  const etape = page.getByTestId('ligne-affaire').getByTestId('etape-affaire');
+  const etape = page.getByTestId('ligne-affaire').filter({ hasText: 'Centre de santé de Daloa' }).getByTestId('etape-affaire');
   assert.equal(await etape.innerText(), 'Commencer le métré');
   await etape.getByRole('link').click();
   await page.waitForURL(new RegExp(`/affaires/${id}/metre$`));
@@ -43,7 +56,7 @@ test('the next step follows the take-off, with its link and, in cards, the progr
   await page.keyboard.type('Amenée du matériel');
   await page.keyboard.press('Enter');
   await vers(page, 'Vue en cartes');
-  const carte = page.getByTestId('carte-affaire');
+  const carte = page.getByTestId('carte-affaire').filter({ hasText: 'Centre de santé de Daloa' });
   await carte.getByText('Postes sans quantité : 1').waitFor();
   assert.equal(await carte.getByTestId('etape-affaire').getByRole('link').getAttribute('href'), `/affaires/${id}/metre`);
   assert.equal(await carte.getByRole('progressbar', { name: 'Avancement du devis' }).getAttribute('value'), '0');
@@ -53,6 +66,7 @@ test('the next step follows the take-off, with its link and, in cards, the progr
   // The list view shows the hint alone, without the bar.
   await page.getByRole('button', { name: 'Vue en liste' }).click();
   await page.getByTestId('ligne-affaire').getByText('Postes sans quantité : 1').waitFor();
+  assert.equal(await page.getByTestId('ligne-affaire').getByText('Prêt à remettre').count(), 1);
   assert.equal(await page.getByRole('progressbar').count(), 0);
   assert.deepEqual(erreurs, []);
   await page.close();

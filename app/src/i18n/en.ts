@@ -253,4 +253,16 @@ export const en: Dictionnaire = {
       aucuneAide: 'The project starts without prices: you will add them from a library, a file or by hand.',
     },
   },
+  demo: {
+    bouton: 'Demo project',
+    aide: 'Generates a complete job, from the resource catalogue to the priced bill',
+    titre: 'Generate a demo project?',
+    message:
+      'Creates a “two-storey building” job with its take-off (lots, items, measurement lines), the pricing of every item and a fully priced bill. The resources and composite works it needs are added to the catalogue if they are not there.',
+    note: 'Your existing prices are not changed. The job created can be deleted like any other.',
+    generer: 'Generate',
+    nom: 'Demo — Two-storey building in Yamoussoukro',
+    carteTitre: 'Demo data',
+    carteTexte: 'To try the application or present it: a complete project, ready to explore.',
+  },
 };

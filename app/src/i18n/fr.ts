@@ -252,6 +252,18 @@ export const fr = {
       aucuneAide: 'Le projet démarre sans prix : vous les ajouterez depuis une bibliothèque, un fichier ou à la main.',
     },
   },
+  demo: {
+    bouton: 'Projet de démonstration',
+    aide: "Génère une affaire complète, du catalogue de ressources jusqu'au DQE",
+    titre: 'Générer un projet de démonstration ?',
+    message:
+      "Crée une affaire « bâtiment R+1 » avec son métré (lots, postes, lignes de calcul), le chiffrage de chaque poste et un DQE entièrement valorisé. Les ressources et ouvrages nécessaires sont ajoutés au catalogue s'ils n'y sont pas.",
+    note: "Vos prix existants ne sont pas modifiés. L'affaire créée se supprime comme les autres.",
+    generer: 'Générer',
+    nom: 'Démonstration — Bâtiment R+1 à Yamoussoukro',
+    carteTitre: 'Données de démonstration',
+    carteTexte: "Pour essayer l'application ou la présenter : un projet complet, prêt à explorer.",
+  },
 };
 
 export type Dictionnaire = typeof fr;

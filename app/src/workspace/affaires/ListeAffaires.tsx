@@ -8,6 +8,7 @@ import { useConfirmation } from '../app/Confirmation';
 import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
+import { BoutonDemonstration } from './BoutonDemonstration';
 import { EtapeAffaire } from './EtapeAffaire';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
@@ -136,6 +137,7 @@ export function ListeAffaires() {
             <button type="button" onClick={() => setFormulaire({ mode: 'importer' })}>
               {t('affaires.vide.importer')}
             </button>
+            <BoutonDemonstration />
           </div>
         </div>
       ) : visibles.length === 0 ? (
