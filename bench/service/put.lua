@@ -1,13 +1,42 @@
 -- PUT /documents/metre/{cle} with a 10 KB body. Every request writes a new key
 -- with version 0, so every write is accepted (no 409 skews the figures).
-local fils = 0
+-- Arguments: the session token, then optionally a total rate in requests per
+-- second: without it wrk sends each request as soon as the previous answer is in.
+local fils = {}
 function setup(thread)
-  fils = fils + 1
-  thread:set("fil", fils)
+  table.insert(fils, thread)
+  thread:set("fil", #fils)
+  -- every thread is set up before any starts, so each ends up with the total
+  for _, t in ipairs(fils) do t:set("nbFils", #fils) end
+end
+
+local ffi = require("ffi")
+ffi.cdef [[
+  typedef struct { long tv_sec; long tv_nsec; } horloge_t;
+  int clock_gettime(int, horloge_t*);
+]]
+local lue = ffi.new("horloge_t")
+local function maintenantMs()
+  ffi.C.clock_gettime(1, lue) -- CLOCK_MONOTONIC
+  return tonumber(lue.tv_sec) * 1000 + tonumber(lue.tv_nsec) / 1e6
+end
+
+-- Paced mode: each thread hands out send slots `intervalle` ms apart to its
+-- connections as they become free. A connection waits at most for the slots
+-- handed out before it, so the wait is bounded by the connections of the thread.
+local intervalle, prochain = nil, 0
+local function rythme()
+  intervalle = intervalle or nbFils * 1000 / debit
+  local maintenant = maintenantMs()
+  local creneau = math.max(prochain, maintenant)
+  prochain = creneau + intervalle
+  return math.floor(creneau - maintenant + 0.5)
 end
 
 function init(args)
   jeton = args[1]
+  debit = tonumber(args[2])
+  if debit then delay = rythme end
   compteur = 0
   local enveloppe = '{"version":0,"contenu":{"lignes":""}}'
   corps = '{"version":0,"contenu":{"lignes":"' .. string.rep("x", 10240 - #enveloppe) .. '"}}'

@@ -2,13 +2,17 @@
 # wrk against ovrelia-service on loopback, with SQLite and then PostgreSQL:
 #   PUT /documents/metre/{cle} with 10 KB bodies, and GET /documents?depuis=
 # (nothing new, and 5 documents of 10 KB new). 64 connections, 2 wrk threads,
-# DUREE seconds per run (10 by default). Results: build/bench/service/resultats.md
+# DUREE seconds per run (10 by default). PUTs are measured twice: as fast as
+# answers come back, and paced at RYTHME requests/s (2000 by default).
+# The machine is shared: each row gives the 1-minute load average at its start.
+# Results: build/bench/service/resultats.md
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 racine=$PWD
 service=$racine/build/bin/ovrelia-service
 travail=$racine/build/bench/service
 DUREE=${DUREE:-10}
+RYTHME=${RYTHME:-2000}
 mkdir -p "$travail"
 
 if [ "${1:-}" = "--une-base" ]; then
@@ -29,17 +33,20 @@ if [ "${1:-}" = "--une-base" ]; then
   mesurer() {  # label, wrk args…
     local label=$1
     shift
+    local rps p50 p99 erreurs charge
+    charge=$(cut -d' ' -f1 /proc/loadavg)
     wrk -t2 -c64 -d"${DUREE}s" --timeout 10s --latency "$@" >"$travail/wrk-$nom-$label.txt"
-    local rps p50 p99 erreurs
     rps=$(awk '/Requests\/sec/ {print $2}' "$travail/wrk-$nom-$label.txt")
     p50=$(awk '$1 == "50%" {print $2}' "$travail/wrk-$nom-$label.txt")
     p99=$(awk '$1 == "99%" {print $2}' "$travail/wrk-$nom-$label.txt")
     erreurs=$(awk '/Non-2xx/ {print $5}' "$travail/wrk-$nom-$label.txt")
-    echo "| $nom | $label | $rps | $p50 | $p99 | ${erreurs:-0} |"
+    echo "| $nom | $label | $rps | $p50 | $p99 | ${erreurs:-0} | $charge |"
   }
 
   jeton=$(inscrire "ecrit-$nom-$$")
   mesurer "PUT 10 Ko" -s bench/service/put.lua "$url" -- "$jeton"
+  jeton=$(inscrire "rythme-$nom-$$")  # fresh keys: the first run's would answer 409
+  mesurer "PUT 10 Ko ($RYTHME par seconde)" -s bench/service/put.lua "$url" -- "$jeton" "$RYTHME"
 
   # Pulls in a second organisation holding 50 documents of 10 KB.
   jeton=$(inscrire "lit-$nom-$$")
@@ -61,8 +68,8 @@ rm -f "$travail"/banc-*.db*
 {
   echo "Service, $(date -u +%Y-%m-%d), $(nproc) cœurs, wrk -t2 -c64 -d${DUREE}s sur 127.0.0.1"
   echo
-  echo "| Base | Requête | Requêtes/s | p50 | p99 | Réponses non 2xx |"
-  echo "|---|---|---|---|---|---|"
+  echo "| Base | Requête | Requêtes/s | p50 | p99 | Réponses non 2xx | Charge |"
+  echo "|---|---|---|---|---|---|---|"
   "$0" --une-base "sqlite:$travail/banc-$$.db" SQLite
   service/tests/avec_postgres.sh "$travail/postgresql" bash -c '"$0" --une-base "$OVRELIA_TEST_BASE" PostgreSQL' "$0"
 } | tee "$travail/resultats.md"

@@ -2,10 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <thread>
 #include <unordered_map>
 
 namespace ovrelia::service {
@@ -13,7 +10,8 @@ namespace {
 
 class ConnexionSqlite final : public Connexion {
  public:
-  ConnexionSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) : ecrivain_(std::move(ecrivain)) {
+  ConnexionSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain, const ReglagesJournal& reglages)
+      : ecrivain_(std::move(ecrivain)), reglages_(reglages) {
     int rc = sqlite3_open_v2(chemin.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -21,16 +19,21 @@ class ConnexionSqlite final : public Connexion {
       sqlite3_close(db_);
       throw ErreurBase(ErreurBase::Genre::autre, "ouverture SQLite : " + m);
     }
-    sqlite3_busy_timeout(db_, 15000);
+    sqlite3_busy_timeout(db_, attenteOrdinaireMs);
     // WAL lets readers work while one writer commits; FULL syncs the log at every
     // commit, so an answered write survives a crash of the machine, not only of
     // the process.
     brut("PRAGMA journal_mode=WAL");
     brut("PRAGMA synchronous=FULL");
     brut("PRAGMA foreign_keys=ON");
-    // Checkpoints run in the background (see PointsDeControle): done inside a
-    // commit, they would stall the writes waiting behind it.
+    // Checkpoints run in the background (journal_sqlite.hpp): done inside a
+    // commit, they would stall the writes waiting behind it. The hook below is
+    // only the backstop that keeps the log bounded if that thread falls behind.
     brut("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(db_, &ConnexionSqlite::apresValidation, this);
+    // After a burst, the log file is cut back to its bound when it restarts.
+    const auto limite = static_cast<std::int64_t>(reglages_.pagesPlafond) * 4096;
+    brut(("PRAGMA journal_size_limit=" + std::to_string(limite)).c_str());
   }
 
   ~ConnexionSqlite() override {
@@ -87,6 +90,20 @@ class ConnexionSqlite final : public Connexion {
   bool utilisable() const override { return true; }
 
  private:
+  static constexpr int attenteOrdinaireMs = 15000;
+
+  // Called by SQLite after each commit, the writer's turn still held: past the
+  // bound, copy the whole log and wait (briefly) for its readers, so that the
+  // next writer starts it over.
+  static int apresValidation(void* moi, sqlite3* db, const char*, int pages) {
+    auto* c = static_cast<ConnexionSqlite*>(moi);
+    if (pages < c->reglages_.pagesPlafond) return SQLITE_OK;
+    sqlite3_busy_timeout(db, static_cast<int>(c->reglages_.attenteLecteurs.count()));
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db, attenteOrdinaireMs);
+    return SQLITE_OK;  // a busy checkpoint is retried by the next commit
+  }
+
   void brut(const char* sql) {
     char* erreur = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &erreur);
@@ -133,66 +150,12 @@ class ConnexionSqlite final : public Connexion {
 
   sqlite3* db_ = nullptr;
   std::shared_ptr<std::mutex> ecrivain_;
+  ReglagesJournal reglages_;
   std::unique_lock<std::mutex> tour_;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
-// Copies the write-ahead log into the base twice a second, beside the writers
-// rather than in their way. Under a steady stream of writes the log would never
-// start over and would keep growing: past a size, writers are held for a moment
-// while the log is emptied.
-class PointsDeControle {
- public:
-  PointsDeControle(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) : ecrivain_(std::move(ecrivain)) {
-    if (sqlite3_open_v2(chemin.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      throw ErreurBase(ErreurBase::Genre::autre, "ouverture SQLite pour les points de contrôle");
-    }
-    sqlite3_busy_timeout(db_, 1000);
-    // A connection learns the base is in WAL mode only once it has read it.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    fil_ = std::thread([this] { boucle(); });
-  }
-  ~PointsDeControle() {
-    {
-      std::lock_guard g(mutex_);
-      arret_ = true;
-    }
-    reveil_.notify_all();
-    fil_.join();
-    sqlite3_close(db_);
-  }
-
- private:
-  void boucle() {
-    std::unique_lock verrou(mutex_);
-    while (!reveil_.wait_for(verrou, std::chrono::milliseconds(500), [this] { return arret_; })) {
-      int pages = 0, copiees = 0;
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copiees);
-      if (pages > pagesAvantVidage) {
-        // Catch up once more first, so that writers wait only for the last frames.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copiees);
-        std::lock_guard tour(*ecrivain_);
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &pages, &copiees);
-      }
-    }
-  }
-
-  static constexpr int pagesAvantVidage = 16384;  // 64 MiB of log with 4 KiB pages
-
-  sqlite3* db_ = nullptr;
-  std::shared_ptr<std::mutex> ecrivain_;
-  std::mutex mutex_;
-  std::condition_variable reveil_;
-  bool arret_ = false;
-  std::thread fil_;
-};
-
 }  // namespace
-
-std::shared_ptr<void> demarrerPointsDeControle(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) {
-  return std::make_shared<PointsDeControle>(chemin, std::move(ecrivain));
-}
 
 void preparerFichierSqlite(const std::string& chemin) {
   if (chemin.empty()) throw std::invalid_argument("chemin SQLite vide");
@@ -200,8 +163,9 @@ void preparerFichierSqlite(const std::string& chemin) {
   if (!dossier.empty()) std::filesystem::create_directories(dossier);
 }
 
-std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain) {
-  return std::make_unique<ConnexionSqlite>(chemin, std::move(ecrivain));
+std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain,
+                                       const ReglagesJournal& reglages) {
+  return std::make_unique<ConnexionSqlite>(chemin, std::move(ecrivain), reglages);
 }
 
 }  // namespace ovrelia::service
