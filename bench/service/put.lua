@@ -1,13 +1,12 @@
 -- PUT /documents/metre/{cle} with a 10 KB body. Every request writes a new key
 -- with version 0, so every write is accepted (no 409 skews the figures).
 -- Arguments: the session token, then optionally a total rate in requests per
--- second: without it wrk sends each request as soon as the previous answer is in.
-local fils = {}
+-- second and the number of wrk threads sharing it: without them wrk sends each
+-- request as soon as the previous answer is in.
+local fils = 0
 function setup(thread)
-  table.insert(fils, thread)
-  thread:set("fil", #fils)
-  -- every thread is set up before any starts, so each ends up with the total
-  for _, t in ipairs(fils) do t:set("nbFils", #fils) end
+  fils = fils + 1
+  thread:set("fil", fils)
 end
 
 local ffi = require("ffi")
@@ -26,7 +25,6 @@ end
 -- handed out before it, so the wait is bounded by the connections of the thread.
 local intervalle, prochain = nil, 0
 local function rythme()
-  intervalle = intervalle or nbFils * 1000 / debit
   local maintenant = maintenantMs()
   local creneau = math.max(prochain, maintenant)
   prochain = creneau + intervalle
@@ -35,8 +33,11 @@ end
 
 function init(args)
   jeton = args[1]
-  debit = tonumber(args[2])
-  if debit then delay = rythme end
+  local debit, nbFils = tonumber(args[2]), tonumber(args[3])
+  if debit then
+    intervalle = (nbFils or 1) * 1000 / debit
+    delay = rythme
+  end
   compteur = 0
   local enveloppe = '{"version":0,"contenu":{"lignes":""}}'
   corps = '{"version":0,"contenu":{"lignes":"' .. string.rep("x", 10240 - #enveloppe) .. '"}}'

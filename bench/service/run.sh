@@ -30,12 +30,13 @@ if [ "${1:-}" = "--une-base" ]; then
       -d "{\"nom\":\"Banc\",\"email\":\"$1@banc.test\",\"motDePasse\":\"banc-d-essai-1\",\"organisation\":{\"nom\":\"Banc\",\"pays\":\"CI\",\"devise\":\"XOF\"}}" |
       python3 -c 'import json,sys; print(json.load(sys.stdin)["jeton"])'
   }
+  fils_wrk=2
   mesurer() {  # label, wrk args…
     local label=$1
     shift
     local rps p50 p99 erreurs charge
     charge=$(cut -d' ' -f1 /proc/loadavg)
-    wrk -t2 -c64 -d"${DUREE}s" --timeout 10s --latency "$@" >"$travail/wrk-$nom-$label.txt"
+    wrk -t"$fils_wrk" -c64 -d"${DUREE}s" --timeout 10s --latency "$@" >"$travail/wrk-$nom-$label.txt"
     rps=$(awk '/Requests\/sec/ {print $2}' "$travail/wrk-$nom-$label.txt")
     p50=$(awk '$1 == "50%" {print $2}' "$travail/wrk-$nom-$label.txt")
     p99=$(awk '$1 == "99%" {print $2}' "$travail/wrk-$nom-$label.txt")
@@ -46,7 +47,7 @@ if [ "${1:-}" = "--une-base" ]; then
   jeton=$(inscrire "ecrit-$nom-$$")
   mesurer "PUT 10 Ko" -s bench/service/put.lua "$url" -- "$jeton"
   jeton=$(inscrire "rythme-$nom-$$")  # fresh keys: the first run's would answer 409
-  mesurer "PUT 10 Ko ($RYTHME par seconde)" -s bench/service/put.lua "$url" -- "$jeton" "$RYTHME"
+  mesurer "PUT 10 Ko ($RYTHME par seconde)" -s bench/service/put.lua "$url" -- "$jeton" "$RYTHME" "$fils_wrk"
 
   # Pulls in a second organisation holding 50 documents of 10 KB.
   jeton=$(inscrire "lit-$nom-$$")
