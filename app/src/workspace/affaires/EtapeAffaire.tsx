@@ -36,7 +36,8 @@ export function EtapeAffaire({ affaire, carte }: { affaire: Affaire; carte: bool
             {t('affaires.avancement')}
           </span>
           <progress max={100} value={etape.avancement} aria-labelledby={`avancement-${affaire.id}`} />
-          <span>{pourcent}</span>
+          {/* Kept as "42 %" in right-to-left text too: the no-break space would otherwise send the sign to the other side. */}
+          <span dir="ltr">{pourcent}</span>
         </div>
       )}
     </>

@@ -93,7 +93,9 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
         <h2 id="formulaire-affaire-titre">{titre}</h2>
         {mode === 'importer' && <p>{t('affaires.formulaire.ligneImporter')}</p>}
         <label>
-          {t('affaires.formulaire.nom')} <span aria-hidden>*</span>
+          <span>
+            {t('affaires.formulaire.nom')} <span aria-hidden>*</span>
+          </span>
           <input
             ref={champNom}
             value={nom}

@@ -8,12 +8,22 @@ import { useConfirmation } from '../app/Confirmation';
 import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
+import './affaires.css';
 import { BoutonDemonstration } from './BoutonDemonstration';
 import { EtapeAffaire } from './EtapeAffaire';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
 import { MontantAffaire } from './MontantAffaire';
 import { correspond } from './recherche';
+
+// Drawn rather than an emoji: not every system font has one.
+function IconeCorbeille() {
+  return (
+    <svg width="14" height="14" viewBox="0 0 16 16" aria-hidden fill="none" stroke="currentColor" strokeWidth="1.5" strokeLinecap="round">
+      <path d="M2.5 4h11M6 4V2.5h4V4M4 4l.7 9.5h6.6L12 4M6.8 6.5v5M9.2 6.5v5" />
+    </svg>
+  );
+}
 
 const GROUPES = ['toutes', 'etude', 'attente', 'obtenues', 'closes'] as const;
 type Groupe = (typeof GROUPES)[number];
@@ -87,7 +97,7 @@ export function ListeAffaires() {
         ✎
       </button>
       <button type="button" className="bouton-icone" aria-label={t('affaires.supprimer')} data-infobulle={t('affaires.supprimer')} onClick={() => void supprimer(e)}>
-        🗑
+        <IconeCorbeille />
       </button>
     </span>
   );

@@ -10,7 +10,10 @@ import { FrontiereErreur } from './PageErreur';
 export function Coque() {
   const { espace } = useApplication();
   const synchro = useSynchro();
-  const chemin = useRouterState({ select: (s) => s.location.pathname });
+  // The address once its screen is loaded: resetting a failed screen on the
+  // requested address alone would render the old screen again, fail again,
+  // and keep the error page over the new one.
+  const chemin = useRouterState({ select: (s) => (s.resolvedLocation ?? s.location).pathname });
 
   // Once the workspace is in step with the service, tabs of deleted affaires go.
   useEffect(() => {
