@@ -175,6 +175,16 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   const lots = final.enfants.racine.map((id) => final.noeuds[id].designation);
   assert.deepEqual(lots, ['Gros œuvre', 'Second œuvre']);
 
+  // An input method composing on a cell that is not being edited: what it composes starts the edit.
+  await cellule(page, 2, 'designation').click();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: '´', selectionStart: 1, selectionEnd: 1 });
+  await cdp.send('Input.insertText', { text: 'é' });
+  await page.locator('.champ-cellule').waitFor();
+  await touches(page, '«tage', 'Enter');
+  await attendreTexte(contenu(page, 2, 'designation'), 'étage');
+  await cdp.detach();
+
   await page.screenshot({ path: join(captures, 'metre-saisie-fr.png') });
 
   // Collapsing the lot that holds the selection moves the selection onto the lot.

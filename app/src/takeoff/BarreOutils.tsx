@@ -37,7 +37,7 @@ function Resume({ editeur }: { editeur: Editeur }) {
   const { t } = useTranslation();
   const n = editeur.noeudSelectionne;
   if (!n) return <span className="resume-selection indice">{t('metre.selection.aucune')}</span>;
-  const c = editeur.comptes.get(n.id);
+  const c = editeur.infoSelection?.rangee.comptes;
   const suite =
     n.type === 'poste' && (c?.lignes ?? 0) > 0 ? ` · ${t('metre.comptes.lignes', { count: c!.lignes })}` : n.type === 'lot' ? ` · ${t('metre.comptes.postes', { count: c?.postes ?? 0 })}` : '';
   return (

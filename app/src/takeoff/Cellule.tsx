@@ -3,19 +3,17 @@
 // origin, and the reasons of cells that do not apply.
 import type { TFunction } from 'i18next';
 import type { ReactNode } from 'react';
-import type { CalculMetre, Dimension, Ligne, Noeud, Poste } from '../engine/types';
-import type { Comptes } from './arbre';
+import type { Dimension, Ligne, Poste, ResultatLigne, ResultatPoste } from '../engine/types';
 import { estDimension, type Colonne } from './colonnes';
 import type { LecteursUnites } from './lecteurs';
 import { formaterDecimal } from './nombres';
 import { dimensionsDeLaLigne, sansObjet, type ContexteRegles } from './regles';
 import { cleUnite } from './unites';
+import type { Rangee } from './vue-metre';
 
-/** Everything a cell reads, shared by every row of one render. */
+/** Everything a cell reads besides its row, shared by every row and kept across changes of the take-off. */
 export interface VueGrille {
   regles: ContexteRegles;
-  calcul: CalculMetre;
-  comptes: Map<string, Comptes>;
   lecteurs: LecteursUnites;
   langue: string;
   t: TFunction;
@@ -61,15 +59,15 @@ function celluleUnite(vue: VueGrille, poste: Poste): Affichage {
 }
 
 /** An empty formula cell sums up the dimensions that count: "− 2 × 3,5 × ?". */
-function resumeDimensions(vue: VueGrille, ligne: Ligne): string | null {
-  const dims = dimensionsDeLaLigne(vue.regles, ligne);
+function resumeDimensions(vue: VueGrille, r: Rangee, ligne: Ligne): string | null {
+  const dims = dimensionsDeLaLigne(vue.regles, r);
   if (ligne.nombre.trim() === '' && !dims.some((d) => ligne[d].trim() !== '')) return null;
   const termes = [...(ligne.nombre.trim() !== '' ? [nombre(vue, ligne.nombre)] : []), ...dims.map((d) => (ligne[d].trim() === '' ? '?' : nombre(vue, ligne[d])))];
   return (ligne.deduction ? '− ' : '') + termes.join(' × ');
 }
 
-function quantiteLigne(vue: VueGrille, ligne: Ligne): Affichage {
-  const r = vue.calcul.lignes[ligne.id];
+function quantiteLigne(vue: VueGrille, ligne: Ligne, resultat: ResultatLigne | null): Affichage {
+  const r = resultat;
   if (!r) return { contenu: null, genre: 'calcule' };
   if (r.ok) return { contenu: <strong>{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
   const infobulle =
@@ -79,10 +77,8 @@ function quantiteLigne(vue: VueGrille, ligne: Ligne): Affichage {
   return { contenu: <span className="avertissement" aria-label={infobulle}>⚠</span>, genre: 'calcule', classe: 'en-erreur', infobulle, detail: r.message };
 }
 
-function quantitePoste(vue: VueGrille, poste: Poste): Affichage {
+function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, avecLignes: boolean): Affichage {
   const { t } = vue;
-  const r = vue.calcul.postes[poste.id];
-  const avecLignes = (vue.regles.metre.enfants[poste.id] ?? []).length > 0;
   let badge: ReactNode = null;
   let infobulle: string | undefined;
   let detail: string | undefined;
@@ -112,8 +108,9 @@ function quantitePoste(vue: VueGrille, poste: Poste): Affichage {
   };
 }
 
-export function affichageCellule(vue: VueGrille, noeud: Noeud, colonne: Colonne): Affichage {
+export function affichageCellule(vue: VueGrille, rangee: Rangee, colonne: Colonne): Affichage {
   const { t } = vue;
+  const noeud = rangee.noeud;
   if (colonne === 'designation') {
     if (noeud.designation.trim() !== '') return { contenu: <span dir="auto">{noeud.designation}</span>, genre: 'modifiable' };
     return { contenu: indice(t(`metre.indices.${noeud.type}`)), genre: 'modifiable' };
@@ -121,15 +118,14 @@ export function affichageCellule(vue: VueGrille, noeud: Noeud, colonne: Colonne)
   if (colonne === 'code') return noeud.type === 'ligne' ? { contenu: null, genre: 'vide' } : { contenu: noeud.code, genre: 'modifiable' };
   if (colonne === 'unite') return noeud.type === 'poste' ? celluleUnite(vue, noeud) : { contenu: null, genre: 'vide' };
   if (colonne === 'quantite') {
-    if (noeud.type === 'ligne') return quantiteLigne(vue, noeud);
-    if (noeud.type === 'poste') return quantitePoste(vue, noeud);
+    if (noeud.type === 'ligne') return quantiteLigne(vue, noeud, rangee.resultat as ResultatLigne | null);
+    if (noeud.type === 'poste') return quantitePoste(vue, noeud, rangee.resultat as ResultatPoste | null, rangee.enfants > 0);
     return { contenu: null, genre: 'vide' };
   }
   if (noeud.type !== 'ligne') return { contenu: null, genre: 'vide' };
-  const raison = sansObjet(vue.regles, noeud, colonne);
+  const raison = sansObjet(vue.regles, rangee, colonne);
   if (raison) {
-    const poste = vue.regles.metre.noeuds[noeud.parent];
-    const unite = poste?.type === 'poste' && poste.unite.trim() !== '' ? poste.unite : t('metre.sansObjet.aucuneUnite');
+    const unite = rangee.unitePoste && rangee.unitePoste.trim() !== '' ? rangee.unitePoste : t('metre.sansObjet.aucuneUnite');
     return {
       contenu: null,
       genre: 'sans-objet',
@@ -138,7 +134,7 @@ export function affichageCellule(vue: VueGrille, noeud: Noeud, colonne: Colonne)
   }
   if (colonne === 'formule') {
     if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
-    const resume = resumeDimensions(vue, noeud);
+    const resume = resumeDimensions(vue, rangee, noeud);
     return { contenu: resume ? <span className="resume">{resume}</span> : indice(t('metre.indices.formule')), genre: 'modifiable' };
   }
   if (colonne === 'nombre' || estDimension(colonne)) return { contenu: nombre(vue, noeud[colonne]), genre: 'modifiable' };

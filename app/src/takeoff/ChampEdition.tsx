@@ -3,10 +3,10 @@
 // field commits, and an unreadable number keeps the field open.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { Metre, Unite } from '../engine/types';
+import type { Unite } from '../engine/types';
 import type { LecteursUnites } from './lecteurs';
 import { ID_LISTE_UNITES, idOption, ListeUnites } from './ListeUnites';
-import { optionsUnites, unitesUtilisees } from './unites';
+import { optionsUnites } from './unites';
 import type { Edition } from './useEditeur';
 
 export interface GestesEdition {
@@ -14,13 +14,16 @@ export interface GestesEdition {
   validerEtDeplacer: (lignes: number, colonnes: number) => void;
   validerAuDepart: () => boolean;
   abandonner: () => void;
+  /** Units of the take-off's postes, most used first. */
+  unitesUtilisees: () => string[];
 }
 
-export function ChampEdition({ edition, metre, lecteurs, gestes, numerique }: { edition: Edition; metre: Metre; lecteurs: LecteursUnites; gestes: GestesEdition; numerique: boolean }) {
+export function ChampEdition({ edition, lecteurs, gestes, numerique }: { edition: Edition; lecteurs: LecteursUnites; gestes: GestesEdition; numerique: boolean }) {
   const { t } = useTranslation();
   const ref = useRef<HTMLInputElement>(null);
   const avecUnites = edition.col === 'unite';
-  const utilisees = useMemo(() => (avecUnites ? unitesUtilisees(metre, lecteurs.table, lecteurs.normaliser) : []), [avecUnites, metre, lecteurs]);
+  // Read once when the edit opens: the take-off does not change while its unit is typed.
+  const utilisees = useMemo(() => (avecUnites ? gestes.unitesUtilisees() : []), [avecUnites, gestes]);
   const groupes = useMemo(() => (avecUnites ? optionsUnites(edition.texte, lecteurs.table, utilisees) : []), [avecUnites, edition.texte, lecteurs, utilisees]);
   const options = useMemo(() => groupes.flatMap((g) => g.unites), [groupes]);
   const [surbrillance, setSurbrillance] = useState(-1);

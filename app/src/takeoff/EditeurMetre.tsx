@@ -12,7 +12,7 @@ import './metre.css';
 export function EditeurMetre({ affaireId }: ProprietesSection) {
   const { t } = useTranslation();
   const editeur = useEditeur(affaireId);
-  const vide = editeur.metre.enfants.racine.length === 0;
+  const vide = editeur.total === 0;
   return (
     <section className="editeur-metre" aria-label={t('affaire.sections.metre.titre')}>
       <BarreOutils editeur={editeur} />

@@ -1,7 +1,12 @@
 // The take-off grid: a header, then only the rows in view (and a margin
-// beyond), each at a fixed height. The grid holds the keyboard focus; copy
-// and paste arrive as clipboard events.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type MouseEvent } from 'react';
+// beyond), each at a fixed height, read from the engine's view of the
+// take-off. The keyboard focus rests on a hidden text field inside the grid,
+// so that an input method can compose there: what it composes starts the
+// edit of the selected cell. Copy and paste arrive as clipboard events.
+import {
+  useCallback, useLayoutEffect, useMemo, useRef, useState,
+  type ClipboardEvent, type CompositionEvent, type FocusEvent, type FormEvent, type KeyboardEvent, type MouseEvent,
+} from 'react';
 import { useTranslation } from 'react-i18next';
 import { commandeDeTouche } from './clavier';
 import { COLONNES, estNumerique, texteStocke } from './colonnes';
@@ -12,14 +17,15 @@ import { defilementPourVoir, plageVisible } from './virtualisation';
 
 export function Grille({ editeur }: { editeur: Editeur }) {
   const { t, i18n } = useTranslation();
-  const { lignes, indexDe, selection, edition, grilleRef, regles, calcul, comptes, lecteurs, replies, lignesApercu, apercu } = editeur;
+  const { vue: vueMetre, repliesListe, total, selection, infoSelection, edition, infoEdition, grilleRef, regles, lecteurs, replies, plageApercu, apercu } = editeur;
   const [defilement, setDefilement] = useState(0);
   const [hauteurVue, setHauteurVue] = useState(600);
   const enteteRef = useRef<HTMLDivElement>(null);
+  const capteurRef = useRef<HTMLInputElement>(null);
   const derniere = useRef(editeur);
   derniere.current = editeur;
 
-  const vue: VueGrille = useMemo(() => ({ regles, calcul, comptes, lecteurs, langue: i18n.language, t }), [regles, calcul, comptes, lecteurs, i18n.language, t]);
+  const vue: VueGrille = useMemo(() => ({ regles, lecteurs, langue: i18n.language, t }), [regles, lecteurs, i18n.language, t]);
 
   // Stable handlers for the memoised rows; they act on the latest state.
   const gestes: GestesLigne = useMemo(
@@ -31,6 +37,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
       validerEtDeplacer: (l, c) => derniere.current.validerEtDeplacer(l, c),
       validerAuDepart: () => derniere.current.validerEdition(),
       abandonner: () => derniere.current.abandonnerEdition(),
+      unitesUtilisees: () => derniere.current.unitesUtilisees(),
     }),
     [],
   );
@@ -46,7 +53,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
   }, [grilleRef]);
 
   // The selected row is scrolled into view, then its cell across.
-  const indexSelection = selection ? indexDe.get(selection.rowId) : undefined;
+  const indexSelection = infoSelection?.index ?? undefined;
   useLayoutEffect(() => {
     const grille = grilleRef.current;
     if (!grille || indexSelection === undefined) return;
@@ -59,16 +66,24 @@ export function Grille({ editeur }: { editeur: Editeur }) {
     cellule?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }, [grilleRef, indexSelection, selection?.col]);
 
-  const { debut, fin } = plageVisible(defilement, hauteurVue, HAUTEUR_LIGNE, lignes.length);
-  const aRendre: number[] = [];
-  for (let i = debut; i < fin; i++) aRendre.push(i);
+  const { debut, fin } = plageVisible(defilement, hauteurVue, HAUTEUR_LIGNE, total);
+  const aRendre = vueMetre.rangees(repliesListe, debut, fin).map((rangee, k) => ({ rangee, index: debut + k }));
   // The edited row stays mounted even when scrolled away, so its field keeps the text.
-  const indexEdition = edition ? indexDe.get(edition.rowId) : undefined;
-  if (indexEdition !== undefined && (indexEdition < debut || indexEdition >= fin)) aRendre.push(indexEdition);
+  const indexEdition = edition ? infoEdition?.index : null;
+  if (infoEdition && indexEdition !== null && indexEdition !== undefined && (indexEdition < debut || indexEdition >= fin)) {
+    aRendre.push({ rangee: infoEdition.rangee, index: indexEdition });
+  }
+
+  // The focus given to the grid goes to its text field.
+  const focus = useCallback((e: FocusEvent<HTMLDivElement>) => {
+    if (e.target === e.currentTarget) capteurRef.current?.focus({ preventScroll: true });
+  }, []);
 
   const clavier = useCallback((e: KeyboardEvent<HTMLDivElement>) => {
     const ed = derniere.current;
-    if (ed.editionRef.current || e.target !== e.currentTarget) return;
+    if (ed.editionRef.current || (e.target !== e.currentTarget && e.target !== capteurRef.current)) return;
+    // Keys that belong to a composition in progress are the input method's.
+    if (e.nativeEvent.isComposing || e.key === 'Process' || e.key === 'Dead') return;
     const commande = commandeDeTouche(e.nativeEvent, i18n.dir() === 'rtl');
     if (!commande) return;
     switch (commande.type) {
@@ -100,10 +115,25 @@ export function Grille({ editeur }: { editeur: Editeur }) {
     e.preventDefault();
   }, [i18n]);
 
+  // What an input method composed (or text put in without a key) starts the edit of the selected cell.
+  const saisieComposee = useCallback((texte: string) => {
+    const ed = derniere.current;
+    if (capteurRef.current) capteurRef.current.value = '';
+    if (ed.editionRef.current || !ed.selection || texte === '') return;
+    ed.commencerEdition(ed.selection, texte);
+  }, []);
+  const finComposition = useCallback((e: CompositionEvent<HTMLInputElement>) => saisieComposee(e.data), [saisieComposee]);
+  const entree = useCallback(
+    (e: FormEvent<HTMLInputElement>) => {
+      if (!(e.nativeEvent as InputEvent).isComposing) saisieComposee(e.currentTarget.value);
+    },
+    [saisieComposee],
+  );
+
   const copier = useCallback((e: ClipboardEvent<HTMLDivElement>) => {
     const ed = derniere.current;
-    if (ed.editionRef.current || !ed.selection) return;
-    e.clipboardData.setData('text/plain', texteStocke(ed.metre.noeuds[ed.selection.rowId], ed.selection.col));
+    if (ed.editionRef.current || !ed.selection || !ed.noeudSelectionne) return;
+    e.clipboardData.setData('text/plain', texteStocke(ed.noeudSelectionne, ed.selection.col));
     e.preventDefault();
   }, []);
 
@@ -120,7 +150,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
     if (e.target === e.currentTarget || e.target === corpsRef.current) derniere.current.selectionner(null);
   }, []);
 
-  const nbLignes = lignes.length;
+  const nbLignes = total;
   return (
     <div
       ref={grilleRef}
@@ -130,13 +160,25 @@ export function Grille({ editeur }: { editeur: Editeur }) {
       aria-rowcount={nbLignes + 1}
       aria-colcount={COLONNES.length}
       aria-readonly={regles.verrou}
-      tabIndex={0}
+      // Reached with Tab through its text field; focusable itself for the page's own calls.
+      tabIndex={-1}
+      onFocus={focus}
       onKeyDown={clavier}
       onCopy={copier}
       onPaste={coller}
       onScroll={(e) => setDefilement(e.currentTarget.scrollTop)}
       onClick={clicVide}
     >
+      <input
+        ref={capteurRef}
+        className="capteur-saisie"
+        aria-label={t('metre.grille')}
+        autoComplete="off"
+        spellCheck={false}
+        readOnly={regles.verrou}
+        onCompositionEnd={finComposition}
+        onInput={entree}
+      />
       <div ref={enteteRef} className="entete-grille" role="row" aria-rowindex={1}>
         {COLONNES.map((col) => (
           <div
@@ -151,8 +193,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
         ))}
       </div>
       <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: nbLignes * HAUTEUR_LIGNE }}>
-        {aRendre.map((i) => {
-          const l = lignes[i];
+        {aRendre.map(({ rangee: l, index: i }) => {
           const choisie = selection?.rowId === l.id;
           return (
             <LigneGrille
@@ -162,7 +203,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
               vue={vue}
               colonneSelectionnee={choisie ? selection.col : null}
               edition={edition?.rowId === l.id ? edition : null}
-              teinte={lignesApercu?.has(l.id) ? apercu : null}
+              teinte={plageApercu && i >= plageApercu.debut && i < plageApercu.fin ? apercu : null}
               replie={replies.has(l.id)}
               gestes={gestes}
             />

@@ -4,8 +4,8 @@ import { ChampEdition, type GestesEdition } from './ChampEdition';
 import { affichageCellule, type VueGrille } from './Cellule';
 import { COLONNES, estNumerique, type Colonne } from './colonnes';
 import { estEditable } from './regles';
-import type { LigneAffichee } from './arbre';
 import type { Edition } from './useEditeur';
+import type { Rangee } from './vue-metre';
 
 export const HAUTEUR_LIGNE = 32;
 
@@ -15,7 +15,7 @@ export interface GestesLigne extends GestesEdition {
   basculerRepli: (id: string) => void;
 }
 
-function classeDeNiveau(l: LigneAffichee): string {
+function classeDeNiveau(l: Rangee): string {
   const n = l.noeud;
   if (n.type === 'lot') return l.profondeur === 0 ? 'niveau-lot' : 'niveau-sous-lot';
   if (n.type === 'poste') return 'niveau-poste';
@@ -32,7 +32,7 @@ export const LigneGrille = memo(function LigneGrille({
   replie,
   gestes,
 }: {
-  ligne: LigneAffichee;
+  ligne: Rangee;
   index: number;
   vue: VueGrille;
   colonneSelectionnee: Colonne | null;
@@ -43,7 +43,8 @@ export const LigneGrille = memo(function LigneGrille({
 }) {
   const { t } = vue;
   const n = ligne.noeud;
-  const comptes = vue.comptes.get(n.id);
+  const comptes = ligne.comptes;
+  const aEnfants = ligne.enfants > 0;
   const classes = ['ligne-grille', classeDeNiveau(ligne), colonneSelectionnee ? 'selectionnee' : '', teinte ? `teinte-${teinte}` : '', edition ? 'en-edition' : '']
     .filter(Boolean)
     .join(' ');
@@ -52,7 +53,7 @@ export const LigneGrille = memo(function LigneGrille({
       role="row"
       aria-rowindex={index + 2}
       aria-level={ligne.profondeur + 1}
-      aria-expanded={ligne.aEnfants ? !replie : undefined}
+      aria-expanded={aEnfants ? !replie : undefined}
       aria-selected={colonneSelectionnee !== null}
       data-id={n.id}
       data-type={n.type}
@@ -61,8 +62,8 @@ export const LigneGrille = memo(function LigneGrille({
     >
       {COLONNES.map((col) => {
         const enEdition = edition?.col === col;
-        const editable = estEditable(vue.regles, n, col);
-        const a = affichageCellule(vue, n, col);
+        const editable = estEditable(vue.regles, ligne, col);
+        const a = affichageCellule(vue, ligne, col);
         const classe = ['cellule', `col-${col}`, `genre-${a.genre}`, estNumerique(col) ? 'numerique' : '', a.classe ?? '', colonneSelectionnee === col ? 'active' : '']
           .filter(Boolean)
           .join(' ');
@@ -81,7 +82,7 @@ export const LigneGrille = memo(function LigneGrille({
           >
             {col === 'designation' && (
               <span className="retrait" style={{ paddingInlineStart: ligne.profondeur * 16 }}>
-                {ligne.aEnfants ? (
+                {aEnfants ? (
                   <button
                     type="button"
                     tabIndex={-1}
@@ -103,7 +104,7 @@ export const LigneGrille = memo(function LigneGrille({
               </span>
             )}
             {enEdition && edition ? (
-              <ChampEdition edition={edition} metre={vue.regles.metre} lecteurs={vue.lecteurs} gestes={gestes} numerique={estNumerique(col)} />
+              <ChampEdition edition={edition} lecteurs={vue.lecteurs} gestes={gestes} numerique={estNumerique(col)} />
             ) : (
               <span className="contenu-cellule">{a.contenu}</span>
             )}

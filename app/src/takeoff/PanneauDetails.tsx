@@ -57,7 +57,7 @@ function ChampsPoste({ editeur, poste }: { editeur: Editeur; poste: Poste }) {
 
 function ChampsLigne({ editeur, ligne }: { editeur: Editeur; ligne: Ligne }) {
   const { t } = useTranslation();
-  const r = editeur.calcul.lignes[ligne.id];
+  const r = editeur.resultatSelection;
   return (
     <>
       {r && !r.ok && (

@@ -1,8 +1,17 @@
-import { expect, it } from 'vitest';
-import { raisonIndisponible, type Action } from './actions';
-import { metreExemple } from './fixture-de-test';
+import { beforeAll, expect, it } from 'vitest';
+import { raisonIndisponible, type Action, type EtatActions } from './actions';
+import { metreExemple, vueDeTest } from './fixture-de-test';
+import type { VueMetre } from './vue-metre';
 
-const metre = metreExemple();
+let vue: VueMetre;
+beforeAll(async () => {
+  vue = (await vueDeTest(metreExemple())).vue;
+});
+/** The selection as the editor gives it: the node and its place among its siblings. */
+const choix = (id: string | null): EtatActions['selection'] => {
+  const n = id ? vue.noeud([], id) : null;
+  return n ? { noeud: n.rangee.noeud, rang: n.rang } : null;
+};
 const cas: [string | null, Action, string | null, { passe?: number; futur?: number }?][] = [
   [null, 'lot', null],
   [null, 'ligne', 'ligne'],
@@ -33,13 +42,13 @@ const cas: [string | null, Action, string | null, { passe?: number; futur?: numb
 ];
 
 it.each(cas)('with %s selected, %s is disabled because of %s', (id, action, raison, histoire) => {
-  const e = { metre, selection: id ? metre.noeuds[id] : null, verrou: false, passe: histoire?.passe ?? 0, futur: histoire?.futur ?? 0 };
+  const e = { selection: choix(id), verrou: false, passe: histoire?.passe ?? 0, futur: histoire?.futur ?? 0 };
   expect(raisonIndisponible(action, e)).toBe(raison);
 });
 
 it('under the lock every action but the details toggle gives the lock reason', () => {
   for (const action of ['importer', 'lot', 'poste', 'ligne', 'dupliquer', 'monter', 'indenter', 'annuler', 'retablir'] as const) {
-    expect(raisonIndisponible(action, { metre, selection: metre.noeuds.P1, verrou: true, passe: 3, futur: 3 })).toBe('verrou');
+    expect(raisonIndisponible(action, { selection: choix('P1'), verrou: true, passe: 3, futur: 3 })).toBe('verrou');
   }
-  expect(raisonIndisponible('details', { metre, selection: null, verrou: true, passe: 0, futur: 0 })).toBeNull();
+  expect(raisonIndisponible('details', { selection: null, verrou: true, passe: 0, futur: 0 })).toBeNull();
 });

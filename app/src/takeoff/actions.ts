@@ -1,6 +1,6 @@
 // The toolbar's actions and, for each, why it cannot apply right now.
-import type { Metre, Noeud } from '../engine/types';
-import { rang } from './arbre';
+import type { Noeud } from '../engine/types';
+import type { Rang } from './vue-metre';
 
 export const ACTIONS = [
   'importer', 'lot', 'poste', 'ligne', 'deduction',
@@ -14,8 +14,8 @@ export type Raison =
   | 'ligneReste' | 'racine' | 'lotAuDessus' | 'rienAnnuler' | 'rienRetablir';
 
 export interface EtatActions {
-  metre: Metre;
-  selection: Noeud | null;
+  /** The selected node with its place among its siblings. */
+  selection: { noeud: Noeud; rang: Rang } | null;
   verrou: boolean;
   passe: number;
   futur: number;
@@ -25,7 +25,7 @@ export interface EtatActions {
 export function raisonIndisponible(action: Action, e: EtatActions): Raison | null {
   if (action === 'details') return null;
   if (e.verrou) return 'verrou';
-  const s = e.selection;
+  const s = e.selection?.noeud;
   switch (action) {
     case 'importer':
     case 'lot':
@@ -39,19 +39,19 @@ export function raisonIndisponible(action: Action, e: EtatActions): Raison | nul
     case 'retablir':
       return e.futur === 0 ? 'rienRetablir' : null;
   }
-  if (!s) return 'selection';
-  const { index, freres } = rang(e.metre, s.id);
+  if (!s || !e.selection) return 'selection';
+  const { index, nombre, precedent } = e.selection.rang;
   switch (action) {
     case 'monter':
       return index <= 0 ? 'premier' : null;
     case 'descendre':
-      return index >= freres.length - 1 ? 'dernier' : null;
+      return index >= nombre - 1 ? 'dernier' : null;
     case 'desindenter':
       if (s.type === 'ligne') return 'ligneReste';
       return s.parent === 'racine' ? 'racine' : null;
     case 'indenter':
       if (s.type === 'ligne') return 'ligneReste';
-      return index > 0 && e.metre.noeuds[freres[index - 1]]?.type === 'lot' ? null : 'lotAuDessus';
+      return index > 0 && precedent === 'lot' ? null : 'lotAuDessus';
   }
   return null;
 }

@@ -19,7 +19,7 @@ describe('spreadsheet paste', () => {
 
   it('writes rightwards and downwards from the selected cell, skips what a cell refuses, one change per row', () => {
     const vus: string[] = [];
-    const champsDe = (n: Noeud, col: Colonne, texte: string) => {
+    const champsDe = ({ noeud: n }: { noeud: Noeud }, col: Colonne, texte: string) => {
       vus.push(`${n.id}.${col}=${texte}`);
       if (n.id === 'c' && col === 'longueur') return null; // not applicable on that row
       return { [col]: texte };

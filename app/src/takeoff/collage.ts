@@ -19,11 +19,11 @@ export interface Changement {
  * converts one value for one cell and gives the fields to write, or null to
  * skip the cell (not editable, unreadable value, or nothing changes).
  */
-export function changementsDuCollage(
+export function changementsDuCollage<L extends { noeud: Noeud }>(
   tableau: string[][],
-  lignes: readonly { noeud: Noeud }[],
+  lignes: readonly L[],
   depart: { ligne: number; colonne: Colonne },
-  champsDe: (noeud: Noeud, colonne: Colonne, texte: string) => Record<string, unknown> | null,
+  champsDe: (ligne: L, colonne: Colonne, texte: string) => Record<string, unknown> | null,
 ): Changement[] {
   const parId = new Map<string, Changement>();
   const premiereColonne = COLONNES.indexOf(depart.colonne);
@@ -33,7 +33,7 @@ export function changementsDuCollage(
     valeurs.forEach((texte, j) => {
       const colonne = COLONNES[premiereColonne + j];
       if (!colonne) return;
-      const champs = champsDe(ligne.noeud, colonne, texte);
+      const champs = champsDe(ligne, colonne, texte);
       if (!champs) return;
       const c = parId.get(ligne.noeud.id);
       if (c) Object.assign(c.champs, champs);

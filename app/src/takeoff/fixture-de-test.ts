@@ -1,6 +1,12 @@
 // A small take-off written by hand for the tests: nested lots, postes with
-// lignes, so that every structural case has one row to stand on.
+// lignes, so that every structural case has one row to stand on; and the
+// engine's view of it, as the grid reads it.
+import { chargerMoteurNode } from '../engine/charger-en-node';
+import { creerEspace, type EspaceDeTravail } from '../engine/espace';
+import type { Moteur } from '../engine/moteur';
+import { StockageDeTest } from '../engine/stockage-de-test';
 import type { Ligne, Lot, Metre, Noeud, Poste } from '../engine/types';
+import { VueMetre } from './vue-metre';
 
 type Elément =
   | { lot: string; code?: string; designation?: string; enfants?: Elément[] }
@@ -55,3 +61,13 @@ export const metreExemple = () =>
     },
     { poste: 'P5', code: '3', unite: 'ml' },
   ]);
+
+/** The take-off held by a workspace of the engine under Node, and the view the grid reads it through. */
+export async function vueDeTest(metre: Metre): Promise<{ vue: VueMetre; espace: EspaceDeTravail; affaire: string }> {
+  moteurDeTest ??= chargerMoteurNode();
+  const espace = creerEspace((await moteurDeTest).module, { stockage: new StockageDeTest(), journal: () => {} });
+  const affaire = espace.creerAffaire({ nom: 'Essai' });
+  espace.appeler('magasin.fusionner', { magasin: 'metre', etat: { metres: { [affaire]: metre } } });
+  return { vue: new VueMetre(espace, affaire), espace, affaire };
+}
+let moteurDeTest: Promise<Moteur> | undefined;

@@ -1,7 +1,7 @@
 // The question asked before removing a lot or poste that has content.
 import type { TFunction } from 'i18next';
 import type { Noeud } from '../engine/types';
-import type { Comptes } from './arbre';
+import type { Comptes } from './vue-metre';
 
 export function nomAffiche(n: Noeud, t: TFunction): string {
   return n.designation.trim() || t('metre.sansNom');

@@ -2,8 +2,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { chargerMoteurNode } from '../engine/charger-en-node';
 import type { Moteur } from '../engine/moteur';
 import type { Unite } from '../engine/types';
-import { construireMetre } from './fixture-de-test';
-import { optionsUnites, unitesUtilisees } from './unites';
+import { optionsUnites } from './unites';
 
 let moteur: Moteur;
 let table: Unite[];
@@ -41,18 +40,5 @@ describe('unit list', () => {
     const groupes = optionsUnites(saisie, table, utilisees);
     expect(groupes).toHaveLength(1);
     expect(groupes[0].unites.map((u) => u.code)).toEqual(attendu);
-  });
-
-  it('ranks the units of the take-off by use, known units only', () => {
-    const metre = construireMetre([
-      { poste: 'a', unite: 'u' },
-      { poste: 'b', unite: 'M2' },
-      { poste: 'c', unite: 'm²' },
-      { poste: 'd', unite: 'boite' },
-      { poste: 'e', unite: 'kg' },
-      { poste: 'f', unite: 'pce' },
-      { poste: 'g', unite: 'm²' },
-    ]);
-    expect(unitesUtilisees(metre, table, (t) => moteur.normaliserUnite(t))).toEqual(['m²', 'u', 'kg']);
   });
 });

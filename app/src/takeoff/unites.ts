@@ -1,6 +1,6 @@
 // The unit list box: units grouped when nothing is typed, ranked matches
-// otherwise; units used in this take-off come first.
-import type { Metre, Unite } from '../engine/types';
+// otherwise; units used in this take-off (the engine counts them) come first.
+import type { Unite } from '../engine/types';
 
 export const GROUPES_UNITES = ['longueur', 'surface', 'volume', 'poids', 'capacite', 'unite', 'temps'] as const;
 
@@ -13,18 +13,6 @@ export interface GroupeUnites {
 /** Dictionary key of a unit code (m² and m³ written without superscripts). */
 export function cleUnite(code: string): string {
   return code.replace('²', '2').replace('³', '3');
-}
-
-/** Known units used by the postes of the take-off, most used first (ties in table order). */
-export function unitesUtilisees(metre: Metre, table: Unite[], normaliser: (texte: string) => { code: string; connue: boolean }): string[] {
-  const usages = new Map<string, number>();
-  for (const n of Object.values(metre.noeuds)) {
-    if (n.type !== 'poste' || n.unite.trim() === '') continue;
-    const u = normaliser(n.unite);
-    if (u.connue) usages.set(u.code, (usages.get(u.code) ?? 0) + 1);
-  }
-  const ordre = new Map(table.map((u, i) => [u.code, i]));
-  return [...usages.keys()].sort((a, b) => usages.get(b)! - usages.get(a)! || ordre.get(a)! - ordre.get(b)!);
 }
 
 function cleDeRecherche(saisie: string): string {

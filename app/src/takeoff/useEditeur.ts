@@ -5,12 +5,11 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Affaire, OperationMetre } from '../engine/espace';
 import { useMagasin } from '../engine/use-magasin';
-import type { Noeud } from '../engine/types';
+import type { Noeud, ResultatLigne } from '../engine/types';
 import { useConfirmation } from '../workspace/app/Confirmation';
 import { ecrirePreference, lirePreference } from '../workspace/app/preferences';
 import { useApplication } from '../workspace/contexte';
 import { apercuDe, raisonIndisponible, type Action, type Raison } from './actions';
-import { ancetres, compterDescendants, descendants, lignesAffichees, type LigneAffichee } from './arbre';
 import { changementsDuCollage, lireCollage, type Changement } from './collage';
 import { COLONNES, estNumerique, texteStocke, type Colonne } from './colonnes';
 import { lecteursUnites } from './lecteurs';
@@ -18,6 +17,7 @@ import { texteAEditer } from './nombres';
 import { estEditable, type ContexteRegles } from './regles';
 import { demandeDeSuppression, nomAffiche } from './suppression';
 import { champsAEcrire, convertirSaisie } from './saisie';
+import { VueMetre, type NoeudVu, type Rangee } from './vue-metre';
 
 export const CLE_DETAILS = 'ovrelia.metre.details';
 
@@ -39,14 +39,16 @@ export function useEditeur(affaireId: string) {
   const confirmer = useConfirmation();
   const lecteurs = useMemo(() => lecteursUnites(moteur), [moteur]);
 
-  const metre = useMagasin(espace, 'metre', (e) => e.metre(affaireId));
-  const calcul = useMagasin(espace, 'metre', (e) => e.calculMetre(affaireId));
+  // A change of the take-off store re-renders; the view then answers from the engine for the new value.
+  const revision = useMagasin(espace, 'metre', (e) => e.revision('metre'));
+  const vue = useMemo(() => new VueMetre(espace, affaireId), [espace, affaireId]);
   const historique = useMagasin(espace, 'metre', (e) => e.historique('metre', affaireId));
   const statut = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, Affaire> }>('affaires').affaires[affaireId]?.statut);
   // An affaire missing from the registry stays editable, as the store itself allows.
   const verrou = statut !== undefined && statut !== 'brouillon';
 
   const [replies, setReplies] = useState<ReadonlySet<string>>(() => new Set());
+  const repliesListe = useMemo(() => [...replies].sort(), [replies]);
   const [selectionBrute, setSelection] = useState<Selection | null>(null);
   const [editionBrute, setEditionEtat] = useState<Edition | null>(null);
   const [apercu, setApercu] = useState<Apercu>(null);
@@ -55,16 +57,20 @@ export function useEditeur(affaireId: string) {
   // The edit as the event handlers must see it, ahead of React's next render.
   const editionRef = useRef<Edition | null>(null);
 
-  const lignes = useMemo(() => lignesAffichees(metre, replies), [metre, replies]);
-  const indexDe = useMemo(() => new Map(lignes.map((l, i) => [l.id, i])), [lignes]);
-  const comptes = useMemo(() => compterDescendants(metre), [metre]);
-  const regles: ContexteRegles = useMemo(() => ({ metre, verrou, dimensionsDe: lecteurs.dimensionsDe }), [metre, verrou, lecteurs]);
+  // Read for this revision (the view keeps its answers until the store changes).
+  void revision;
+  const total = vue.nombreDeRangees(repliesListe);
+  const regles: ContexteRegles = useMemo(() => ({ verrou, dimensionsDe: lecteurs.dimensionsDe }), [verrou, lecteurs]);
+  const voir = useCallback((id: string): NoeudVu | null => vue.noeud(repliesListe, id), [vue, repliesListe]);
 
   // A selection or an edit whose row vanished (undo, sync) counts as none.
-  const selection = selectionBrute && metre.noeuds[selectionBrute.rowId] ? selectionBrute : null;
-  const edition = editionBrute && metre.noeuds[editionBrute.rowId] && !verrou ? editionBrute : null;
+  const infoBrute = selectionBrute ? voir(selectionBrute.rowId) : null;
+  const selection = selectionBrute && infoBrute ? selectionBrute : null;
+  const infoSelection = selection ? infoBrute : null;
+  const infoEdition = editionBrute && !verrou ? voir(editionBrute.rowId) : null;
+  const edition = editionBrute && infoEdition ? editionBrute : null;
   if (!edition) editionRef.current = null;
-  const noeudSelectionne: Noeud | null = selection ? metre.noeuds[selection.rowId] : null;
+  const noeudSelectionne: Noeud | null = infoSelection?.rangee.noeud ?? null;
 
   const setEdition = useCallback((e: Edition | null) => {
     editionRef.current = e;
@@ -90,26 +96,21 @@ export function useEditeur(affaireId: string) {
 
   // The selection moved onto a row hidden in a collapsed ancestor: open the ancestors.
   useEffect(() => {
-    if (!selection) return;
-    const caches = ancetres(metre, selection.rowId).filter((a) => replies.has(a));
+    if (!infoSelection) return;
+    const caches = infoSelection.ancetres.filter((a) => replies.has(a));
     if (caches.length === 0) return;
     setReplies((r) => {
       const n = new Set(r);
       for (const a of caches) n.delete(a);
       return n;
     });
-  }, [selection, metre, replies]);
-
-  const editable = useCallback((id: string, col: Colonne) => {
-    const n = metre.noeuds[id];
-    return !!n && estEditable(regles, n, col);
-  }, [metre, regles]);
+  }, [infoSelection, replies]);
 
   /** Commits the edit in progress; false when its text cannot be read (the edit stays open, marked). */
   const validerEdition = useCallback((): boolean => {
     const e = editionRef.current;
     if (!e) return true;
-    const noeud = metre.noeuds[e.rowId];
+    const noeud = voir(e.rowId)?.rangee.noeud;
     if (!noeud || verrou) {
       setEdition(null);
       return true;
@@ -123,14 +124,15 @@ export function useEditeur(affaireId: string) {
     const champs = champsAEcrire(noeud, e.col, conversion.valeur);
     if (champs) modifier([{ id: e.rowId, champs }]);
     return true;
-  }, [metre, verrou, moteur, lecteurs, modifier, setEdition]);
+  }, [voir, verrou, moteur, lecteurs, modifier, setEdition]);
 
   const commencerEdition = useCallback((sel: Selection, texte?: string) => {
-    if (!editable(sel.rowId, sel.col)) return;
-    const stocke = texteStocke(metre.noeuds[sel.rowId], sel.col);
+    const r = voir(sel.rowId)?.rangee;
+    if (!r || !estEditable(regles, r, sel.col)) return;
+    const stocke = texteStocke(r.noeud, sel.col);
     setSelection(sel);
     setEdition({ ...sel, texte: texte ?? (estNumerique(sel.col) ? texteAEditer(stocke, i18n.language) : stocke), invalide: false });
-  }, [editable, metre, i18n.language, setEdition]);
+  }, [voir, regles, i18n.language, setEdition]);
 
   const abandonnerEdition = useCallback(() => {
     setEdition(null);
@@ -139,13 +141,16 @@ export function useEditeur(affaireId: string) {
 
   /** The cell reached by a move from the selection, stopping at the edges; null when already at the edge. */
   const voisine = useCallback((dl: number, dc: number): Selection | null => {
-    if (lignes.length === 0) return null;
-    if (!selection) return { rowId: lignes[0].id, col: 'designation' };
-    const i = Math.min(lignes.length - 1, Math.max(0, (indexDe.get(selection.rowId) ?? 0) + dl));
+    const premiere = vue.rangee(repliesListe, 0);
+    if (!premiere) return null;
+    if (!selection) return { rowId: premiere.id, col: 'designation' };
+    const i = Math.min(total - 1, Math.max(0, (infoSelection?.index ?? 0) + dl));
     const c = Math.min(COLONNES.length - 1, Math.max(0, COLONNES.indexOf(selection.col) + dc));
-    const cible = { rowId: lignes[i].id, col: COLONNES[c] };
+    const rangee = vue.rangee(repliesListe, i);
+    if (!rangee) return null;
+    const cible = { rowId: rangee.id, col: COLONNES[c] };
     return cible.rowId === selection.rowId && cible.col === selection.col ? null : cible;
-  }, [lignes, indexDe, selection]);
+  }, [vue, repliesListe, total, selection, infoSelection]);
 
   const deplacer = useCallback((dl: number, dc: number): boolean => {
     const cible = voisine(dl, dc);
@@ -179,30 +184,32 @@ export function useEditeur(affaireId: string) {
       });
       return;
     }
-    if (selection && ancetres(metre, selection.rowId).includes(id)) {
+    if (selection && infoSelection?.ancetres.includes(id)) {
       if (!validerEdition()) return;
       setSelection({ rowId: id, col: 'designation' });
     }
     setReplies((r) => new Set(r).add(id));
-  }, [replies, selection, metre, validerEdition]);
+  }, [replies, selection, infoSelection, validerEdition]);
 
   const vider = useCallback(() => {
-    if (!selection || !editable(selection.rowId, selection.col)) return;
-    const champs = champsAEcrire(metre.noeuds[selection.rowId], selection.col, '');
+    const r = infoSelection?.rangee;
+    if (!selection || !r || !estEditable(regles, r, selection.col)) return;
+    const champs = champsAEcrire(r.noeud, selection.col, '');
     if (champs) modifier([{ id: selection.rowId, champs }]);
-  }, [selection, editable, metre, modifier]);
+  }, [selection, infoSelection, regles, modifier]);
 
   const coller = useCallback((texte: string) => {
-    if (verrou || !selection) return;
-    const depart = indexDe.get(selection.rowId);
-    if (depart === undefined) return;
-    const changements = changementsDuCollage(lireCollage(texte), lignes, { ligne: depart, colonne: selection.col }, (noeud, col, valeur) => {
-      if (!estEditable(regles, noeud, col)) return null;
+    const depart = infoSelection?.index;
+    if (verrou || !selection || depart === null || depart === undefined) return;
+    const tableau = lireCollage(texte);
+    const rangees = vue.rangees(repliesListe, depart, depart + tableau.length);
+    const changements = changementsDuCollage(tableau, rangees, { ligne: 0, colonne: selection.col }, (r: Rangee, col, valeur) => {
+      if (!estEditable(regles, r, col)) return null;
       const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
-      return conversion.ok ? champsAEcrire(noeud, col, conversion.valeur) : null;
+      return conversion.ok ? champsAEcrire(r.noeud, col, conversion.valeur) : null;
     });
     modifier(changements);
-  }, [verrou, selection, indexDe, lignes, regles, moteur, lecteurs, modifier]);
+  }, [verrou, selection, infoSelection, vue, repliesListe, regles, moteur, lecteurs, modifier]);
 
   const annuler = useCallback(() => {
     if (!verrou) espace.annuler('metre', affaireId);
@@ -212,8 +219,14 @@ export function useEditeur(affaireId: string) {
   }, [espace, affaireId, verrou]);
 
   const raison = useCallback(
-    (action: Action): Raison | null => raisonIndisponible(action, { metre, selection: noeudSelectionne, verrou, passe: historique.passe, futur: historique.futur }),
-    [metre, noeudSelectionne, verrou, historique],
+    (action: Action): Raison | null =>
+      raisonIndisponible(action, {
+        selection: infoSelection ? { noeud: infoSelection.rangee.noeud, rang: infoSelection.rang } : null,
+        verrou,
+        passe: historique.passe,
+        futur: historique.futur,
+      }),
+    [infoSelection, verrou, historique],
   );
 
   const basculerDetails = useCallback(() => {
@@ -224,7 +237,7 @@ export function useEditeur(affaireId: string) {
   }, []);
 
   const nomDe = useCallback((n: Noeud) => nomAffiche(n, t), [t]);
-  const demandeSuppression = useCallback((n: Noeud) => demandeDeSuppression(n, comptes.get(n.id), t), [comptes, t]);
+  const demandeSuppression = useCallback((n: Noeud) => demandeDeSuppression(n, voir(n.id)?.rangee.comptes ?? undefined, t), [voir, t]);
 
   const executer = useCallback(async (action: Action) => {
     if (raison(action) !== null) return;
@@ -279,20 +292,18 @@ export function useEditeur(affaireId: string) {
     setApercu(action && raison(action) === null ? apercuDe(action) : null);
   }, [raison]);
 
-  /** The rows an enabled button under the pointer would act on: the selection and its subtree. */
-  const lignesApercu = useMemo(() => {
-    if (!apercu || !selection) return null;
-    return new Set([selection.rowId, ...descendants(metre, selection.rowId)]);
-  }, [apercu, selection, metre]);
+  /** The display rows an enabled button under the pointer would act on: the selection and its shown subtree. */
+  const plageApercu = apercu && infoSelection && infoSelection.index !== null && infoSelection.fin !== null ? { debut: infoSelection.index, fin: infoSelection.fin } : null;
+  const resultatSelection = infoSelection?.rangee.noeud.type === 'ligne' ? (infoSelection.rangee.resultat as ResultatLigne | null) : null;
+  const unitesUtilisees = useCallback(() => vue.unites(), [vue]);
 
   return {
-    affaireId, metre, calcul, historique, verrou, lecteurs, regles,
-    lignes, indexDe, comptes, replies, selection, noeudSelectionne, edition, apercu, lignesApercu, details,
+    affaireId, vue, historique, verrou, lecteurs, regles,
+    total, replies, repliesListe, selection, infoSelection, noeudSelectionne, resultatSelection, edition, infoEdition, apercu, plageApercu, details,
     grilleRef, editionRef,
     setSelection, selectionner, deplacer, commencerEdition, changerTexte, validerEdition, validerEtDeplacer, abandonnerEdition,
-    basculerRepli, vider, coller, annuler, retablir, raison, executer, pointerAction, modifier, nomDe, focaliserGrille,
+    basculerRepli, vider, coller, annuler, retablir, raison, executer, pointerAction, modifier, nomDe, focaliserGrille, unitesUtilisees,
   };
 }
 
 export type Editeur = ReturnType<typeof useEditeur>;
-export type { LigneAffichee };

@@ -183,12 +183,27 @@ TEST(VueMetre, ResultsKeptAcrossChangesEqualAFullComputation) {
 }
 
 TEST(VueMetre, UnitsInUseMostUsedFirst) {
-  VueDuMetre vue;
-  Valeur m = metreExemple();
-  m = modifierChamps(m, Valeur::depuisJson(R"([{"id":"P4","champs":{"unite":"M2"}},{"id":"P5","champs":{"unite":"m³"}}])"));
-  vue.suivre(m);
-  // m³ twice, m² twice (m² and M2), "boite" unknown; ties in table order.
-  EXPECT_EQ(vue.unitesUtilisees(), Valeur::depuisJson(R"(["m²","m³"])"));
+  struct Cas {
+    std::vector<const char*> unites;
+    const char* attendu;
+  };
+  // Aliases and case count as their unit, unknown units not at all; ties in table order.
+  const Cas cas[] = {
+      {{"u", "M2", "m²", "boite", "kg", "pce", "m²"}, R"(["m²","u","kg"])"},
+      {{"m³", "m2", "m3", "m²"}, R"(["m²","m³"])"},
+      {{"boite", ""}, "[]"},
+  };
+  for (const Cas& c : cas) {
+    Valeur m = metreVide();
+    int n = 0;
+    for (const char* u : c.unites) {
+      std::string id = "p" + std::to_string(++n);
+      m = inserer(m, nouveauPoste(id, kRacine, Valeur::objet({{"unite", Valeur(u)}})), 99);
+    }
+    VueDuMetre vue;
+    vue.suivre(m);
+    EXPECT_EQ(vue.unitesUtilisees(), Valeur::depuisJson(c.attendu)) << c.attendu;
+  }
 }
 
 TEST(VueMetre, AnsweredThroughTheWorkspaceApi) {

@@ -1,0 +1,154 @@
+// The take-off as the grid reads it from the engine: the row count, the rows
+// of an index range, one node with its place in the tree. The engine keeps
+// the display order, the descendant counts and the computation per take-off
+// value; the page only asks for what it shows. Answers are kept until the
+// take-off store changes, and a row whose content did not change keeps its
+// object, so that the grid re-renders only the rows that did.
+import type { EspaceDeTravail } from '../engine/espace';
+import type { Noeud, ResultatLigne, ResultatPoste } from '../engine/types';
+
+export interface Comptes {
+  sousLots: number;
+  postes: number;
+  lignes: number;
+}
+
+export interface Rangee {
+  id: string;
+  noeud: Noeud;
+  profondeur: number;
+  /** Direct children, shown or not. */
+  enfants: number;
+  /** Descendants of a lot or poste; null on a ligne. */
+  comptes: Comptes | null;
+  /** A ligne's poste's unit text; null elsewhere. */
+  unitePoste: string | null;
+  resultat: ResultatLigne | ResultatPoste | null;
+}
+
+export interface Rang {
+  index: number;
+  nombre: number;
+  /** Type of the previous sibling, null for a first child. */
+  precedent: Noeud['type'] | null;
+}
+
+export interface NoeudVu {
+  /** Display index, null while a collapsed ancestor hides the node. */
+  index: number | null;
+  /** End of the node's shown subtree (exclusive). */
+  fin: number | null;
+  rangee: Rangee;
+  /** Nearest first, the root excluded. */
+  ancetres: string[];
+  rang: Rang;
+}
+
+/** Rows fetched beyond each edge of a request, so that a scroll finds them already there. */
+const MARGE = 60;
+
+export class VueMetre {
+  private revisionMagasin = -1;
+  private revision = -1;
+  private cleReplies = '';
+  private total = 0;
+  private rangeesParIndex = new Map<number, Rangee>();
+  /** Rows held now and at the previous revision, by id with their text: unchanged ones keep their object. */
+  private precedentes = new Map<string, { rangee: Rangee; texte: string }>();
+  private actuelles = new Map<string, { rangee: Rangee; texte: string }>();
+  private noeuds = new Map<string, NoeudVu | null>();
+  private unitesUtilisees: string[] | null = null;
+
+  constructor(
+    private readonly espace: EspaceDeTravail,
+    private readonly affaire: string,
+  ) {}
+
+  /** Rows shown with these collapsed rows. */
+  nombreDeRangees(replies: readonly string[]): number {
+    this.synchroniser(replies);
+    return this.total;
+  }
+
+  /** The rows [debut, fin), clipped to the row count. */
+  rangees(replies: readonly string[], debut: number, fin: number): Rangee[] {
+    this.synchroniser(replies);
+    const a = Math.max(0, debut);
+    const b = Math.min(fin, this.total);
+    let manque = false;
+    for (let i = a; i < b && !manque; i++) manque = !this.rangeesParIndex.has(i);
+    if (manque) this.charger(replies, Math.max(0, a - MARGE), b + MARGE);
+    const out: Rangee[] = [];
+    for (let i = a; i < b; i++) {
+      const r = this.rangeesParIndex.get(i);
+      if (r) out.push(r);
+    }
+    return out;
+  }
+
+  rangee(replies: readonly string[], index: number): Rangee | null {
+    return this.rangees(replies, index, index + 1)[0] ?? null;
+  }
+
+  /** One node with its place, or null when it no longer exists. */
+  noeud(replies: readonly string[], id: string): NoeudVu | null {
+    this.synchroniser(replies);
+    let n = this.noeuds.get(id);
+    if (n === undefined) {
+      n = this.espace.appeler<(NoeudVu & { revision: number }) | null>('metre.vue.noeud', { affaire: this.affaire, replies, id });
+      if (n) n.rangee = this.garder(n.rangee);
+      this.noeuds.set(id, n);
+    }
+    return n;
+  }
+
+  /** Codes of the known units of the take-off's postes, most used first. */
+  unites(): string[] {
+    this.synchroniser(null);
+    this.unitesUtilisees ??= this.espace.appeler<string[]>('metre.vue.unites', { affaire: this.affaire });
+    return this.unitesUtilisees;
+  }
+
+  /** Drops what belongs to an older take-off value or another collapsed set. */
+  private synchroniser(replies: readonly string[] | null) {
+    const revisionMagasin = this.espace.revision('metre');
+    const cle = replies === null ? this.cleReplies : replies.join('\u0000');
+    if (revisionMagasin === this.revisionMagasin && cle === this.cleReplies) return;
+    const etat = this.espace.appeler<{ revision: number; total: number }>('metre.vue.etat', { affaire: this.affaire, replies: replies ?? this.repliesCourants() });
+    if (etat.revision !== this.revision) {
+      this.precedentes = this.actuelles.size > 0 ? this.actuelles : this.precedentes;
+      this.actuelles = new Map();
+      this.unitesUtilisees = null;
+    }
+    if (etat.revision !== this.revision || cle !== this.cleReplies) {
+      this.rangeesParIndex = new Map();
+      this.noeuds = new Map();
+    }
+    this.revisionMagasin = revisionMagasin;
+    this.revision = etat.revision;
+    this.cleReplies = cle;
+    this.total = etat.total;
+  }
+
+  private repliesCourants(): string[] {
+    return this.cleReplies === '' ? [] : this.cleReplies.split('\u0000');
+  }
+
+  /** Replaces the rows held with those of [debut, fin): what is held stays the size of a few screens. */
+  private charger(replies: readonly string[], debut: number, fin: number) {
+    const r = this.espace.appeler<{ debut: number; rangees: Rangee[] }>('metre.vue.rangees', { affaire: this.affaire, replies, debut, fin });
+    const tenues = this.actuelles;
+    this.actuelles = new Map();
+    this.rangeesParIndex = new Map();
+    r.rangees.forEach((rangee, i) => this.rangeesParIndex.set(r.debut + i, this.garder(rangee, tenues)));
+  }
+
+  /** The row as kept: the previous object when its content is the same. */
+  private garder(rangee: Rangee, tenues = this.actuelles): Rangee {
+    const texte = JSON.stringify(rangee);
+    const deja = tenues.get(rangee.id) ?? this.precedentes.get(rangee.id);
+    const gardee = deja && deja.texte === texte ? deja.rangee : rangee;
+    this.actuelles.set(rangee.id, { rangee: gardee, texte });
+    return gardee;
+  }
+}
