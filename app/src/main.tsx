@@ -1,4 +1,5 @@
-// Start-up, in order: dictionaries and language, the engine and the stores
+// Start-up, in order: dictionaries and language, the engine and the local
+// medium (read whole, so that the stores restore synchronously), the stores
 // (restored, then purged once), the router; the sign-in guard then asks for
 // the current user before the first screen shows.
 import { RouterProvider } from '@tanstack/react-router';
@@ -6,6 +7,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { creerEspace } from './engine/espace';
 import { chargerMoteur } from './engine/moteur';
+import { ecrireApresChangements } from './engine/stockage-ecritures';
+import { ouvrirStockageIndexedDb } from './engine/stockage-indexeddb';
 import { initialiserLangues } from './i18n';
 import { FournisseurConfirmation } from './workspace/app/Confirmation';
 import { CoucheInfobulles } from './workspace/app/Infobulle';
@@ -18,10 +21,17 @@ import { Synchronisation } from './workspace/synchro';
 import './styles.css';
 
 async function demarrer() {
-  await initialiserLangues();
-  const moteur = await chargerMoteur();
-  const espace = creerEspace(moteur.module, { stockage: globalThis.localStorage });
+  const [, moteur, medium] = await Promise.all([
+    initialiserLangues(),
+    chargerMoteur(),
+    ouvrirStockageIndexedDb(globalThis.indexedDB, { local: globalThis.localStorage }),
+  ]);
+  performance.mark('ovrelia:stockage-lu');
+  // Without IndexedDB (private modes, some web views) localStorage holds everything, as it always did.
+  const espace = creerEspace(moteur.module, { stockage: medium ?? globalThis.localStorage, differer: true });
+  ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
   espace.purger();
+  performance.mark('ovrelia:magasins-restaures');
   const service = new ClientService();
   const synchro = new Synchronisation(espace, (methode, chemin, corps) => service.brute(methode, chemin, corps));
   const compte = new Compte(service, synchro);

@@ -15,7 +15,10 @@ namespace {
 
 using emscripten::val;
 
-// localStorage (or a stand-in) seen through the page's functions.
+// The page's storage medium seen through its functions. Texts cross as UTF-8
+// bytes copied in one block each way: embind's std::string conversion walks
+// the text one character at a time in JavaScript, which for a take-off of
+// several megabytes costs more than building the text.
 class StockageJs : public ovrelia::Stockage {
  public:
   explicit StockageJs(val ports) : ports_(std::move(ports)) {}
@@ -23,10 +26,13 @@ class StockageJs : public ovrelia::Stockage {
   std::optional<std::string> lire(const std::string& cle) override {
     val v = ports_.call<val>("lire", cle);
     if (v.isNull() || v.isUndefined()) return std::nullopt;
-    return v.as<std::string>();
+    if (v.isString()) return v.as<std::string>();
+    std::string octets(v["length"].as<std::size_t>(), '\0');
+    vueSur(octets).call<void>("set", v);
+    return octets;
   }
   bool ecrire(const std::string& cle, const std::string& valeur) override {
-    return ports_.call<bool>("ecrire", cle, valeur);
+    return ports_.call<bool>("ecrire", cle, vueSur(valeur).call<val>("slice"));
   }
   void effacer(const std::string& cle) override { ports_.call<void>("effacer", cle); }
   std::vector<std::string> cles() override {
@@ -34,6 +40,11 @@ class StockageJs : public ovrelia::Stockage {
   }
 
  private:
+  // A Uint8Array over the module's memory: valid only until the memory grows.
+  static val vueSur(const std::string& texte) {
+    return val(emscripten::typed_memory_view(texte.size(), reinterpret_cast<const unsigned char*>(texte.data())));
+  }
+
   val ports_;
 };
 
@@ -45,6 +56,7 @@ class EspaceMoteur {
     p.maintenant = [ports] { return ports.call<std::string>("maintenant"); };
     p.nouvelId = [ports] { return ports.call<std::string>("nouvelId"); };
     p.journal = [ports](const std::string& m) { ports.call<void>("journal", m); };
+    p.ecritureDifferee = ports["differer"].isTrue();
     api_ = std::make_unique<ovrelia::EspaceApi>(std::move(p), [ports](const std::string& magasin) {
       ports.call<void>("notifier", magasin);
     });
@@ -52,6 +64,8 @@ class EspaceMoteur {
   std::string appeler(const std::string& operation, const std::string& argumentsJson) {
     return api_->appeler(operation, argumentsJson);
   }
+  // Writes the stores changed since the last call (deferred writes only).
+  bool ecrireEnAttente() { return api_->espace().ecrireEnAttente(); }
 
  private:
   StockageJs stockage_;
@@ -76,7 +90,8 @@ EMSCRIPTEN_BINDINGS(ovrelia) {
   emscripten::function("appeler", &ovrelia::appeler);
   emscripten::class_<EspaceMoteur>("EspaceMoteur")
       .constructor<val>()
-      .function("appeler", &EspaceMoteur::appeler);
+      .function("appeler", &EspaceMoteur::appeler)
+      .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente);
   emscripten::class_<MetreEnMemoire>("MetreEnMemoire")
       .constructor<std::string>()
       .function("calculer", &MetreEnMemoire::calculer)

@@ -67,9 +67,13 @@ const std::vector<std::string>& Espace::nomsDesMagasins() {
   return noms;
 }
 
-Espace::Espace(Ports ports) : ports_(std::move(ports)) {
+Espace::Espace(Ports ports) : portsMagasins_(ports), ports_(std::move(ports)) {
+  if (ports_.stockage) {
+    ordonne_ = std::make_unique<StockageOrdonne>(*ports_.stockage, [this] { ecrireEnAttente(); });
+    ports_.stockage = ordonne_.get();
+  }
   auto ajouter = [&](const char* nom, const char* cle, Valeur defauts, RegleFusion fusion) {
-    magasins_.emplace(nom, std::make_unique<Magasin>(cle, std::move(defauts), std::move(fusion), ports_));
+    magasins_.emplace(nom, std::make_unique<Magasin>(cle, std::move(defauts), std::move(fusion), portsMagasins_));
   };
   ajouter("affaires", "ovrelia.affaires.prototype", registreVide(), fusionRegistre);
   ajouter("ressources", "ovrelia.ressources.prototype", unChamp("etat", ressourcesParDefaut()), fusionParDefaut);
@@ -81,10 +85,10 @@ Espace::Espace(Ports ports) : ports_(std::move(ports)) {
   ajouter("onglets", "ovrelia.onglets", unChamp("onglets", Valeur::tableau()), fusionOnglets);
 
   metre_.magasin = std::make_unique<Magasin>("ovrelia.metre.prototype", unChamp("metres", Valeur::objet()),
-                                             fusionParDefaut, ports_);
+                                             fusionParDefaut, portsMagasins_);
   metre_.champ = "metres";
   metre_.parDefaut = metreVide;
-  prix_.magasin = std::make_unique<Magasin>("ovrelia.prix.prototype", unChamp("projets", Valeur::objet()), fusionPrix, ports_);
+  prix_.magasin = std::make_unique<Magasin>("ovrelia.prix.prototype", unChamp("projets", Valeur::objet()), fusionPrix, portsMagasins_);
   prix_.champ = "projets";
   prix_.parDefaut = prixParDefaut;
 
@@ -99,6 +103,12 @@ Magasin& Espace::magasin(std::string_view nom) {
   return *it->second;
 }
 
+bool Espace::ecrireEnAttente() {
+  bool reussi = true;
+  for (const std::string& nom : nomsDesMagasins()) reussi = magasin(nom).ecrireSiEnAttente() && reussi;
+  return reussi;
+}
+
 void Espace::purgerUneFois() {
   static const char* const kAffairesPurgees[] = {
       "7d1b3c2e-5a8f-4c1e-9b2d-1f3a4c5e6d70", "2a6c8e0f-1b3d-4f5a-8c7e-9d0b1a2c3e41",
@@ -106,7 +116,8 @@ void Espace::purgerUneFois() {
   if (!ports_.stockage || !ports_.stockage->disponible()) return;
   if (ports_.stockage->lire(kClePurge)) return;
   for (const char* id : kAffairesPurgees) supprimerAffaire(id);
-  ports_.stockage->ecrire(kClePurge, ports_.maintenant());  // a failure here is ignored
+  // Written after the stores' deletions (ports_ orders them); a failure here is ignored.
+  ports_.stockage->ecrire(kClePurge, ports_.maintenant());
 }
 
 // --- Registry ---------------------------------------------------------------

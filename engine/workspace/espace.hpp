@@ -7,6 +7,7 @@
 #include "workspace/historique.hpp"
 #include "workspace/magasin.hpp"
 #include "workspace/ports.hpp"
+#include "workspace/stockage_ordonne.hpp"
 
 #include <functional>
 #include <map>
@@ -38,7 +39,12 @@ class Espace {
   static const std::vector<std::string>& nomsDesMagasins();
   Magasin& magasin(std::string_view nom);
   const Valeur& registre() { return magasin("affaires").etat(); }
+  // The host's ports; writes through this storage come after the stores' waiting writes.
   Ports& ports() { return ports_; }
+
+  // Writes every store with a waiting change (see Ports::ecritureDifferee).
+  // False when a write failed: that store stays waiting for the next call.
+  bool ecrireEnAttente();
 
   // The one-time purge run at start-up.
   void purgerUneFois();
@@ -89,6 +95,10 @@ class Espace {
   const MagasinAffaires* parAffaire(std::string_view nom) const;
   void fixerDocument(MagasinAffaires& m, std::string_view affaire, const Valeur& doc);
 
+  // The stores write through the host's storage itself; everyone else
+  // through ordonne_.
+  Ports portsMagasins_;
+  std::unique_ptr<StockageOrdonne> ordonne_;
   Ports ports_;
   std::map<std::string, std::unique_ptr<Magasin>, std::less<>> magasins_;
   MagasinAffaires metre_;

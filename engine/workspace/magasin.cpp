@@ -50,12 +50,24 @@ void Magasin::ecrire() {
     ports_.journal(cle_ + " : stockage indisponible, changement gardé en mémoire");
     return;
   }
+  enAttente_ = true;
+  if (!ports_.ecritureDifferee) ecrireSiEnAttente();
+}
+
+bool Magasin::ecrireSiEnAttente() {
+  if (!enAttente_) return true;
+  if (!ports_.stockage || !ports_.stockage->disponible()) return false;
   std::string texte;
   texte.reserve(256);
   texte += "{\"state\":";
   etat_.ecrireJson(texte);
   texte += ",\"version\":0}";
-  if (!ports_.stockage->ecrire(cle_, texte)) ports_.journal(cle_ + " : écriture refusée, changement gardé en mémoire");
+  if (!ports_.stockage->ecrire(cle_, texte)) {
+    ports_.journal(cle_ + " : écriture refusée, changement gardé en mémoire");
+    return false;
+  }
+  enAttente_ = false;
+  return true;
 }
 
 int Magasin::abonner(Ecouteur ecouteur) {

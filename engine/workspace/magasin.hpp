@@ -1,5 +1,8 @@
-// A persisted store: an immutable state written through to its storage key
-// after every change and restored from it at start.
+// A persisted store: an immutable state restored from its storage key at start
+// and written to it after every change, at once or, when the host defers
+// writes, at the host's next call of ecrireSiEnAttente (the text is then built
+// from the state of that moment, so a deferred write never stores an older
+// state than the one in memory).
 //
 // The stored value is an envelope {"state": <persisted fields>, "version": 0}.
 // A value that is not JSON, or an envelope of another version, gives the
@@ -38,9 +41,13 @@ class Magasin {
   void fusionner(const Valeur& partiel);
   // Replaces the whole state, then writes (nothing happens for the same value).
   void remplacer(const Valeur& etat);
-  // Writes the current state again (used after in-memory history changes that
-  // the sync must see).
+  // Marks the persisted fields to be written; writes them at once unless the
+  // host defers writes.
   void ecrire();
+  // Writes the persisted fields when a change waits. False when the write
+  // failed: the change stays marked and is tried again at the next call.
+  bool ecrireSiEnAttente();
+  bool enAttente() const { return enAttente_; }
 
   int abonner(Ecouteur ecouteur);
   void desabonner(int jeton);
@@ -52,6 +59,7 @@ class Magasin {
   Ports& ports_;
   Valeur etat_;
   unsigned long long revision_ = 0;
+  bool enAttente_ = false;
   std::vector<std::pair<int, Ecouteur>> ecouteurs_;
   int prochainJeton_ = 1;
 };

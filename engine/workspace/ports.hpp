@@ -1,6 +1,7 @@
 // What the workspace needs from its host: a key-value storage, a clock, fresh
-// ids and a log. The page implements them with localStorage, Date and
-// crypto.randomUUID; native code with a file or memory and the system clock.
+// ids and a log. The page implements them over IndexedDB (localStorage when it
+// cannot be opened), Date and crypto.randomUUID; native code with a file or
+// memory and the system clock.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,10 @@ struct Ports {
   std::function<std::string()> maintenant;  // ISO-8601 UTC with milliseconds
   std::function<std::string()> nouvelId;    // random UUID
   std::function<void(const std::string&)> journal = [](const std::string&) {};
+  // False: every change is written at once. True: a change only marks its
+  // store and the host calls Espace::ecrireEnAttente, so that a burst of
+  // changes costs one serialisation of the store instead of one per change.
+  bool ecritureDifferee = false;
 };
 
 }  // namespace ovrelia

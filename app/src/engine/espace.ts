@@ -3,7 +3,7 @@
 // through named operations and re-renders on change notifications.
 import type { EngineModule, EspaceMoteurNatif } from './generated/ovrelia-engine.mjs';
 import { lireReponse } from './moteur';
-import { stockageNavigateur, type StockageCleValeur } from './stockage-navigateur';
+import { stockageNavigateur, type PortStockage, type StockageCleValeur } from './stockage-navigateur';
 import type { CalculMetre, Metre } from './types';
 
 export type NomMagasin =
@@ -11,7 +11,10 @@ export type NomMagasin =
   | 'couts' | 'versions' | 'parametres' | 'modeles' | 'onglets';
 
 export interface PortsEspace {
-  stockage: StockageCleValeur | null | undefined;
+  /** The medium (see stockage-indexeddb.ts), or a Storage-like object used as it is (localStorage, test stand-ins). */
+  stockage: PortStockage | StockageCleValeur | null | undefined;
+  /** Changes only mark their store; `ecrireEnAttente` writes them (see stockage-ecritures.ts). Default: written at once. */
+  differer?: boolean;
   maintenant?: () => string;
   nouvelId?: () => string;
   journal?: (message: string) => void;
@@ -51,13 +54,21 @@ export class EspaceDeTravail {
   private readonly ecouteurs = new Map<NomMagasin, Set<() => void>>();
   private readonly revisions = new Map<NomMagasin, number>();
   private readonly caches = new Map<string, { revision: number; valeur: unknown }>();
+  private readonly ecouteursDeTout = new Set<() => void>();
+  private readonly stockage: PortStockage;
   private enAttente = new Set<NomMagasin>();
   private profondeur = 0;
 
   constructor(module: EngineModule, ports: PortsEspace) {
-    const stockage = stockageNavigateur(ports.stockage);
+    const s = ports.stockage && 'lire' in ports.stockage ? ports.stockage : stockageNavigateur(ports.stockage);
+    this.stockage = s;
     this.natif = new module.EspaceMoteur({
-      ...stockage,
+      disponible: () => s.disponible(),
+      lire: (cle) => s.lire(cle),
+      ecrire: (cle, valeur) => s.ecrire(cle, valeur),
+      effacer: (cle) => s.effacer(cle),
+      cles: () => s.cles(),
+      differer: ports.differer === true,
       maintenant: ports.maintenant ?? (() => new Date().toISOString()),
       nouvelId: ports.nouvelId ?? (() => crypto.randomUUID()),
       journal: ports.journal ?? ((m: string) => console.warn(`[ovrelia] ${m}`)),
@@ -80,8 +91,27 @@ export class EspaceDeTravail {
         const changes = this.enAttente;
         this.enAttente = new Set();
         for (const nom of changes) for (const e of [...(this.ecouteurs.get(nom) ?? [])]) e();
+        for (const e of [...this.ecouteursDeTout]) e();
       }
     }
+  }
+
+  /** Called once after every engine call that changed any store. */
+  abonnerTout(ecouteur: () => void): () => void {
+    this.ecouteursDeTout.add(ecouteur);
+    return () => this.ecouteursDeTout.delete(ecouteur);
+  }
+
+  /** Writes the stores changed since the last call (deferred writes); false when a write failed and waits. */
+  ecrireEnAttente(): boolean {
+    return this.natif.ecrireEnAttente();
+  }
+
+  /** The same, then waits until the medium holds everything (a medium that writes in the background). */
+  async enregistrer(): Promise<boolean> {
+    const ecrits = this.ecrireEnAttente();
+    const gardes = (await this.stockage.enregistrer?.()) ?? true;
+    return ecrits && gardes;
   }
 
   /** Subscribes to one store; returns the unsubscribe function (useSyncExternalStore's contract). */

@@ -2,17 +2,19 @@
 declare module '*/generated/ovrelia-engine.mjs' {
   export interface PortsNatifs {
     disponible(): boolean;
-    lire(cle: string): string | null;
-    ecrire(cle: string, valeur: string): boolean;
+    lire(cle: string): string | Uint8Array | null;
+    ecrire(cle: string, valeur: Uint8Array): boolean;
     effacer(cle: string): void;
     cles(): string[];
     maintenant(): string;
     nouvelId(): string;
     journal(message: string): void;
     notifier(magasin: string): void;
+    differer?: boolean;
   }
   export interface EspaceMoteurNatif {
     appeler(operation: string, argumentsJson: string): string;
+    ecrireEnAttente(): boolean;
     delete(): void;
   }
   export interface EngineModule {

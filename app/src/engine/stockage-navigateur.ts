@@ -9,7 +9,27 @@ export interface StockageCleValeur {
   readonly length: number;
 }
 
-export function stockageNavigateur(stockage: StockageCleValeur | null | undefined) {
+/** A stored text, or its UTF-8 bytes as the engine hands them over. */
+export type ValeurStockee = string | Uint8Array;
+
+/** What the engine calls, synchronously. */
+export interface PortStockage {
+  disponible(): boolean;
+  lire(cle: string): ValeurStockee | null;
+  ecrire(cle: string, valeur: ValeurStockee): boolean;
+  effacer(cle: string): void;
+  cles(): string[];
+  /** Media that write in the background: resolves once every change so far is kept (false: some failed and wait). */
+  enregistrer?(): Promise<boolean>;
+}
+
+const decodeur = new TextDecoder();
+
+export function enTexte(valeur: ValeurStockee): string {
+  return typeof valeur === 'string' ? valeur : decodeur.decode(valeur);
+}
+
+export function stockageNavigateur(stockage: StockageCleValeur | null | undefined): PortStockage {
   const disponible = (() => {
     if (!stockage) return false;
     try {
@@ -30,9 +50,9 @@ export function stockageNavigateur(stockage: StockageCleValeur | null | undefine
         return null;
       }
     },
-    ecrire(cle: string, valeur: string): boolean {
+    ecrire(cle: string, valeur: ValeurStockee): boolean {
       try {
-        stockage?.setItem(cle, valeur);
+        stockage?.setItem(cle, enTexte(valeur));
         return !!stockage;
       } catch {
         return false;
