@@ -133,7 +133,7 @@ export class StockageIndexedDb implements PortStockage {
   private envoyer() {
     const lot = [...this.aEcrire].filter(([cle, n]) => this.enCours.get(cle) !== n);
     if (lot.length === 0) return;
-    let tx: IDBTransaction;
+    let tx: IDBTransaction | undefined;
     try {
       tx = this.base.transaction(NOM_MAGASIN, 'readwrite');
       const magasin = tx.objectStore(NOM_MAGASIN);
@@ -143,20 +143,27 @@ export class StockageIndexedDb implements PortStockage {
         else magasin.put(v, cle);
       }
     } catch (e) {
+      // Nothing of this lot is kept: it all goes again with the next one.
+      try {
+        tx?.abort();
+      } catch {
+        /* already finished */
+      }
       this.journal(`écriture IndexedDB impossible, changements gardés en mémoire : ${String(e)}`);
       return;
     }
+    const transaction = tx;
     for (const [cle, n] of lot) this.enCours.set(cle, n);
     const fin = (reussi: boolean) => {
       for (const [cle, n] of lot) {
         if (this.enCours.get(cle) === n) this.enCours.delete(cle);
         if (reussi && this.aEcrire.get(cle) === n) this.aEcrire.delete(cle);
       }
-      if (!reussi) this.journal(`écriture IndexedDB refusée (${tx.error?.name ?? 'abandon'}), changements gardés en mémoire`);
+      if (!reussi) this.journal(`écriture IndexedDB refusée (${transaction.error?.name ?? 'abandon'}), changements gardés en mémoire`);
     };
     const envoi: Promise<void> = new Promise((ok) => {
-      tx.oncomplete = () => ok(fin(true));
-      tx.onabort = () => ok(fin(false));
+      transaction.oncomplete = () => ok(fin(true));
+      transaction.onabort = () => ok(fin(false));
     });
     this.envois.add(envoi);
     void envoi.then(() => this.envois.delete(envoi));

@@ -1,0 +1,134 @@
+import { IDBFactory } from 'fake-indexeddb';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { chargerMoteurNode } from './charger-en-node';
+import { creerEspace } from './espace';
+import type { Moteur } from './moteur';
+import { StockageDeTest } from './stockage-de-test';
+import { ouvrirStockageIndexedDb, type StockageIndexedDb } from './stockage-indexeddb';
+import { enTexte } from './stockage-navigateur';
+
+const silence = () => {};
+
+function ouvrir(fabrique: IDBFactory, local = new StockageDeTest()) {
+  return ouvrirStockageIndexedDb(fabrique as unknown as globalThis.IDBFactory, { local, journal: silence });
+}
+
+const enveloppe = (state: object) => JSON.stringify({ state, version: 0 });
+
+let moteur: Moteur;
+beforeAll(async () => {
+  moteur = await chargerMoteurNode();
+});
+
+describe('IndexedDB medium', () => {
+  it('moves the engine keys out of localStorage once and leaves the page keys there', async () => {
+    const fabrique = new IDBFactory();
+    const local = new StockageDeTest();
+    const registre = enveloppe({ affaires: { a: { id: 'a', nom: 'Marché de Bouaké', statut: 'brouillon' } }, ordre: ['a'] });
+    local.setItem('ovrelia.affaires.prototype', registre);
+    local.setItem('ovrelia.cache.organisation', 'org-1');
+    local.setItem('ovrelia.sauvegarde.2026-12-13T10:00:00.000Z', '{"raison":"conflit"}');
+    local.setItem('ovrelia.langue', 'ar');
+    local.setItem('ovrelia.import.dernier', '{}');
+
+    const medium = (await ouvrir(fabrique, local))!;
+    expect(medium.lire('ovrelia.affaires.prototype')).toBe(registre);
+    expect([...local.valeurs.keys()].sort()).toEqual(['ovrelia.import.dernier', 'ovrelia.langue']);
+    // Page keys are still read and written through localStorage.
+    expect(medium.lire('ovrelia.langue')).toBe('ar');
+    medium.ecrire('ovrelia.import.dernier', '{"n":2}');
+    expect(local.getItem('ovrelia.import.dernier')).toBe('{"n":2}');
+
+    // A second start reads them from the base; nothing is migrated again.
+    local.setItem('ovrelia.langue', 'fr');
+    const relu = (await ouvrir(fabrique, local))!;
+    expect(relu.lire('ovrelia.affaires.prototype')).toBe(registre);
+    expect(relu.lire('ovrelia.cache.organisation')).toBe('org-1');
+    expect(relu.cles()).toEqual(
+      expect.arrayContaining(['ovrelia.affaires.prototype', 'ovrelia.sauvegarde.2026-12-13T10:00:00.000Z', 'ovrelia.langue']),
+    );
+  });
+
+  it('keeps bytes, texts and removals across a restart, latest value winning', async () => {
+    const fabrique = new IDBFactory();
+    const medium = (await ouvrir(fabrique))!;
+    const octets = new TextEncoder().encode(enveloppe({ onglets: [{ id: 'x', titre: 'Gros œuvre – R+1 ✓' }] }));
+    medium.ecrire('ovrelia.onglets', new TextEncoder().encode('{"ancien":1}'));
+    medium.ecrire('ovrelia.onglets', octets);
+    medium.ecrire('ovrelia.synchro.connus', '[]');
+    medium.ecrire('ovrelia.purge.remplissage-1', '2026-12-13T10:00:00.000Z');
+    medium.effacer('ovrelia.purge.remplissage-1');
+    expect(await medium.enregistrer()).toBe(true);
+
+    const relu = (await ouvrir(fabrique))!;
+    expect(enTexte(relu.lire('ovrelia.onglets')!)).toBe(enTexte(octets));
+    expect(relu.lire('ovrelia.synchro.connus')).toBe('[]');
+    expect(relu.lire('ovrelia.purge.remplissage-1')).toBeNull();
+  });
+
+  it('keeps a write the base refused and writes it with the next one', async () => {
+    const fabrique = new IDBFactory();
+    const medium = (await ouvrir(fabrique))!;
+    const base = (medium as unknown as { base: IDBDatabase }).base;
+    const transaction = base.transaction.bind(base);
+    let refuser = true;
+    base.transaction = ((...a: Parameters<IDBDatabase['transaction']>) => {
+      const tx = transaction(...a);
+      // Like a full disk: the transaction aborts after its requests were queued.
+      if (refuser) queueMicrotask(() => tx.abort());
+      return tx;
+    }) as IDBDatabase['transaction'];
+
+    medium.ecrire('ovrelia.metre.prototype', enveloppe({ metres: { a: 1 } }));
+    expect(await medium.enregistrer()).toBe(false);
+    expect(medium.lire('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 1 } }));
+    expect((await ouvrir(fabrique))!.lire('ovrelia.metre.prototype')).toBeNull();
+
+    refuser = false;
+    medium.ecrire('ovrelia.onglets', enveloppe({ onglets: [] }));
+    expect(await medium.enregistrer()).toBe(true);
+    const relu = (await ouvrir(fabrique))!;
+    expect(relu.lire('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 1 } }));
+    expect(relu.lire('ovrelia.onglets')).toBe(enveloppe({ onglets: [] }));
+  });
+
+  it.each([
+    ['no IndexedDB', () => undefined],
+    ['open throws', () => ({ open: () => { throw new DOMException('refusé', 'SecurityError'); } })],
+    ['open never answers', () => ({ open: () => ({}) })],
+    ['open fails', () => ({ open: () => { const r: Record<string, unknown> = { error: new DOMException('x', 'InvalidStateError') }; setTimeout(() => (r.onerror as () => void)()); return r; } })],
+  ])('gives way to localStorage when %s', async (_cas, fabrique) => {
+    const local = new StockageDeTest();
+    local.setItem('ovrelia.onglets', enveloppe({ onglets: [] }));
+    const medium = await ouvrirStockageIndexedDb(fabrique() as unknown as globalThis.IDBFactory, {
+      local,
+      journal: silence,
+      delaiOuvertureMs: 50,
+    });
+    expect(medium).toBeNull();
+    expect(local.getItem('ovrelia.onglets')).toBe(enveloppe({ onglets: [] }));
+  });
+
+  it('restores a workspace written with deferred writes by a previous instance', async () => {
+    const fabrique = new IDBFactory();
+    let medium: StockageIndexedDb = (await ouvrir(fabrique))!;
+    const espace = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
+    const a = espace.creerAffaire({ nom: 'Château d’eau de Ségou' });
+    const { id: lot } = espace.appliquerMetre(a, { operation: 'ajouterLot', arguments: { selection: null } });
+    for (const designation of ['Fondations', 'Fût', 'Cuve « 500 m³ »']) {
+      espace.appliquerMetre(a, { operation: 'modifierChamps', arguments: { changements: [{ id: lot!, champs: { designation } }] } });
+    }
+    expect(medium.lire('ovrelia.metre.prototype')).toBeNull();
+    expect(await espace.enregistrer()).toBe(true);
+    const attendu = espace.metre(a);
+    espace.detruire();
+
+    medium = (await ouvrir(fabrique))!;
+    expect(medium.lire('ovrelia.metre.prototype')).toBeInstanceOf(Uint8Array);
+    const suite = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
+    expect(suite.metre(a)).toEqual(attendu);
+    expect(suite.metre(a).noeuds[lot!]).toMatchObject({ designation: 'Cuve « 500 m³ »' });
+    expect(suite.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau de Ségou']);
+    suite.detruire();
+  });
+});
