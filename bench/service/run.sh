@@ -44,10 +44,22 @@ if [ "${1:-}" = "--une-base" ]; then
     echo "| $nom | $label | $rps | $p50 | $p99 | ${erreurs:-0} | $charge |"
   }
 
+  # SQLite: the largest size its write-ahead log file reaches during the PUTs.
+  journal=${base#sqlite:}-wal
+  if [ "$journal" != "$base-wal" ]; then
+    (while sleep 0.2; do stat -c %s "$journal" 2>/dev/null || true; done) >"$travail/journal-$nom.txt" &
+    echantillons=$!
+    trap 'kill $pid $echantillons 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
+  fi
+
   jeton=$(inscrire "ecrit-$nom-$$")
   mesurer "PUT 10 Ko" -s bench/service/put.lua "$url" -- "$jeton"
   jeton=$(inscrire "rythme-$nom-$$")  # fresh keys: the first run's would answer 409
   mesurer "PUT 10 Ko ($RYTHME par seconde)" -s bench/service/put.lua "$url" -- "$jeton" "$RYTHME" "$fils_wrk"
+  if [ -n "${echantillons:-}" ]; then
+    kill "$echantillons"
+    sort -n "$travail/journal-$nom.txt" | tail -1 >"$travail/journal-max-$nom.txt"
+  fi
 
   # Pulls in a second organisation holding 50 documents of 10 KB.
   jeton=$(inscrire "lit-$nom-$$")
@@ -65,7 +77,7 @@ fi
 
 [ -x "$service" ] || { echo "construisez d'abord : cmake --build --preset native" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "wrk manque (tools/paquets/service.txt)" >&2; exit 1; }
-rm -f "$travail"/banc-*.db*
+rm -f "$travail"/banc-*.db* "$travail"/journal-*.txt
 {
   echo "Service, $(date -u +%Y-%m-%d), $(nproc) cœurs, wrk -t2 -c64 -d${DUREE}s sur 127.0.0.1"
   echo
@@ -73,5 +85,9 @@ rm -f "$travail"/banc-*.db*
   echo "|---|---|---|---|---|---|---|"
   "$0" --une-base "sqlite:$travail/banc-$$.db" SQLite
   service/tests/avec_postgres.sh "$travail/postgresql" bash -c '"$0" --une-base "$OVRELIA_TEST_BASE" PostgreSQL' "$0"
+  echo
+  journal_max=$(cat "$travail/journal-max-SQLite.txt" 2>/dev/null || echo 0)
+  echo "Charge en fin de mesure : $(cut -d' ' -f1-3 /proc/loadavg)." \
+    "Journal SQLite (WAL) pendant les PUT : au plus $((${journal_max:-0} / 1048576)) Mio."
 } | tee "$travail/resultats.md"
 rm -f "$travail"/banc-*.db*
