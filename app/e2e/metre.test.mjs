@@ -47,8 +47,32 @@ function affaireDeLAdresse(page) {
   return decodeURIComponent(new URL(page.url()).pathname.split('/')[2]);
 }
 
+/**
+ * A store as the page keeps it on the machine (IndexedDB, written shortly
+ * after a burst of changes): what waits is written first, as when the page is left.
+ */
 async function lireStockage(page, cle) {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k)), cle);
+  return page.evaluate(async (k) => {
+    window.dispatchEvent(new Event('pagehide'));
+    await new Promise((r) => setTimeout(r, 50));
+    const attendre = (r) => new Promise((ok, ko) => ((r.onsuccess = () => ok(r.result)), (r.onerror = () => ko(r.error))));
+    const base = await attendre(indexedDB.open('ovrelia'));
+    const v = await attendre(base.transaction('cles').objectStore('cles').get(k));
+    base.close();
+    return v === undefined ? null : JSON.parse(typeof v === 'string' ? v : new TextDecoder().decode(v));
+  }, cle);
+}
+
+async function ecrireStockage(page, cle, valeur) {
+  await page.evaluate(
+    async ({ k, v }) => {
+      const attendre = (r) => new Promise((ok, ko) => ((r.onsuccess = () => ok(r.result)), (r.onerror = () => ko(r.error))));
+      const base = await attendre(indexedDB.open('ovrelia'));
+      await attendre(base.transaction('cles', 'readwrite').objectStore('cles').put(JSON.stringify(v), k));
+      base.close();
+    },
+    { k: cle, v: valeur },
+  );
 }
 
 async function metreStocke(page) {
@@ -293,12 +317,9 @@ test('the take-off is read-only once the bid is handed in; French, English and A
 
   // The bid is handed in elsewhere: the registry now says `remise` (no screen sets a status yet).
   const affaire = affaireDeLAdresse(page);
-  await page.evaluate((id) => {
-    const cle = 'ovrelia.affaires.prototype';
-    const registre = JSON.parse(localStorage.getItem(cle));
-    registre.state.affaires[id].statut = 'remise';
-    localStorage.setItem(cle, JSON.stringify(registre));
-  }, affaire);
+  const registre = await lireStockage(page, 'ovrelia.affaires.prototype');
+  registre.state.affaires[affaire].statut = 'remise';
+  await ecrireStockage(page, 'ovrelia.affaires.prototype', registre);
   await page.reload();
   await page.getByText("L'offre est remise : reprenez l'étude pour modifier").waitFor();
   const avant = await metreStocke(page);

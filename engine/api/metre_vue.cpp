@@ -52,7 +52,6 @@ void VueDuMetre::suivre(const Valeur& metre) {
   if (revision_ > 0 && metre_.memeValeur(metre)) return;
   metre_ = metre;
   ++revision_;
-  calculAJour_ = false;
   // The order and the counts only depend on the child lists: an edit of a
   // record's fields keeps them.
   if (!base_["enfants"].memeValeur(metre_["enfants"])) {
@@ -61,12 +60,33 @@ void VueDuMetre::suivre(const Valeur& metre) {
   }
 }
 
-const CalculMetre& VueDuMetre::calcul() {
-  if (!calculAJour_) {
-    calcul_ = calculerMetre(metre_);
-    calculAJour_ = true;
+const VueDuMetre::CalculPoste* VueDuMetre::calculDuPoste(std::string_view id) {
+  const Valeur* poste = noeudDe(metre_, id);
+  if (!poste || typeDe(*poste) != "poste") return nullptr;
+  const Valeur* trouvee = metre_["enfants"].trouver(id);
+  Valeur enfants = trouvee ? *trouvee : Valeur::tableau();
+  std::vector<Valeur> lignes;
+  lignes.reserve(enfants.elements().size());
+  for (const Valeur& e : enfants.elements()) {
+    const Valeur* n = noeudDe(metre_, e.texte());
+    if (n && typeDe(*n) == "ligne") lignes.push_back(*n);
   }
-  return *calcul_;
+  auto it = calculs_.find(std::string(id));
+  if (it != calculs_.end()) {
+    const CalculPoste& c = it->second;
+    bool memes = c.poste.memeValeur(*poste) && c.enfants.memeValeur(enfants) && c.lignes.size() == lignes.size();
+    for (std::size_t i = 0; memes && i < lignes.size(); ++i) memes = c.lignes[i].memeValeur(lignes[i]);
+    if (memes) return &c;
+  }
+  CalculPoste c{*poste, enfants, std::move(lignes), {}, {}};
+  const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste, "unite"));
+  std::vector<const Valeur*> refs;
+  for (const Valeur& l : c.lignes) {
+    refs.push_back(&l);
+    c.resultatsLignes.insert_or_assign(std::string(texteDe(l, "id")), quantiteLigne(l, dimensions));
+  }
+  c.resultat = quantitePoste(*poste, refs);
+  return &(calculs_[std::string(id)] = std::move(c));
 }
 
 void VueDuMetre::construireStructure() {
@@ -159,18 +179,19 @@ Valeur VueDuMetre::rangeeEnValeur(const Rangee& r, const Valeur& noeud) {
   Valeur resultat;
   if (r.type == 'g') {
     const Valeur* poste = noeudDe(metre_, texteDe(noeud, "parent"));
-    if (poste && typeDe(*poste) == "poste") unitePoste = Valeur(texteDe(*poste, "unite"));
-    const auto& lignes = calcul().lignes;
-    auto it = lignes.find(r.id);
-    if (it != lignes.end()) resultat = resultatLigneEnValeur(it->second);
+    if (poste && typeDe(*poste) == "poste") {
+      unitePoste = Valeur(texteDe(*poste, "unite"));
+      if (const CalculPoste* c = calculDuPoste(texteDe(noeud, "parent"))) {
+        auto it = c->resultatsLignes.find(std::string(r.id));
+        if (it != c->resultatsLignes.end()) resultat = resultatLigneEnValeur(it->second);
+      }
+    }
   } else {
     auto c = comptes_.find(r.id);
     Comptes n = c == comptes_.end() ? Comptes{} : c->second;
     comptes = Valeur::objet({{"sousLots", Valeur::entier(n.sousLots)}, {"postes", Valeur::entier(n.postes)}, {"lignes", Valeur::entier(n.lignes)}});
     if (r.type == 'p') {
-      const auto& postes = calcul().postes;
-      auto it = postes.find(r.id);
-      if (it != postes.end()) resultat = resultatPosteEnValeur(it->second);
+      if (const CalculPoste* c = calculDuPoste(r.id)) resultat = resultatPosteEnValeur(c->resultat);
     }
   }
   return Valeur::objet({{"id", Valeur(r.id)},

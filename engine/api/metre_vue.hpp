@@ -1,8 +1,10 @@
 // The take-off as the editor's grid reads it: the rows in display order for
 // an index range, one node with its place in the tree, the units in use.
-// Everything that needs the whole tree (display order, descendant counts,
-// the computation) is built once per take-off value and kept, so that a
-// change costs the page the few rows it shows, not the whole document.
+// What needs the whole tree (display order, descendant counts) is built once
+// per change of the child lists and kept; quantities are computed per poste
+// when a row asks for them and kept while the poste's records keep their
+// identity. A change thus costs the page the few rows it shows, not the
+// whole document.
 #pragma once
 
 #include "core/valeur.hpp"
@@ -39,10 +41,16 @@ class VueDuMetre {
   // Codes of the known units of the postes, most used first, ties in table order.
   Valeur unitesUtilisees() const;
 
-  // The computation of the current value, reusing the previous one where the records kept their identity.
-  const CalculMetre& calcul();
-
  private:
+  // A poste's results, valid while its record, its child list and its lignes' records keep their identity.
+  struct CalculPoste {
+    Valeur poste;
+    Valeur enfants;
+    std::vector<Valeur> lignes;
+    ResultatPoste resultat;
+    std::unordered_map<std::string, ResultatLigne> resultatsLignes;
+  };
+
   struct Comptes {
     int sousLots = 0;
     int postes = 0;
@@ -61,11 +69,12 @@ class VueDuMetre {
   // Brings the structure and the order up to date for this collapsed set.
   void preparer(const std::vector<std::string>& replies);
   Valeur rangeeEnValeur(const Rangee& r, const Valeur& noeud);
+  // Results are computed for the postes the page asks about, and kept.
+  const CalculPoste* calculDuPoste(std::string_view id);
 
   Valeur metre_;
   long long revision_ = 0;
-  std::optional<CalculMetre> calcul_;
-  bool calculAJour_ = false;
+  std::unordered_map<std::string, CalculPoste> calculs_;
 
   // Built from base_ (a take-off value with the same `enfants`): types and descendant counts.
   Valeur base_;
