@@ -110,7 +110,9 @@ Decimal::Decimal(bool negative, BigInt coefficient, std::int64_t exponent)
 Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx) {
   if (coefficient.is_zero()) return Decimal();
   BigInt scratch;
-  if (coefficient >= pow10Ref(ctx.precision, scratch)) {
+  // Below 2^128 a coefficient has at most 39 digits: nothing to round at the usual precision.
+  const bool court = coefficient.backend().size() * sizeof(boost::multiprecision::limb_type) <= 16 && ctx.precision >= 39;
+  if (!court && coefficient >= pow10Ref(ctx.precision, scratch)) {
     std::int64_t drop = digitCount(coefficient) - ctx.precision;
     coefficient = dropDigits(coefficient, drop, negative, ctx.rounding);
     exponent += drop;
@@ -306,9 +308,41 @@ Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& c
   return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
 }
 
+// Both coefficients under 2^64: long division producing 19 digits at a time
+// in 128 bits, stopping as soon as the remainder is zero (an exact quotient
+// then needs no zeros shed) or enough digits are known for the rounding.
+Decimal Decimal::divCourte(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
+  const unsigned long long diviseur = b.coefficient_.convert_to<unsigned long long>();
+  const unsigned long long dividende = a.coefficient_.convert_to<unsigned long long>();
+  constexpr unsigned long long k1e19 = 10'000'000'000'000'000'000ULL;
+  unsigned long long reste = dividende % diviseur;
+  BigInt quotient = dividende / diviseur;
+  std::int64_t exponent = a.exponent_ - b.exponent_;
+  std::int64_t chiffres = quotient.is_zero() ? 0 : digitCount(quotient);
+  while (reste != 0 && chiffres < ctx.precision + 1) {
+    U128 t = static_cast<U128>(reste) * k1e19;
+    auto morceau = static_cast<unsigned long long>(t / diviseur);
+    reste = static_cast<unsigned long long>(t % diviseur);
+    int pas = 19;
+    if (reste == 0) {
+      while (morceau % 10 == 0) morceau /= 10, --pas;  // morceau > 0 since t > 0
+    }
+    quotient *= pas == 19 ? k1e19 : kPuissances64[pas];
+    quotient += morceau;
+    exponent -= pas;
+    chiffres = chiffres == 0 ? (quotient.is_zero() ? 0 : digitCount(quotient)) : chiffres + pas;
+  }
+  if (reste != 0) {  // a final sticky digit for the rounding
+    quotient = quotient * 10 + 1;
+    exponent -= 1;
+  }
+  return finish(a.negative_ != b.negative_, std::move(quotient), exponent, ctx);
+}
+
 Decimal Decimal::div(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   if (b.isZero()) throw DecimalRangeError("Division par zéro");
   if (a.isZero()) return Decimal();
+  if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) return divCourte(a, b, ctx);
   // Scale the dividend so the quotient has at least precision + 1 digits; a
   // non-zero remainder becomes a final sticky digit for the rounding.
   std::int64_t shift = ctx.precision + 1 + digitCount(b.coefficient_) - digitCount(a.coefficient_);

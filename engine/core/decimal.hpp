@@ -17,7 +17,12 @@
 
 namespace ovrelia {
 
-using BigInt = boost::multiprecision::cpp_int;
+// Coefficients of up to 320 bits live inside the value: a 40-digit number
+// needs 133 bits, the product of two of them 266, so the arithmetic of the
+// common case never allocates. Larger ones spill to the heap.
+using BigInt = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
+    320, 0, boost::multiprecision::signed_magnitude, boost::multiprecision::unchecked,
+    std::allocator<boost::multiprecision::limb_type>>>;
 
 enum class RoundingMode {
   Up,           // away from zero
@@ -100,6 +105,7 @@ class Decimal {
  private:
   Decimal(bool negative, BigInt coefficient, std::int64_t exponent);
   static Decimal parseGeneral(std::string_view text);
+  static Decimal divCourte(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
   static Decimal addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
   static Decimal finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx);
   std::int64_t adjustedExponent() const;  // exponent of the most significant digit

@@ -3,42 +3,58 @@
 #include "core/calc_error.hpp"
 #include "core/texte.hpp"
 
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace ovrelia {
 namespace {
 
 struct Token {
   enum Kind { Number, Operator } kind;
-  char op = 0;       // '+', '-', '*', '/', '(' or ')' for operators
-  std::string text;  // number text as typed, or the operator symbol
+  char op = 0;            // '+', '-', '*', '/', '(' or ')' for operators
+  std::string_view text;  // number text as typed, or the operator symbol
   Decimal value;
 };
 
+// Formulas are short: their tokens and stacks stay on the stack.
+using Tokens = boost::container::small_vector<Token, 16>;
+
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+std::string_view symbole(char op) {
+  static const char symboles[] = "+-*/()";
+  const char* p = std::strchr(symboles, op);
+  return std::string_view(p, 1);
+}
 
 Token readNumber(std::string_view f, std::size_t& pos) {
   std::size_t start = pos;
-  while (pos < f.size() && (isDigit(static_cast<unsigned char>(f[pos])) || f[pos] == '.' || f[pos] == ',')) ++pos;
-  std::string raw(f.substr(start, pos - start));
   std::size_t separators = 0;
-  std::string normalised;
-  for (char c : raw) {
-    if (c == '.' || c == ',') {
-      ++separators;
-      normalised.push_back('.');
-    } else {
-      normalised.push_back(c);
-    }
+  while (pos < f.size() && (isDigit(static_cast<unsigned char>(f[pos])) || f[pos] == '.' || f[pos] == ',')) {
+    if (f[pos] == '.' || f[pos] == ',') ++separators;
+    ++pos;
   }
-  if (separators > 1) throw CalcError("Nombre invalide : " + raw);
-  if (normalised.front() == '.') normalised.insert(normalised.begin(), '0');
-  return Token{Token::Number, 0, raw, Decimal::parse(normalised)};
+  std::string_view raw = f.substr(start, pos - start);
+  if (separators > 1) throw CalcError("Nombre invalide : " + std::string(raw));
+  // A decimal comma reads as a point.
+  char court[64];
+  std::string long_;
+  char* normalise = court;
+  if (raw.size() > sizeof court) {
+    long_.assign(raw);
+    normalise = long_.data();
+  } else {
+    std::memcpy(court, raw.data(), raw.size());
+  }
+  if (separators == 1) *std::find(normalise, normalise + raw.size(), ',') = '.';
+  return Token{Token::Number, 0, raw, Decimal::parse(std::string_view(normalise, raw.size()))};
 }
 
-std::vector<Token> tokenize(std::string_view f) {
-  std::vector<Token> tokens;
+Tokens tokenize(std::string_view f) {
+  Tokens tokens;
   for (std::size_t pos = 0; pos < f.size();) {
     std::size_t next = pos;
     char32_t c = nextCodePoint(f, next);
@@ -63,7 +79,7 @@ std::vector<Token> tokenize(std::string_view f) {
         throw CalcError("Caractère non autorisé : " + ch);
       }
     }
-    tokens.push_back(Token{Token::Operator, op, std::string(1, op), Decimal()});
+    tokens.push_back(Token{Token::Operator, op, symbole(op), Decimal()});
     pos = next;
   }
   return tokens;
@@ -78,7 +94,7 @@ std::vector<Token> tokenize(std::string_view f) {
 // as soon as its right factor is complete.
 class Evaluator {
  public:
-  Decimal run(const std::vector<Token>& tokens) {
+  Decimal run(const Tokens& tokens) {
     std::size_t i = 0;
     for (;;) {
       // Expecting a factor.
@@ -95,7 +111,7 @@ class Evaluator {
         ++openGroups_;
         continue;
       } else {
-        throw CalcError("Symbole inattendu : " + t.text);
+        throw CalcError("Symbole inattendu : " + std::string(t.text));
       }
       // Expecting an operator, a closing parenthesis or the end.
       for (;;) {
@@ -123,7 +139,7 @@ class Evaluator {
         // A value where an operator should be: inside parentheses the group
         // is left open; at the top level the token is left over.
         if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
-        throw CalcError("Symbole inattendu : " + n.text);
+        throw CalcError("Symbole inattendu : " + std::string(n.text));
       }
     }
   }
@@ -141,7 +157,7 @@ class Evaluator {
         ops_.pop_back();
       } else if (op == '*' || op == '/') {
         ops_.pop_back();
-        Decimal right = values_.back();
+        Decimal right = std::move(values_.back());
         values_.pop_back();
         Decimal& left = values_.back();
         if (op == '*') {
@@ -162,14 +178,14 @@ class Evaluator {
     while (!ops_.empty() && (ops_.back() == '+' || ops_.back() == '-')) {
       char op = ops_.back();
       ops_.pop_back();
-      Decimal right = values_.back();
+      Decimal right = std::move(values_.back());
       values_.pop_back();
       values_.back() = op == '+' ? values_.back() + right : values_.back() - right;
     }
   }
 
-  std::vector<Decimal> values_;
-  std::vector<char> ops_;
+  boost::container::small_vector<Decimal, 8> values_;
+  boost::container::small_vector<char, 16> ops_;
   std::size_t openGroups_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "takeoff/calcul_json.hpp"
 
-#include <algorithm>
-
 namespace ovrelia {
 
 Valeur resultatLigneEnValeur(const ResultatLigne& r) {
@@ -18,26 +16,13 @@ Valeur resultatPosteEnValeur(const ResultatPoste& r) {
                         {"lignesEnErreur", Valeur::entier(r.lignesEnErreur)}});
 }
 
-namespace {
-
-template <class Carte>
-std::vector<typename Carte::const_pointer> triees(const Carte& carte) {
-  std::vector<typename Carte::const_pointer> out;
-  out.reserve(carte.size());
-  for (const auto& entree : carte) out.push_back(&entree);
-  std::sort(out.begin(), out.end(), [](auto a, auto b) { return a->first < b->first; });
-  return out;
-}
-
-}  // namespace
-
 Valeur calculMetreEnValeur(const CalculMetre& calcul) {
   std::vector<Membre> lignes;
   lignes.reserve(calcul.lignes.size());
-  for (const auto* e : triees(calcul.lignes)) lignes.emplace_back(std::string(e->first), resultatLigneEnValeur(e->second));
+  for (const auto& e : calcul.lignes) lignes.emplace_back(std::string(e.id), resultatLigneEnValeur(e.resultat));
   std::vector<Membre> postes;
   postes.reserve(calcul.postes.size());
-  for (const auto* e : triees(calcul.postes)) postes.emplace_back(std::string(e->first), resultatPosteEnValeur(e->second));
+  for (const auto& e : calcul.postes) postes.emplace_back(std::string(e.id), resultatPosteEnValeur(e.resultat));
   return Valeur::objet({{"lignes", Valeur::objet(std::move(lignes))}, {"postes", Valeur::objet(std::move(postes))}});
 }
 
@@ -50,11 +35,11 @@ std::string calculMetreEnJson(const CalculMetre& calcul) {
   };
   out += "{\"lignes\":{";
   bool premier = true;
-  for (const auto* e : triees(calcul.lignes)) {
+  for (const auto& e : calcul.lignes) {
     if (!premier) out.push_back(',');
     premier = false;
-    cle(e->first);
-    const ResultatLigne& r = e->second;
+    cle(e.id);
+    const ResultatLigne& r = e.resultat;
     if (r.ok) {
       out += "{\"ok\":true,\"quantite\":\"";
       out += r.quantite.toString();
@@ -65,11 +50,11 @@ std::string calculMetreEnJson(const CalculMetre& calcul) {
   }
   out += "},\"postes\":{";
   premier = true;
-  for (const auto* e : triees(calcul.postes)) {
+  for (const auto& e : calcul.postes) {
     if (!premier) out.push_back(',');
     premier = false;
-    cle(e->first);
-    const ResultatPoste& r = e->second;
+    cle(e.id);
+    const ResultatPoste& r = e.resultat;
     out += "{\"lignesEnErreur\":";
     out += std::to_string(r.lignesEnErreur);
     out += ",\"origine\":";

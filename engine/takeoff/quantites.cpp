@@ -4,10 +4,74 @@
 #include "core/formule.hpp"
 #include "core/nombres.hpp"
 
+#include <cstdint>
+
 namespace ovrelia {
 namespace {
 
 bool estVide(std::string_view s) { return trimmed(s).empty(); }
+
+std::string_view texteSeul(const Valeur& v) { return v.estTexte() ? std::string_view(v.texte()) : std::string_view(); }
+
+// The fields a ligne's quantity depends on, read in one pass over its record
+// (cheaper than one lookup per field on every ligne of a large take-off).
+struct ChampsLigne {
+  std::string_view formule, nombre;
+  std::string_view dimensions[3];  // by Dimension: longueur, largeur, hauteur
+  bool deduction = false;
+};
+
+ChampsLigne lireLigne(const Valeur& ligne) {
+  ChampsLigne c;
+  ligne.pourChaqueMembre([&](const std::string& nom, const Valeur& v) {
+    switch (nom.size()) {
+      case 6:
+        if (nom == "nombre") c.nombre = texteSeul(v);
+        break;
+      case 7:
+        if (nom == "formule") c.formule = texteSeul(v);
+        else if (nom == "largeur") c.dimensions[static_cast<int>(Dimension::Largeur)] = texteSeul(v);
+        else if (nom == "hauteur") c.dimensions[static_cast<int>(Dimension::Hauteur)] = texteSeul(v);
+        break;
+      case 8:
+        if (nom == "longueur") c.dimensions[static_cast<int>(Dimension::Longueur)] = texteSeul(v);
+        break;
+      case 9:
+        if (nom == "deduction") c.deduction = v.booleen();
+        break;
+      default: break;
+    }
+  });
+  return c;
+}
+
+ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& dimensions) {
+  ResultatLigne r;
+  try {
+    Decimal valeur;
+    if (!estVide(c.formule)) {
+      valeur = evaluerFormule(c.formule);
+    } else {
+      valeur = nombreSaisi(c.nombre).value_or(Decimal(1));
+      for (Dimension d : dimensions) {
+        auto facteur = nombreSaisi(c.dimensions[static_cast<int>(d)]);
+        if (!facteur) {
+          r.erreur = "incomplet";
+          r.dimension = d;
+          r.message = std::string("Dimension manquante : ") + nomDimension(d);
+          return r;
+        }
+        valeur *= *facteur;
+      }
+    }
+    r.ok = true;
+    r.quantite = c.deduction ? -valeur.abs() : std::move(valeur);
+  } catch (const CalcError& e) {
+    r.erreur = "invalide";
+    r.message = e.what();
+  }
+  return r;
+}
 
 ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne*>& lignes) {
   ResultatPoste r;
@@ -17,7 +81,7 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
       if (l->ok) somme += l->quantite;
       else ++r.lignesEnErreur;
     }
-    r.quantite = somme;
+    r.quantite = std::move(somme);
     r.origine = "calculee";
     return r;
   }
@@ -33,6 +97,34 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
   return r;
 }
 
+// The first eight bytes of an id as a number in the same order as the
+// text: most comparisons while searching ids stop there.
+std::uint64_t prefixeDe(std::string_view id) {
+  std::uint64_t p = 0;
+  for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+  return p;
+}
+
+struct NoeudVu {
+  std::string_view id;
+  const Valeur* noeud;
+  std::uint64_t prefixe = prefixeDe(id);
+};
+
+// Position of `id` among nodes sorted by id, or -1.
+std::ptrdiff_t indexDe(const std::vector<NoeudVu>& noeuds, std::string_view id) {
+  const std::uint64_t p = prefixeDe(id);
+  auto it = std::lower_bound(noeuds.begin(), noeuds.end(), id, [p](const NoeudVu& n, std::string_view cle) {
+    return n.prefixe != p ? n.prefixe < p : n.id < cle;
+  });
+  return it != noeuds.end() && it->id == id ? it - noeuds.begin() : -1;
+}
+
+bool memeListe(const Valeur* a, const Valeur* b) {
+  if (!a || !b) return a == b;
+  return a->memeValeur(*b);
+}
+
 }  // namespace
 
 ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) {
@@ -40,71 +132,87 @@ ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) 
 }
 
 ResultatLigne quantiteLigne(const Valeur& ligne, const std::vector<Dimension>& dimensions) {
-  ResultatLigne r;
-  try {
-    Decimal valeur;
-    std::string_view formule = texteDe(ligne, "formule");
-    if (!estVide(formule)) {
-      valeur = evaluerFormule(formule);
-    } else {
-      valeur = nombreSaisi(texteDe(ligne, "nombre")).value_or(Decimal(1));
-      for (Dimension d : dimensions) {
-        auto facteur = nombreSaisi(texteDe(ligne, nomDimension(d)));
-        if (!facteur) {
-          r.erreur = "incomplet";
-          r.dimension = d;
-          r.message = std::string("Dimension manquante : ") + nomDimension(d);
-          return r;
-        }
-        valeur *= *facteur;
-      }
-    }
-    r.ok = true;
-    r.quantite = ligne["deduction"].booleen() ? -valeur.abs() : valeur;
-  } catch (const CalcError& e) {
-    r.erreur = "invalide";
-    r.message = e.what();
-  }
-  return r;
+  return calculerLigne(lireLigne(ligne), dimensions);
 }
 
 ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*>& lignes) {
+  const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(poste, "unite"));
   std::vector<ResultatLigne> resultats;
   resultats.reserve(lignes.size());
-  for (const Valeur* l : lignes) resultats.push_back(quantiteLigne(*l, texteDe(poste, "unite")));
+  for (const Valeur* l : lignes) resultats.push_back(quantiteLigne(*l, dimensions));
   std::vector<const ResultatLigne*> refs;
   for (const ResultatLigne& r : resultats) refs.push_back(&r);
   return agreger(poste, refs);
 }
 
-CalculMetre calculerMetre(const Valeur& metre) {
+CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   CalculMetre calcul;
   calcul.metre = metre;
   const Valeur& noeuds = calcul.metre["noeuds"];
-  calcul.lignes.reserve(noeuds.nombreDeMembres());
-  // One pass to index the lignes by id: cheaper than a lookup in the sorted
-  // node map for each of them.
-  std::unordered_map<std::string_view, const Valeur*> lignes;
+  const Valeur& listes = calcul.metre["enfants"];
+
+  // Nodes come in id order: the lignes found here are sorted for lookups.
+  std::vector<NoeudVu> lignes, postes;
   lignes.reserve(noeuds.nombreDeMembres());
-  std::vector<std::pair<const std::string*, const Valeur*>> postes;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     std::string_view type = typeDe(noeud);
-    if (type == "ligne") lignes.emplace(id, &noeud);
-    else if (type == "poste") postes.emplace_back(&id, &noeud);
+    if (type == "ligne") lignes.push_back({id, &noeud});
+    else if (type == "poste") postes.push_back({id, &noeud});
   });
+
+  std::vector<ResultatLigne> resultats(lignes.size());
+  std::vector<char> calculee(lignes.size(), 0);
+  std::vector<std::size_t> indices;
   std::vector<const ResultatLigne*> refs;
-  for (const auto& [idPoste, noeudPoste] : postes) {
-    const std::string& id = *idPoste;
-    const Valeur& noeud = *noeudPoste;
-    refs.clear();
-    const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(noeud, "unite"));
-    for (const Valeur& enfant : enfantsDe(calcul.metre, id)) {
-      auto trouvee = lignes.find(enfant.texte());
-      if (trouvee == lignes.end()) continue;
-      auto [it, _] = calcul.lignes.insert_or_assign(std::string_view(enfant.texte()), quantiteLigne(*trouvee->second, dimensions));
-      refs.push_back(&it->second);
+  std::vector<const ResultatDe<ResultatLigne>*> anciennes;
+  auto& sortiePostes = calcul.postes.entrees();
+  sortiePostes.reserve(postes.size());
+
+  for (const NoeudVu& poste : postes) {
+    const Valeur* liste = listes.trouver(poste.id);
+    indices.clear();
+    if (liste) {
+      for (const Valeur& enfant : liste->elements()) {
+        std::ptrdiff_t i = indexDe(lignes, enfant.texte());
+        if (i >= 0) indices.push_back(static_cast<std::size_t>(i));
+      }
     }
-    calcul.postes.emplace(std::string_view(id), agreger(noeud, refs));
+
+    // The earlier result stands when nothing it was computed from changed.
+    const ResultatDe<ResultatPoste>* avant = precedent ? precedent->postes.entree(poste.id) : nullptr;
+    bool reprise = avant && avant->noeud->memeValeur(*poste.noeud) && memeListe(avant->enfants, liste);
+    anciennes.clear();
+    for (std::size_t k = 0; reprise && k < indices.size(); ++k) {
+      const NoeudVu& l = lignes[indices[k]];
+      const ResultatDe<ResultatLigne>* a = precedent->lignes.entree(l.id);
+      reprise = a && a->noeud->memeValeur(*l.noeud);
+      anciennes.push_back(a);
+    }
+    // A child that stopped being a ligne changed the count.
+    reprise = reprise && avant->lignes == indices.size();
+
+    if (reprise) {
+      for (std::size_t k = 0; k < indices.size(); ++k) {
+        resultats[indices[k]] = anciennes[k]->resultat;
+        calculee[indices[k]] = 1;
+      }
+      sortiePostes.push_back({poste.id, poste.noeud, liste, avant->resultat, indices.size()});
+      continue;
+    }
+    const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
+    refs.clear();
+    for (std::size_t i : indices) {
+      resultats[i] = calculerLigne(lireLigne(*lignes[i].noeud), dimensions);
+      calculee[i] = 1;
+      refs.push_back(&resultats[i]);
+    }
+    sortiePostes.push_back({poste.id, poste.noeud, liste, agreger(*poste.noeud, refs), indices.size()});
+  }
+
+  auto& sortieLignes = calcul.lignes.entrees();
+  sortieLignes.reserve(lignes.size());
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    if (calculee[i]) sortieLignes.push_back({lignes[i].id, lignes[i].noeud, nullptr, std::move(resultats[i]), 0});
   }
   return calcul;
 }

@@ -6,10 +6,10 @@
 #include "takeoff/metre.hpp"
 #include "takeoff/unites.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace ovrelia {
@@ -28,11 +28,51 @@ struct ResultatPoste {
   int lignesEnErreur = 0;
 };
 
-// Keys are views of the ids inside `metre`, which the computation keeps alive.
+// Results by node id, in id order. `noeud` (and `enfants` for a poste) are the
+// records the result was computed from, inside the computation's take-off:
+// the next computation reuses a result whose records kept their identity.
+template <class R>
+struct ResultatDe {
+  std::string_view id;
+  const Valeur* noeud = nullptr;
+  const Valeur* enfants = nullptr;
+  R resultat;
+  std::size_t lignes = 0;  // for a poste: how many of its children are lignes
+};
+
+template <class R>
+class TableParId {
+ public:
+  using Entree = ResultatDe<R>;
+  const R* trouver(std::string_view id) const {
+    const Entree* e = entree(id);
+    return e ? &e->resultat : nullptr;
+  }
+  const Entree* entree(std::string_view id) const {
+    auto it = std::lower_bound(entrees_.begin(), entrees_.end(), id,
+                               [](const Entree& e, std::string_view cle) { return e.id < cle; });
+    return it != entrees_.end() && it->id == id ? &*it : nullptr;
+  }
+  const R& at(std::string_view id) const {
+    const R* r = trouver(id);
+    if (!r) throw std::out_of_range("résultat inconnu");
+    return *r;
+  }
+  std::size_t size() const { return entrees_.size(); }
+  auto begin() const { return entrees_.begin(); }
+  auto end() const { return entrees_.end(); }
+  // Entries must be appended in id order.
+  std::vector<Entree>& entrees() { return entrees_; }
+
+ private:
+  std::vector<Entree> entrees_;
+};
+
+// Ids are views inside `metre`, which the computation keeps alive.
 struct CalculMetre {
   Valeur metre;
-  std::unordered_map<std::string_view, ResultatLigne> lignes;
-  std::unordered_map<std::string_view, ResultatPoste> postes;
+  TableParId<ResultatLigne> lignes;
+  TableParId<ResultatPoste> postes;
 };
 
 // `ligne` and `poste` are take-off records; a missing field reads as empty.
@@ -40,7 +80,11 @@ ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste);
 // The same with the dimensions of the poste's unit already looked up.
 ResultatLigne quantiteLigne(const Valeur& ligne, const std::vector<Dimension>& dimensions);
 ResultatPoste quantitePoste(const Valeur& poste, const std::vector<const Valeur*>& lignes);
-CalculMetre calculerMetre(const Valeur& metre);
+
+// The quantities of the whole take-off. With `precedent` (a computation of an
+// earlier value of the same take-off), every poste whose record, child list
+// and lignes kept their identity keeps its results without computing them.
+CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent = nullptr);
 
 // The dimensions of the ligne's poste's unit; none when the parent is not a poste.
 std::optional<std::vector<Dimension>> dimensionsDeLigne(const Valeur& metre, std::string_view ligneId);

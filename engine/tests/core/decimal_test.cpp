@@ -49,6 +49,36 @@ TEST(Decimal, ArithmeticRoundsOnceToFortyDigits) {
   EXPECT_THROW(D("1") / D("0"), DecimalRangeError);
 }
 
+// Short operands take a 64-bit division path; the same values written with
+// coefficients above 2^64 take the general one: both must agree exactly, at
+// every precision and rounding mode (exact quotients, repeating ones, ties).
+TEST(Decimal, ShortDivisionAgreesWithTheGeneralOne) {
+  std::uint64_t graine = 88172645463325252ULL;
+  auto suivant = [&] {
+    graine ^= graine << 13, graine ^= graine >> 7, graine ^= graine << 17;
+    return graine;
+  };
+  const Decimal m = Decimal::parse("36472996377170786403");  // 3^41, over 2^64: x/y = xm/ym
+  const DecimalContext exact{200};
+  const RoundingMode modes[] = {RoundingMode::HalfUp, RoundingMode::HalfEven, RoundingMode::Down, RoundingMode::Ceiling};
+  for (int precision : {5, 20, 40, 60}) {
+    for (RoundingMode mode : modes) {
+      DecimalContext ctx{precision, mode};
+      for (int i = 0; i < 400; ++i) {
+        std::uint64_t x = suivant() >> (suivant() % 60), y = (suivant() >> (suivant() % 63)) | 1;
+        if (i % 4 == 0) y = std::uint64_t{1} << (suivant() % 40);  // exact quotients
+        if (i % 7 == 0) y = 5 * (1 + suivant() % 1000);
+        Decimal a = Decimal::parse(std::to_string(x) + "e-" + std::to_string(suivant() % 12));
+        Decimal b = Decimal::parse((i % 2 ? "-" : "") + std::to_string(y) + "e-" + std::to_string(suivant() % 6));
+        if (a.isZero()) continue;
+        Decimal court = Decimal::div(a, b, ctx);
+        ASSERT_EQ(court.toString(), Decimal::div(Decimal::mul(a, m, exact), Decimal::mul(b, m, exact), ctx).toString())
+            << a.toString() << " / " << b.toString() << " at " << precision;
+      }
+    }
+  }
+}
+
 TEST(Decimal, RoundingAndComparison) {
   EXPECT_EQ(D("2.5").roundToPlaces(0).toString(), "3");
   EXPECT_EQ(D("-2.5").roundToPlaces(0).toString(), "-3");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ovrelia {
 namespace {
 
@@ -104,6 +106,43 @@ TEST(CalculerMetre, WholeTakeOffFromJson) {
 
   EXPECT_EQ(dimensionsDeLigne(m, "a")->size(), 2u);
   EXPECT_FALSE(dimensionsDeLigne(m, "P1"));
+}
+
+// A computation that reuses an earlier one gives exactly what a new one gives,
+// whatever changed between the two values: a field, a unit, lignes added,
+// removed or moved to another poste, a ligne turned into something else.
+TEST(CalculerMetre, ReusingAnEarlierComputationChangesNothing) {
+  Valeur m = Valeur::depuisJson(R"({
+    "noeuds": {
+      "P1": {"id":"P1","parent":"racine","type":"poste","unite":"m²"},
+      "P2": {"id":"P2","parent":"racine","type":"poste","unite":"ml","quantiteSaisie":"7"},
+      "a": {"id":"a","parent":"P1","type":"ligne","longueur":"3,5","largeur":"4"},
+      "b": {"id":"b","parent":"P1","type":"ligne","formule":"10/3","deduction":true},
+      "c": {"id":"c","parent":"P1","type":"ligne","longueur":"2"}
+    },
+    "enfants": {"racine": ["P1","P2"], "P1": ["a","b","c"], "P2": []}
+  })");
+  int n = 0;
+  auto nouvelId = [&] { return "n" + std::to_string(++n); };
+  using Edition = std::function<Valeur(const Valeur&)>;
+  const std::pair<const char*, Edition> editions[] = {
+      {"field", [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"a","champs":{"longueur":"5"}}])")); }},
+      {"unit", [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"P1","champs":{"unite":"ml"}}])")); }},
+      {"added", [&](const Valeur& v) { return ajouterLigneMetre(v, std::string_view("P2"), nouvelId)->metre; }},
+      {"moved", [](const Valeur& v) { return deplacer(v, "P2", -1); }},
+      {"removed", [](const Valeur& v) { return supprimerNoeud(v, "a"); }},
+      {"retyped", [](const Valeur& v) { return v.avec("noeuds", v["noeuds"].avec("b", noeudDe(v, "b")->avec("type", "note"))); }},
+      {"nothing", [](const Valeur& v) { return v; }},
+  };
+  CalculMetre precedent = calculerMetre(m);
+  for (const auto& [quoi, editer] : editions) {
+    Valeur avant = m;
+    m = editer(m);
+    EXPECT_EQ(m.memeValeur(avant), std::string_view(quoi) == "nothing") << quoi;
+    CalculMetre repris = calculerMetre(m, &precedent);
+    EXPECT_EQ(calculMetreEnJson(repris), calculMetreEnJson(calculerMetre(m))) << quoi;
+    precedent = std::move(repris);
+  }
 }
 
 TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {
