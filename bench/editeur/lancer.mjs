@@ -146,8 +146,9 @@ async function mesurerDefilement(page) {
 /**
  * Where one commit's time goes at the engine's boundary: the same WebAssembly
  * engine under Node, on a workspace holding the same take-off, doing what the
- * page does for one typed length (the field update, stored as the page's
- * local storage would, then the take-off and its computation read back).
+ * page does for one typed length (the field update, its storage write
+ * deferred as in the page, then the row count, the rows in view and the
+ * selected node read back through the take-off view).
  */
 async function decomposer(lignes) {
   const module = await createOvreliaEngine({ wasmBinary: readFileSync(join(racine, 'app', 'src', 'engine', 'generated', 'ovrelia-engine.wasm')) });
@@ -162,25 +163,35 @@ async function decomposer(lignes) {
     nouvelId: () => crypto.randomUUID(),
     journal: () => {},
     notifier: () => {},
+    differer: true,
   });
   const appeler = (op, a) => espace.appeler(op, JSON.stringify(a));
   const metre = genererMetre({ lignes, postes: lignes / 10 });
   const affaire = JSON.parse(appeler('affaires.creer', { champs: { nom: 'Banc' } })).resultat;
   appeler('magasin.fusionner', { magasin: 'metre', etat: { metres: { [affaire]: metre } } });
-  const ligne = Object.values(metre.noeuds).find((n) => n.type === 'ligne' && n.formule === '' && n.longueur !== '');
-  const etapes = { ecriture: [], lectureMetre: [], calcul: [] };
+  const mesurables = Object.values(metre.noeuds).filter((n) => n.type === 'ligne' && n.formule === '' && n.longueur !== '');
+  const ligne = mesurables[Math.floor(mesurables.length / 2)];
+  const vue = { affaire, replies: [] };
+  const index = JSON.parse(appeler('metre.vue.noeud', { ...vue, id: ligne.id })).resultat.index;
+  const etapes = { ecriture: [], lectureVue: [], lectureMetre: [], calcul: [] };
   for (let i = 0; i < 13; i++) {
     const t0 = performance.now();
     appeler('metre.appliquer', { affaire, operation: 'modifierChamps', arguments: { changements: [{ id: ligne.id, champs: { longueur: String(i + 2) } }] } });
     const t1 = performance.now();
-    JSON.parse(appeler('document', { magasin: 'metre', affaire }));
+    JSON.parse(appeler('metre.vue.etat', vue));
+    JSON.parse(appeler('metre.vue.rangees', { ...vue, debut: Math.max(0, index - 80), fin: index + 80 }));
+    JSON.parse(appeler('metre.vue.noeud', { ...vue, id: ligne.id }));
     const t2 = performance.now();
-    JSON.parse(appeler('metre.calcul', { affaire }));
+    // What the page read per commit before the view: the whole take-off and the whole computation.
+    JSON.parse(appeler('document', { magasin: 'metre', affaire }));
     const t3 = performance.now();
+    JSON.parse(appeler('metre.calcul', { affaire }));
+    const t4 = performance.now();
     if (i < 3) continue;
     etapes.ecriture.push(t1 - t0);
-    etapes.lectureMetre.push(t2 - t1);
-    etapes.calcul.push(t3 - t2);
+    etapes.lectureVue.push(t2 - t1);
+    etapes.lectureMetre.push(t3 - t2);
+    etapes.calcul.push(t4 - t3);
   }
   espace.delete();
   return Object.fromEntries(Object.entries(etapes).map(([k, v]) => [k, stats(v).mediane]));
@@ -207,7 +218,7 @@ async function main() {
       console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
       console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
       console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
-      console.log(`  engine boundary per commit (Node, medians): field update and storage ${ms(moteur.ecriture)}, take-off read ${ms(moteur.lectureMetre)}, computation read ${ms(moteur.calcul)}`);
+      console.log(`  engine boundary per commit (Node, medians): field update (write deferred) ${ms(moteur.ecriture)}, view read (count, 160 rows, node) ${ms(moteur.lectureVue)}; no longer read by the page: whole take-off ${ms(moteur.lectureMetre)}, whole computation ${ms(moteur.calcul)}`);
       await page.close();
     }
   } finally {
