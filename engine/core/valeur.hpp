@@ -10,6 +10,8 @@
 // re-serialises what changed.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -108,13 +110,16 @@ struct BlocTableau {
 };
 
 // Members sorted by name, split in blocks of at most kTailleMorceau members.
+// A record (a few members, one block) is read through as few pointers as
+// possible: its block pointer and its first members are held inline, which
+// matters when a computation walks thousands of records not in cache.
 struct BlocObjet {
-  std::vector<std::shared_ptr<const Morceau>> morceaux;
+  boost::container::small_vector<std::shared_ptr<const Morceau>, 1> morceaux;
   std::size_t taille = 0;
 };
 
 struct Morceau {
-  std::vector<Membre> membres;
+  boost::container::small_vector<Membre, 16> membres;
   mutable std::string json;  // cached "name":value,... text, for small blocks
   mutable bool jsonCalcule = false;
 };
