@@ -240,7 +240,7 @@ const Valeur* Valeur::trouver(std::string_view nom) const {
   if (m.membres.size() <= 16) {
     // Small records: most names are rejected by their length alone.
     for (const Membre& membre : m.membres) {
-      if (membre.first.size() == nom.size() && std::string_view(membre.first) == nom) return &membre.second;
+      if (memesOctets(membre.first, nom)) return &membre.second;
     }
     return nullptr;
   }

@@ -13,6 +13,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -133,6 +134,24 @@ void Valeur::pourChaqueMembre(F&& f) const {
   for (const auto& m : o->morceaux) {
     for (const Membre& membre : m->membres) f(membre.first, membre.second);
   }
+}
+
+// Equality of two texts compared eight bytes at a time, inline: record field
+// names are short, and a call to memcmp for each one costs more than the
+// comparison itself in WebAssembly.
+inline bool memesOctets(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // Appends `texte` as a JSON string.

@@ -21,27 +21,37 @@ struct ChampsLigne {
   bool deduction = false;
 };
 
-ChampsLigne lireLigne(const Valeur& ligne) {
-  ChampsLigne c;
-  ligne.pourChaqueMembre([&](const std::string& nom, const Valeur& v) {
+// The node's type, and a ligne's fields, in one pass over its record.
+std::string_view lireNoeud(const Valeur& noeud, ChampsLigne& c) {
+  std::string_view type;
+  noeud.pourChaqueMembre([&](const std::string& nom, const Valeur& v) {
     switch (nom.size()) {
+      case 4:
+        if (memesOctets(nom, "type")) type = texteSeul(v);
+        break;
       case 6:
-        if (nom == "nombre") c.nombre = texteSeul(v);
+        if (memesOctets(nom, "nombre")) c.nombre = texteSeul(v);
         break;
       case 7:
-        if (nom == "formule") c.formule = texteSeul(v);
-        else if (nom == "largeur") c.dimensions[static_cast<int>(Dimension::Largeur)] = texteSeul(v);
-        else if (nom == "hauteur") c.dimensions[static_cast<int>(Dimension::Hauteur)] = texteSeul(v);
+        if (memesOctets(nom, "formule")) c.formule = texteSeul(v);
+        else if (memesOctets(nom, "largeur")) c.dimensions[static_cast<int>(Dimension::Largeur)] = texteSeul(v);
+        else if (memesOctets(nom, "hauteur")) c.dimensions[static_cast<int>(Dimension::Hauteur)] = texteSeul(v);
         break;
       case 8:
-        if (nom == "longueur") c.dimensions[static_cast<int>(Dimension::Longueur)] = texteSeul(v);
+        if (memesOctets(nom, "longueur")) c.dimensions[static_cast<int>(Dimension::Longueur)] = texteSeul(v);
         break;
       case 9:
-        if (nom == "deduction") c.deduction = v.booleen();
+        if (memesOctets(nom, "deduction")) c.deduction = v.booleen();
         break;
       default: break;
     }
   });
+  return type;
+}
+
+ChampsLigne lireLigne(const Valeur& ligne) {
+  ChampsLigne c;
+  lireNoeud(ligne, c);
   return c;
 }
 
@@ -109,6 +119,7 @@ struct NoeudVu {
   std::string_view id;
   const Valeur* noeud;
   std::uint64_t prefixe = prefixeDe(id);
+  ChampsLigne champs{};  // for a ligne
 };
 
 // Position of `id` among nodes sorted by id, or -1.
@@ -154,10 +165,13 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   // Nodes come in id order: the lignes found here are sorted for lookups.
   std::vector<NoeudVu> lignes, postes;
   lignes.reserve(noeuds.nombreDeMembres());
+  // Each record is read once, while it is in cache.
+  ChampsLigne champs;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
-    std::string_view type = typeDe(noeud);
-    if (type == "ligne") lignes.push_back({id, &noeud});
-    else if (type == "poste") postes.push_back({id, &noeud});
+    champs = ChampsLigne{};
+    std::string_view type = lireNoeud(noeud, champs);
+    if (type == "ligne") lignes.push_back({id, &noeud, prefixeDe(id), champs});
+    else if (type == "poste") postes.push_back({id, &noeud, prefixeDe(id)});
   });
 
   std::vector<ResultatLigne> resultats(lignes.size());
@@ -202,7 +216,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
     refs.clear();
     for (std::size_t i : indices) {
-      resultats[i] = calculerLigne(lireLigne(*lignes[i].noeud), dimensions);
+      resultats[i] = calculerLigne(lignes[i].champs, dimensions);
       calculee[i] = 1;
       refs.push_back(&resultats[i]);
     }
