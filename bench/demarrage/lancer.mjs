@@ -112,7 +112,7 @@ async function mesurerDemarrages(page, attendu, n) {
   const mesures = [];
   for (let i = 0; i < n; i++) {
     await page.reload({ waitUntil: 'commit' });
-    await page.waitForFunction(() => window.__listePeinte === true, null, { timeout: 120_000 });
+    await page.waitForFunction(() => window.__listePeinte === true, null, { timeout: 600_000 });
     mesures.push(
       await page.evaluate(() => {
         const t = (nom) => performance.getEntriesByName(nom)[0]?.startTime ?? null;
@@ -186,7 +186,7 @@ async function principal() {
   const port = await portLibre();
   const adresseService = `http://127.0.0.1:${port}`;
   process.env.VITE_OVRELIA_SERVICE = adresseService;
-  const { connecter, demarrerService, inscrire, etatSynchro } = await import('../../app/e2e/harnais.mjs');
+  const { demarrerService, inscrire, etatSynchro } = await import('../../app/e2e/harnais.mjs');
   const { lancerNavigateur } = await import('../../app/e2e/navigateur.mjs');
 
   const charge = [loadavg()[0]];
@@ -226,9 +226,14 @@ async function principal() {
 
     const contexte = await navigateur.newContext();
     const page = await contexte.newPage();
-    await connecter(page, adresse, compte);
+    // Signing in waits for the first sync load, which brings the whole workspace.
+    await page.goto(`${adresse}/connexion`);
+    await page.getByLabel('Adresse électronique').fill(compte.email);
+    await page.getByLabel('Mot de passe', { exact: true }).fill(compte.motDePasse);
+    await page.getByRole('button', { name: 'Se connecter' }).click();
+    await page.waitForURL(/\/affaires$/, { timeout: 600_000 });
     await attendreMedium(page, nbAffaires);
-    await page.getByTestId('ligne-affaire').nth(nbAffaires - 1).waitFor({ timeout: 120_000 });
+    await page.getByTestId('ligne-affaire').nth(nbAffaires - 1).waitFor({ timeout: 600_000 });
     await etatSynchro(page, 'Enregistré');
     etape('workspace in the medium');
     await contexte.addInitScript(guetterListe, nbAffaires);
