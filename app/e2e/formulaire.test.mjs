@@ -1,6 +1,6 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { environnement, inscrire } from './harnais.mjs';
+import { environnement, inscrire, lireStockage } from './harnais.mjs';
 
 let env;
 before(async () => {
@@ -9,8 +9,6 @@ before(async () => {
 after(async () => {
   await env?.fermer();
 });
-
-const lireStockage = (page, cle) => page.evaluate((c) => JSON.parse(localStorage.getItem(c)), cle);
 
 test('a new affaire gets its country’s VAT and the library chosen in the dialog', async () => {
   const page = await env.navigateur.newPage();

@@ -127,3 +127,27 @@ export async function inscrire(page, adresse, { nom = 'Awa Traoré', entreprise 
   await page.waitForURL(/\/affaires$/);
   return { email, motDePasse };
 }
+
+/**
+ * A store as the page keeps it on the machine. The page writes shortly after a
+ * burst of changes: what waits is written first, as when the page is left.
+ * A key lives in localStorage when it fits, otherwise in the IndexedDB base.
+ */
+export async function lireStockage(page, cle) {
+  return page.evaluate(async (k) => {
+    window.dispatchEvent(new Event('pagehide'));
+    await new Promise((r) => setTimeout(r, 50));
+    const local = localStorage.getItem(k);
+    if (local !== null) return JSON.parse(local);
+    const attendre = (r) => new Promise((ok, ko) => ((r.onsuccess = () => ok(r.result)), (r.onerror = () => ko(r.error))));
+    const base = await attendre(indexedDB.open('ovrelia'));
+    const v = await attendre(base.transaction('cles').objectStore('cles').get(k));
+    base.close();
+    return v === undefined ? null : JSON.parse(typeof v === 'string' ? v : new TextDecoder().decode(v));
+  }, cle);
+}
+
+/** Replaces a store on the machine, to be read at the next start (localStorage's copy wins there). */
+export async function ecrireStockage(page, cle, valeur) {
+  await page.evaluate(({ k, v }) => localStorage.setItem(k, JSON.stringify(v)), { k: cle, v: valeur });
+}

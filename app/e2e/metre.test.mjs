@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import createOvreliaEngine from '../src/engine/generated/ovrelia-engine.mjs';
-import { captures, environnement, inscrire, racine } from './harnais.mjs';
+import { captures, ecrireStockage, environnement, inscrire, lireStockage, racine } from './harnais.mjs';
 
 let env;
 let moteur;
@@ -45,34 +45,6 @@ async function touches(page, ...suite) {
 
 function affaireDeLAdresse(page) {
   return decodeURIComponent(new URL(page.url()).pathname.split('/')[2]);
-}
-
-/**
- * A store as the page keeps it on the machine (IndexedDB, written shortly
- * after a burst of changes): what waits is written first, as when the page is left.
- */
-async function lireStockage(page, cle) {
-  return page.evaluate(async (k) => {
-    window.dispatchEvent(new Event('pagehide'));
-    await new Promise((r) => setTimeout(r, 50));
-    const attendre = (r) => new Promise((ok, ko) => ((r.onsuccess = () => ok(r.result)), (r.onerror = () => ko(r.error))));
-    const base = await attendre(indexedDB.open('ovrelia'));
-    const v = await attendre(base.transaction('cles').objectStore('cles').get(k));
-    base.close();
-    return v === undefined ? null : JSON.parse(typeof v === 'string' ? v : new TextDecoder().decode(v));
-  }, cle);
-}
-
-async function ecrireStockage(page, cle, valeur) {
-  await page.evaluate(
-    async ({ k, v }) => {
-      const attendre = (r) => new Promise((ok, ko) => ((r.onsuccess = () => ok(r.result)), (r.onerror = () => ko(r.error))));
-      const base = await attendre(indexedDB.open('ovrelia'));
-      await attendre(base.transaction('cles', 'readwrite').objectStore('cles').put(JSON.stringify(v), k));
-      base.close();
-    },
-    { k: cle, v: valeur },
-  );
 }
 
 async function metreStocke(page) {

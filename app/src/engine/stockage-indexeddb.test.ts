@@ -21,54 +21,65 @@ beforeAll(async () => {
 });
 
 describe('IndexedDB medium', () => {
-  it('moves the engine keys out of localStorage once and leaves the page keys there', async () => {
+  it('keeps each engine key in localStorage while it fits, in the base once it does not, never in both', async () => {
     const fabrique = new IDBFactory();
     const local = new StockageDeTest();
     const registre = enveloppe({ affaires: { a: { id: 'a', nom: 'Marché de Bouaké', statut: 'brouillon' } }, ordre: ['a'] });
     local.setItem('ovrelia.affaires.prototype', registre);
-    local.setItem('ovrelia.cache.organisation', 'org-1');
-    local.setItem('ovrelia.sauvegarde.2026-12-13T10:00:00.000Z', '{"raison":"conflit"}');
     local.setItem('ovrelia.langue', 'ar');
-    local.setItem('ovrelia.import.dernier', '{}');
 
     const medium = (await ouvrir(fabrique, local))!;
     expect(medium.lire('ovrelia.affaires.prototype')).toBe(registre);
-    expect([...local.valeurs.keys()].sort()).toEqual(['ovrelia.import.dernier', 'ovrelia.langue']);
-    // Page keys are still read and written through localStorage.
     expect(medium.lire('ovrelia.langue')).toBe('ar');
-    medium.ecrire('ovrelia.import.dernier', '{"n":2}');
-    expect(local.getItem('ovrelia.import.dernier')).toBe('{"n":2}');
 
-    // A second start reads them from the base; nothing is migrated again.
-    local.setItem('ovrelia.langue', 'fr');
-    const relu = (await ouvrir(fabrique, local))!;
+    // localStorage full: the take-off goes to the base, written once its transaction is complete.
+    medium.ecrire('ovrelia.metre.prototype', enveloppe({ metres: { a: 'ancien' } }));
+    local.plein = true;
+    medium.ecrire('ovrelia.metre.prototype', enveloppe({ metres: { a: 'grand' } }));
+    expect(local.getItem('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 'ancien' } }));
+    expect(await medium.enregistrer()).toBe(true);
+    expect(local.getItem('ovrelia.metre.prototype')).toBeNull();
+
+    let relu = (await ouvrir(fabrique, local))!;
+    expect(relu.lire('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 'grand' } }));
     expect(relu.lire('ovrelia.affaires.prototype')).toBe(registre);
-    expect(relu.lire('ovrelia.cache.organisation')).toBe('org-1');
-    expect(relu.cles()).toEqual(
-      expect.arrayContaining(['ovrelia.affaires.prototype', 'ovrelia.sauvegarde.2026-12-13T10:00:00.000Z', 'ovrelia.langue']),
-    );
+
+    // Room again: back to localStorage, and the base's copy goes.
+    local.plein = false;
+    relu.ecrire('ovrelia.metre.prototype', enveloppe({ metres: { a: 'petit' } }));
+    expect(local.getItem('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 'petit' } }));
+    expect(await relu.enregistrer()).toBe(true);
+    local.removeItem('ovrelia.metre.prototype');
+    relu = (await ouvrir(fabrique, local))!;
+    expect(relu.lire('ovrelia.metre.prototype')).toBeNull();
   });
 
   it('keeps bytes, texts and removals across a restart, latest value winning', async () => {
     const fabrique = new IDBFactory();
-    const medium = (await ouvrir(fabrique))!;
+    const local = new StockageDeTest();
+    const medium = (await ouvrir(fabrique, local))!;
     const octets = new TextEncoder().encode(enveloppe({ onglets: [{ id: 'x', titre: 'Gros œuvre – R+1 ✓' }] }));
     medium.ecrire('ovrelia.onglets', new TextEncoder().encode('{"ancien":1}'));
     medium.ecrire('ovrelia.onglets', octets);
     medium.ecrire('ovrelia.synchro.connus', '[]');
     medium.ecrire('ovrelia.purge.remplissage-1', '2026-12-13T10:00:00.000Z');
     medium.effacer('ovrelia.purge.remplissage-1');
+    local.plein = true;
+    medium.ecrire('ovrelia.sauvegarde.2026-12-13T10:00:00.000Z', octets);
     expect(await medium.enregistrer()).toBe(true);
 
-    const relu = (await ouvrir(fabrique))!;
+    const relu = (await ouvrir(fabrique, local))!;
     expect(enTexte(relu.lire('ovrelia.onglets')!)).toBe(enTexte(octets));
     expect(relu.lire('ovrelia.synchro.connus')).toBe('[]');
     expect(relu.lire('ovrelia.purge.remplissage-1')).toBeNull();
+    expect(enTexte(relu.lire('ovrelia.sauvegarde.2026-12-13T10:00:00.000Z')!)).toBe(enTexte(octets));
   });
 
   it('keeps a write the base refused and writes it with the next one', async () => {
     const fabrique = new IDBFactory();
-    const medium = (await ouvrir(fabrique))!;
+    const local = new StockageDeTest();
+    const medium = (await ouvrir(fabrique, local))!;
+    local.plein = true;
     const base = (medium as unknown as { base: IDBDatabase }).base;
     const transaction = base.transaction.bind(base);
     let refuser = true;
@@ -82,12 +93,12 @@ describe('IndexedDB medium', () => {
     medium.ecrire('ovrelia.metre.prototype', enveloppe({ metres: { a: 1 } }));
     expect(await medium.enregistrer()).toBe(false);
     expect(medium.lire('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 1 } }));
-    expect((await ouvrir(fabrique))!.lire('ovrelia.metre.prototype')).toBeNull();
+    expect((await ouvrir(fabrique, local))!.lire('ovrelia.metre.prototype')).toBeNull();
 
     refuser = false;
     medium.ecrire('ovrelia.onglets', enveloppe({ onglets: [] }));
     expect(await medium.enregistrer()).toBe(true);
-    const relu = (await ouvrir(fabrique))!;
+    const relu = (await ouvrir(fabrique, local))!;
     expect(relu.lire('ovrelia.metre.prototype')).toBe(enveloppe({ metres: { a: 1 } }));
     expect(relu.lire('ovrelia.onglets')).toBe(enveloppe({ onglets: [] }));
   });
@@ -111,7 +122,8 @@ describe('IndexedDB medium', () => {
 
   it('restores a workspace written with deferred writes by a previous instance', async () => {
     const fabrique = new IDBFactory();
-    let medium: StockageIndexedDb = (await ouvrir(fabrique))!;
+    const local = new StockageDeTest();
+    let medium: StockageIndexedDb = (await ouvrir(fabrique, local))!;
     const espace = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
     const a = espace.creerAffaire({ nom: 'Château d’eau de Ségou' });
     const { id: lot } = espace.appliquerMetre(a, { operation: 'ajouterLot', arguments: { selection: null } });
@@ -123,8 +135,8 @@ describe('IndexedDB medium', () => {
     const attendu = espace.metre(a);
     espace.detruire();
 
-    medium = (await ouvrir(fabrique))!;
-    expect(medium.lire('ovrelia.metre.prototype')).toBeInstanceOf(Uint8Array);
+    medium = (await ouvrir(fabrique, local))!;
+    expect(medium.lire('ovrelia.metre.prototype')).not.toBeNull();
     const suite = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
     expect(suite.metre(a)).toEqual(attendu);
     expect(suite.metre(a).noeuds[lot!]).toMatchObject({ designation: 'Cuve « 500 m³ »' });

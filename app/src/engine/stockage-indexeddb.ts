@@ -1,16 +1,22 @@
 // The page's local medium for the workspace: the engine's keys (the stores'
-// envelopes, the sync's keys, the backups, the purge mark) in one IndexedDB
-// object store, key -> value, where a value is the envelope's text or its
-// UTF-8 bytes as the engine hands them over. localStorage caps an origin at
-// about 5 M characters, which one large take-off alone exceeds.
+// envelopes, the sync's keys, the backups, the purge mark) are written to
+// localStorage when they fit, since its writes are done before the call returns
+// and survive a reload or a closed window at once; a value localStorage refuses
+// (it caps an origin at about 5 M characters, which one large take-off alone
+// exceeds) goes to one IndexedDB object store, key -> value, where a value is
+// the envelope's text or its UTF-8 bytes as the engine hands them over.
 //
-// Everything is read into memory before the engine restores its stores, so the
-// port stays synchronous: a write lands in memory at once and reaches the base
-// in the background, one transaction for the writes of one task. A write that
-// fails there stays waiting and goes again with the next one or at the next
-// `enregistrer`. Other keys (display preferences and whatever the page reads
-// itself) go on in localStorage.
+// A key lives in one place: after a write to localStorage the base's copy is
+// deleted; after a write to the base the localStorage copy is removed once the
+// transaction is complete. Everything is read into memory before the engine
+// restores its stores (localStorage's copy is the newer one when both exist),
+// so the port stays synchronous. A write the base refuses stays waiting and
+// goes again with the next one or at the next `enregistrer`. Other keys
+// (display preferences and whatever the page reads itself) stay in localStorage.
 import { stockageNavigateur, type PortStockage, type StockageCleValeur, type ValeurStockee } from './stockage-navigateur';
+
+/** Above this many bytes a value is not even offered to localStorage. */
+const TAILLE_MAX_LOCALE = 4_000_000;
 
 export const NOM_BASE = 'ovrelia';
 export const NOM_MAGASIN = 'cles';
@@ -79,6 +85,8 @@ export class StockageIndexedDb implements PortStockage {
   private numero = 0;
   private planifie = false;
   private readonly envois = new Set<Promise<void>>();
+  /** Keys whose latest value is in localStorage (the base must not keep an older one). */
+  readonly dansLocal = new Set<string>();
 
   constructor(
     private readonly base: IDBDatabase,
@@ -99,6 +107,9 @@ export class StockageIndexedDb implements PortStockage {
   ecrire(cle: string, valeur: ValeurStockee): boolean {
     if (!estCleDeLaBase(cle)) return this.local.ecrire(cle, valeur);
     this.valeurs.set(cle, valeur);
+    const local = valeur.length <= TAILLE_MAX_LOCALE && this.local.ecrire(cle, valeur);
+    if (local) this.dansLocal.add(cle);
+    else this.dansLocal.delete(cle);
     this.marquer(cle);
     return true;
   }
@@ -106,6 +117,8 @@ export class StockageIndexedDb implements PortStockage {
   effacer(cle: string): void {
     if (!estCleDeLaBase(cle)) return this.local.effacer(cle);
     this.valeurs.delete(cle);
+    this.local.effacer(cle);
+    this.dansLocal.delete(cle);
     this.marquer(cle);
   }
 
@@ -139,7 +152,7 @@ export class StockageIndexedDb implements PortStockage {
       const magasin = tx.objectStore(NOM_MAGASIN);
       for (const [cle] of lot) {
         const v = this.valeurs.get(cle);
-        if (v === undefined) magasin.delete(cle);
+        if (v === undefined || this.dansLocal.has(cle)) magasin.delete(cle);
         else magasin.put(v, cle);
       }
     } catch (e) {
@@ -157,7 +170,11 @@ export class StockageIndexedDb implements PortStockage {
     const fin = (reussi: boolean) => {
       for (const [cle, n] of lot) {
         if (this.enCours.get(cle) === n) this.enCours.delete(cle);
-        if (reussi && this.aEcrire.get(cle) === n) this.aEcrire.delete(cle);
+        if (reussi && this.aEcrire.get(cle) === n) {
+          this.aEcrire.delete(cle);
+          // The base now holds the latest value: an older localStorage copy would win at the next start.
+          if (!this.dansLocal.has(cle)) this.local.effacer(cle);
+        }
       }
       if (!reussi) this.journal(`écriture IndexedDB refusée (${transaction.error?.name ?? 'abandon'}), changements gardés en mémoire`);
     };
@@ -200,15 +217,12 @@ export async function ouvrirStockageIndexedDb(
   const portLocal = stockageNavigateur(local);
   const stockage = new StockageIndexedDb(base, valeurs, portLocal, journal);
 
-  // Engine keys found in localStorage were written there by an earlier
-  // release, or while the base could not be opened: they are the newer copy.
-  const migrees = portLocal.cles().filter(estCleDeLaBase);
-  for (const cle of migrees) {
+  // Engine keys in localStorage are the newer copy (written there last, by
+  // this release or an earlier one): the base's copy of them goes.
+  for (const cle of portLocal.cles().filter(estCleDeLaBase)) {
     const v = portLocal.lire(cle);
     if (v !== null) stockage.ecrire(cle, v);
   }
-  if (migrees.length > 0 && (await stockage.enregistrer())) {
-    for (const cle of migrees) portLocal.effacer(cle);
-  }
+  await stockage.enregistrer();
   return stockage;
 }
