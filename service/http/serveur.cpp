@@ -2,6 +2,7 @@
 
 #include "auth/jetons.hpp"
 #include "auth/temps.hpp"
+#include "http/compression.hpp"
 #include "http/erreur_api.hpp"
 #include "http/routes.hpp"
 #include "store/base.hpp"
@@ -94,13 +95,12 @@ std::optional<std::string> jetonDeRequete(const httplib::Request& req) {
 
 void Appel::json(int statut, const nlohmann::json& corps) {
   res.status = statut;
-  res.set_content(corps.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+  poserCorpsJson(req, res, corps.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void Appel::jsonBrut(int statut, std::string corps) {
   res.status = statut;
-  res.body = std::move(corps);
-  res.set_header("Content-Type", "application/json");
+  poserCorpsJson(req, res, std::move(corps));
 }
 
 void Appel::vide() { res.status = 204; }

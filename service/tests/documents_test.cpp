@@ -108,6 +108,25 @@ TEST(Documents, LeContenuRevientOctetPourOctet) {
   EXPECT_EQ(parIdentifiant(c.get("/documents", k.jeton)).count("affaires-ordre|liste é/x"), 1u);
 }
 
+// A browser accepts "br": the answer must still come quickly, so it is gzip
+// (fast) and holds exactly what the uncompressed answer holds.
+TEST(Documents, UnGrandTirageEstCompresseEnGzipMemeQuandBrEstAccepte) {
+  Client c(servicePartage().port());
+  Compte k = inscrire(c, "compression");
+  std::string grand = "[";
+  for (int i = 0; i < 5000; ++i) grand += (i ? ",\"" : "\"") + std::to_string(i) + " m² de dallage\"";
+  grand += "]";
+  ASSERT_EQ(ecrire(c, k.jeton, "/documents/metre/a", 0, grand).statut, 200);
+  Reponse simple = c.get("/documents", k.jeton);
+  Reponse compresse = c.appeler("GET", "/documents", {}, k.jeton, {{"Accept-Encoding", "gzip, deflate, br"}});
+  ASSERT_EQ(compresse.statut, 200);
+  auto encodage = compresse.entetes.find("Content-Encoding");
+  ASSERT_NE(encodage, compresse.entetes.end());
+  EXPECT_EQ(encodage->second, "gzip");
+  EXPECT_EQ(compresse.corps, simple.corps);
+  EXPECT_EQ(parIdentifiant(compresse)["metre|a"]["contenu"], json::parse(grand));
+}
+
 TEST(Documents, LesDixTypesEtRienDAutre) {
   Client c(servicePartage().port());
   Compte k = inscrire(c, "types");
