@@ -153,6 +153,9 @@ function lectureBrute() {
 async function attendreMedium(page, n) {
   for (let essai = 0; essai < 300; essai++) {
     const tenus = await page.evaluate(async () => {
+      // A store lives in localStorage while it fits, in the base otherwise.
+      const local = localStorage.getItem('ovrelia.metre.prototype');
+      if (local !== null) return Object.keys(JSON.parse(local).state.metres).length;
       const base = await new Promise((ok, echec) => {
         const r = indexedDB.open('ovrelia');
         r.onsuccess = () => ok(r.result);
