@@ -1,11 +1,11 @@
 #include "core/formule.hpp"
 
 #include "core/calc_error.hpp"
+#include "core/nombres.hpp"
 #include "core/texte.hpp"
 
 #include <boost/container/small_vector.hpp>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -39,18 +39,8 @@ Token readNumber(std::string_view f, std::size_t& pos) {
   }
   std::string_view raw = f.substr(start, pos - start);
   if (separators > 1) throw CalcError("Nombre invalide : " + std::string(raw));
-  // A decimal comma reads as a point.
-  char court[64];
-  std::string long_;
-  char* normalise = court;
-  if (raw.size() > sizeof court) {
-    long_.assign(raw);
-    normalise = long_.data();
-  } else {
-    std::memcpy(court, raw.data(), raw.size());
-  }
-  if (separators == 1) *std::find(normalise, normalise + raw.size(), ',') = '.';
-  return Token{Token::Number, 0, raw, Decimal::parse(std::string_view(normalise, raw.size()))};
+  Decimal valeur = avecPointDecimal(raw, [](std::string_view lu) { return Decimal::parse(lu); });
+  return Token{Token::Number, 0, raw, std::move(valeur)};
 }
 
 Tokens tokenize(std::string_view f) {

@@ -3,8 +3,6 @@
 #include "core/calc_error.hpp"
 #include "core/texte.hpp"
 
-#include <cstring>
-
 namespace ovrelia {
 
 std::string_view trimmed(std::string_view text) { return trimSpaces(text); }
@@ -44,25 +42,15 @@ std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
   std::string_view t = trimmed(*text);
   if (t.empty()) return std::nullopt;
-  // Short texts are read from a copy on the stack, the decimal comma made a point.
-  char court[64];
-  std::string long_;
-  char* s = court;
-  if (t.size() > sizeof court) {
-    long_.assign(t);
-    s = long_.data();
-  } else {
-    std::memcpy(court, t.data(), t.size());
-  }
-  std::string_view lu(s, t.size());
-  if (auto comma = lu.find(','); comma != std::string_view::npos) s[comma] = '.';
-  if (!isPlainDecimal(lu)) throw CalcError("Nombre invalide : " + std::string(*text));
-  try {
-    return Decimal::parse(lu);
-  } catch (const DecimalSyntaxError&) {
-  } catch (const DecimalRangeError&) {
-  }
-  throw CalcError("Valeur décimale invalide : " + std::string(lu));
+  return avecPointDecimal(t, [&](std::string_view lu) -> Decimal {
+    if (!isPlainDecimal(lu)) throw CalcError("Nombre invalide : " + std::string(*text));
+    try {
+      return Decimal::parse(lu);
+    } catch (const DecimalSyntaxError&) {
+    } catch (const DecimalRangeError&) {
+    }
+    throw CalcError("Valeur décimale invalide : " + std::string(lu));
+  });
 }
 
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales) {

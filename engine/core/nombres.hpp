@@ -3,6 +3,7 @@
 
 #include "core/decimal.hpp"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,22 @@ std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau, st
 
 // Text trimmed of ASCII and Unicode white space at both ends.
 std::string_view trimmed(std::string_view text);
+
+// Calls f with `texte` where its first comma reads as a point (a short text is
+// copied on the stack: numbers are read by the thousand in a take-off).
+template <class F>
+decltype(auto) avecPointDecimal(std::string_view texte, F&& f) {
+  char court[64];
+  std::string long_;
+  char* s = court;
+  if (texte.size() > sizeof court) {
+    long_.assign(texte);
+    s = long_.data();
+  } else {
+    std::memcpy(court, texte.data(), texte.size());
+  }
+  if (auto virgule = texte.find(','); virgule != std::string_view::npos) s[virgule] = '.';
+  return f(std::string_view(s, texte.size()));
+}
 
 }  // namespace ovrelia
