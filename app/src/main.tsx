@@ -33,7 +33,7 @@ async function demarrer() {
   espace.purger();
   performance.mark('ovrelia:magasins-restaures');
   const service = new ClientService();
-  const synchro = new Synchronisation(espace, (methode, chemin, corps) => service.brute(methode, chemin, corps));
+  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options));
   const compte = new Compte(service, synchro);
   const application: Application = { moteur, espace, compte, service, synchro };
   const routeur = creerRouteur(application);

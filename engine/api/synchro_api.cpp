@@ -11,6 +11,15 @@ ReponseService lireReponse(const Valeur& r) {
   if (statut.estTexte() && statut.texte() == "reseau") return {};
   auto code = versionDe(statut);
   if (!code || *code > 999) throw std::invalid_argument("statut de réponse invalide");
+  // The page may hand over the body's text as it came (a workspace is megabytes
+  // of JSON: parsing it in JavaScript only to write it again costs seconds).
+  if (const Valeur* texte = r.trouver("texte"); texte && texte->estTexte()) {
+    try {
+      return {static_cast<int>(*code), Valeur::depuisJson(texte->texte())};
+    } catch (const ErreurJson&) {
+      return {static_cast<int>(*code), Valeur()};  // a body that is not JSON reads as none
+    }
+  }
   return {static_cast<int>(*code), r["corps"]};
 }
 

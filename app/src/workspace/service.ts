@@ -12,7 +12,8 @@ export class ErreurService extends Error {
   }
 }
 
-export type ReponseService = { statut: number; corps: unknown } | { statut: 'reseau' };
+/** `texte`: the body as it came, when asked for instead of `corps` (the engine reads it itself). */
+export type ReponseService = { statut: number; corps: unknown; texte?: string } | { statut: 'reseau' };
 
 const DELAI_MAX_MS = 60_000;
 
@@ -73,13 +74,23 @@ export class ClientService {
     });
   }
 
-  /** A request whose answer is kept whatever its status (the document sync needs 409 bodies). */
-  async brute(methode: string, chemin: string, corps?: unknown): Promise<ReponseService> {
+  /**
+   * A request whose answer is kept whatever its status (the document sync needs 409 bodies);
+   * with `texte`, the body is given as text, not parsed.
+   */
+  async brute(methode: string, chemin: string, corps?: unknown, { texte = false } = {}): Promise<ReponseService> {
     let r: Response;
     try {
       r = await this.requete(methode, chemin, corps);
     } catch {
       return { statut: 'reseau' };
+    }
+    if (texte) {
+      try {
+        return { statut: r.status, corps: null, texte: r.status === 204 ? '' : await r.text() };
+      } catch {
+        return { statut: 'reseau' };  // the connection broke while the body came
+      }
     }
     let json: unknown = null;
     try {

@@ -18,9 +18,17 @@ class ServiceFactice {
   enVol = 0;
   enVolMax = 0;
 
-  transport = async (methode: 'GET' | 'PUT', chemin: string, corps?: unknown): Promise<ReponseService> => {
+  /** The text of the next answer asked for as text, in place of the real one (a broken body). */
+  texteSuivant: string | null = null;
+
+  transport = async (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }): Promise<ReponseService> => {
     this.requetes.push(`${methode} ${chemin}`);
     if (this.enPanne) return { statut: 'reseau' };
+    if (methode === 'GET' && options?.texte) {
+      const texte = this.texteSuivant ?? JSON.stringify(this.lister(chemin));
+      this.texteSuivant = null;
+      return { statut: 200, corps: null, texte };
+    }
     if (methode === 'GET') return { statut: 200, corps: this.lister(chemin) };
     this.enVolMax = Math.max(this.enVolMax, ++this.enVol);
     try {
@@ -238,6 +246,24 @@ describe('document sync driven by the page', () => {
     espace.creerAffaire({ nom: 'Après' });
     await vi.advanceTimersByTimeAsync(60_000);
     expect(service.requetes).toEqual([]);
+  });
+
+  it('the start hands the answer to the engine as text; a body that is not JSON is a failed load', async () => {
+    const service = new ServiceFactice();
+    const premier = await demarre(service);
+    const a = premier.espace.creerAffaire({ nom: 'Château d’eau « R+1 »' });
+    ajouterLot(premier.espace, a);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(service.puts().length).toBeGreaterThan(0);
+
+    const second = await demarre(service);
+    expect(second.synchro.etat().etat).toBe('enregistre');
+    expect(second.espace.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau « R+1 »']);
+
+    service.texteSuivant = '{"horodatage":"9","documents":[';
+    const troisieme = await demarre(service);
+    expect(troisieme.synchro.etat().etat).toBe('hors_ligne');
+    expect(troisieme.espace.listeAffaires('2026-12-13')).toEqual([]);
   });
 
   it('a failed load leaves the sync offline with nothing scheduled', async () => {

@@ -7,7 +7,7 @@ import type { EtatSynchro } from './contexte';
 import type { ReponseService } from './service';
 
 export type { ReponseService };
-export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown) => Promise<ReponseService>;
+export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }) => Promise<ReponseService>;
 
 /** What the sync needs of `document`: the visibility and its change event. */
 export interface Visibilite {
@@ -92,7 +92,8 @@ export class Synchronisation {
       r = this.moteur('synchro.demarrer', args);
     }
     if (r.suite !== 'charger' || !r.chemin) return;
-    const reponse = await this.requete('GET', r.chemin);
+    // The whole workspace: its text goes to the engine as it came.
+    const reponse = await this.requete('GET', r.chemin, undefined, { texte: true });
     const chargement = this.moteur<{ ok: boolean }>('synchro.charger', { session: r.session, reponse });
     if (!chargement.ok) return;
     this.brancher();
@@ -172,10 +173,11 @@ export class Synchronisation {
     this.moteur('synchro.terminerEnvoi', { inattendu: false });
   }
 
-  private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown): Promise<ReponseService> {
+  private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }): Promise<ReponseService> {
     try {
-      const r = await this.transport(methode, chemin, corps);
+      const r = await this.transport(methode, chemin, corps, options);
       if (r.statut === 'reseau') return r;
+      if (typeof r.texte === 'string') return { statut: r.statut, corps: null, texte: r.texte };
       return { statut: r.statut, corps: r.corps ?? null };
     } catch {
       return { statut: 'reseau' };
