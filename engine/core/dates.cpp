@@ -23,9 +23,7 @@ void dateDepuisJours(long long z, int& y, unsigned& m, unsigned& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-namespace {
-
-bool chiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
+bool lireChiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
   if (pos + n > s.size()) return false;
   valeur = 0;
   for (std::size_t i = pos; i < pos + n; ++i) {
@@ -35,11 +33,9 @@ bool chiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
   return true;
 }
 
-}  // namespace
-
 bool lireDate(std::string_view s, int& y, int& m, int& d) {
   if (s.size() < 10 || s[4] != '-' || s[7] != '-') return false;
-  if (!chiffres(s, 0, 4, y) || !chiffres(s, 5, 2, m) || !chiffres(s, 8, 2, d)) return false;
+  if (!lireChiffres(s, 0, 4, y) || !lireChiffres(s, 5, 2, m) || !lireChiffres(s, 8, 2, d)) return false;
   if (m < 1 || m > 12 || d < 1 || d > 31) return false;
   int yy;
   unsigned mm, dd;

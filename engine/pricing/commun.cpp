@@ -89,20 +89,6 @@ std::string sansAccents(std::string_view texte) {
 
 std::string designationNormalisee(std::string_view texte) { return blancsReduits(sansAccents(texte)); }
 
-namespace {
-
-bool chiffres(std::string_view s, std::size_t pos, std::size_t n, int& valeur) {
-  if (pos + n > s.size()) return false;
-  valeur = 0;
-  for (std::size_t i = pos; i < pos + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    valeur = valeur * 10 + (s[i] - '0');
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<long long> millisecondesIso(std::string_view s) {
   s = trimSpaces(s);
   int y, mo, d;
@@ -110,12 +96,12 @@ std::optional<long long> millisecondesIso(std::string_view s) {
   long long ms = joursDepuisEpoque(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86'400'000LL;
   if (s.size() == 10) return ms;
   int h = 0, mi = 0, se = 0, frac = 0;
-  if (s[10] != 'T' || !chiffres(s, 11, 2, h) || s.size() < 16 || s[13] != ':' || !chiffres(s, 14, 2, mi)) {
+  if (s[10] != 'T' || !lireChiffres(s, 11, 2, h) || s.size() < 16 || s[13] != ':' || !lireChiffres(s, 14, 2, mi)) {
     return std::nullopt;
   }
   std::size_t pos = 16;
   if (pos < s.size() && s[pos] == ':') {
-    if (!chiffres(s, pos + 1, 2, se)) return std::nullopt;
+    if (!lireChiffres(s, pos + 1, 2, se)) return std::nullopt;
     pos += 3;
     if (pos < s.size() && s[pos] == '.') {
       std::size_t debut = ++pos;

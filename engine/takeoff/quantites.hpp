@@ -53,11 +53,6 @@ class TableParId {
                                [](const Entree& e, std::string_view cle) { return e.id < cle; });
     return it != entrees_.end() && it->id == id ? &*it : nullptr;
   }
-  const R& at(std::string_view id) const {
-    const R* r = trouver(id);
-    if (!r) throw std::out_of_range("résultat inconnu");
-    return *r;
-  }
   std::size_t size() const { return entrees_.size(); }
   auto begin() const { return entrees_.begin(); }
   auto end() const { return entrees_.end(); }

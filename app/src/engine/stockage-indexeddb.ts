@@ -114,6 +114,14 @@ export class StockageIndexedDb implements PortStockage {
     return true;
   }
 
+  /** At start: a value found in localStorage is the current one; a copy in the base goes. */
+  adopterCopieLocale(cle: string, valeur: ValeurStockee): void {
+    const dansLaBase = this.valeurs.has(cle);
+    this.valeurs.set(cle, valeur);
+    this.dansLocal.add(cle);
+    if (dansLaBase) this.marquer(cle);
+  }
+
   effacer(cle: string): void {
     if (!estCleDeLaBase(cle)) return this.local.effacer(cle);
     this.valeurs.delete(cle);
@@ -221,7 +229,7 @@ export async function ouvrirStockageIndexedDb(
   // this release or an earlier one): the base's copy of them goes.
   for (const cle of portLocal.cles().filter(estCleDeLaBase)) {
     const v = portLocal.lire(cle);
-    if (v !== null) stockage.ecrire(cle, v);
+    if (v !== null) stockage.adopterCopieLocale(cle, v);
   }
   await stockage.enregistrer();
   return stockage;
