@@ -4,7 +4,9 @@
 # settings are never touched. Usage: avec_trousseau.sh command [args...]
 set -euo pipefail
 racine=$(mktemp -d "${TMPDIR:-/tmp}/ovrelia-trousseau.XXXXXX")
-trap 'rm -rf "$racine"' EXIT
+# The window's web process may still be writing its shader cache for a moment
+# after the command ends: retry the removal, and never let it decide the result.
+trap 'for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$racine" 2>/dev/null && break; sleep 0.2; done; true' EXIT
 export HOME=$racine/home
 export XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache XDG_CONFIG_HOME=$HOME/.config
 export XDG_RUNTIME_DIR=$racine/run
