@@ -21,14 +21,18 @@ import { Synchronisation } from './workspace/synchro';
 import './styles.css';
 
 async function demarrer() {
-  const [, moteur, medium] = await Promise.all([
+  const [i18n, moteur, medium] = await Promise.all([
     initialiserLangues(),
     chargerMoteur(),
     ouvrirStockageIndexedDb(globalThis.indexedDB, { local: globalThis.localStorage }),
   ]);
   performance.mark('ovrelia:stockage-lu');
   // Without IndexedDB (private modes, some web views) localStorage holds everything, as it always did.
-  const espace = creerEspace(moteur.module, { stockage: medium ?? globalThis.localStorage, differer: true });
+  const espace = creerEspace(moteur.module, {
+    stockage: medium ?? globalThis.localStorage,
+    differer: true,
+    nomBibliotheque: i18n.t('ressources.bibliotheques.nomParDefaut'),
+  });
   ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
   espace.purger();
   performance.mark('ovrelia:magasins-restaures');

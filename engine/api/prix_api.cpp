@@ -294,6 +294,10 @@ Valeur operationPrix(Espace& e, const std::string& affaire, const std::string& o
   } else {
     throw std::invalid_argument("opération de prix inconnue : " + op);
   }
+  if (a["sansEtape"].booleen()) {
+    // Part of creating the affaire (its country's VAT): not a step the user could undo.
+    return Valeur(e.estModifiable(affaire) && e.ecrireHorsHistorique("prix", affaire, t));
+  }
   return Valeur(e.appliquer("prix", affaire, t));
 }
 
@@ -314,8 +318,11 @@ Valeur demonstration(Espace& e, const Valeur& a) {
   in.parametres = e.magasin("parametres").etat();
   Demonstration d = genererDemonstration(in, e.ports().nouvelId, e.ports().maintenant(),
                                          texteOuRien(a, "nom").value_or(kNomDemonstration));
-  // The four stores at once, without undo steps.
+  // The four stores at once, without undo steps. An undo of an earlier
+  // resources step would take the demonstration's resources and prices away
+  // again: that history ends here, as when the service replaces the record.
   e.magasin("ressources").fusionner(Valeur::objet({{"etat", d.ressources}}));
+  e.viderHistoriqueRessources();
   e.magasin("metre").fusionner(Valeur::objet({{"metres", d.metres}}));
   e.magasin("prix").fusionner(Valeur::objet({{"projets", d.projets}}));
   e.magasin("affaires").remplacer(d.registre);
@@ -418,11 +425,10 @@ std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeu
   if (op == "ressources.attribuer") {
     // Done when an affaire is created: written directly, without an undo step.
     auto b = texteOuRien(a, "bibliotheque");
-    Magasin& m = e.magasin("ressources");
-    Valeur avant = m.etat()["etat"];
-    Valeur apres = attribuerBibliotheque(avant, texte(a, "affaire"), b ? std::optional<std::string_view>(*b) : std::nullopt);
-    if (!apres.memeValeur(avant)) m.fusionner(Valeur::objet({{"etat", apres}}));
-    return Valeur(!apres.memeValeur(avant));
+    std::string affaire = texte(a, "affaire");
+    return Valeur(e.ecrireRessourcesHorsHistorique([&](const Valeur& s) {
+      return attribuerBibliotheque(s, affaire, b ? std::optional<std::string_view>(*b) : std::nullopt);
+    }));
   }
   if (op == "prix.operation") return operationPrix(e, texte(a, "affaire"), texte(a, "operation"), a["arguments"]);
   if (op == "prix.figer") {

@@ -57,6 +57,7 @@ class EspaceMoteur {
     p.nouvelId = [ports] { return ports.call<std::string>("nouvelId"); };
     p.journal = [ports](const std::string& m) { ports.call<void>("journal", m); };
     p.ecritureDifferee = ports["differer"].isTrue();
+    if (ports["nomBibliotheque"].isString()) p.nomBibliothequeParDefaut = ports["nomBibliotheque"].as<std::string>();
     api_ = std::make_unique<ovrelia::EspaceApi>(std::move(p), [ports](const std::string& magasin) {
       ports.call<void>("notifier", magasin);
     });

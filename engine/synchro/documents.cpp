@@ -124,7 +124,8 @@ void appliquerDocuments(Espace& espace, const Documents& docs, const std::set<st
   }
   if (concerne(types, {"ressources"})) {
     const Valeur* r = trouver(docs, identifiantDocument("ressources", kEntreprise));
-    espace.magasin("ressources").fusionner(unChamp("etat", r ? *r : ressourcesParDefaut()));
+    // An organisation without a company record starts as a first start does.
+    espace.magasin("ressources").fusionner(unChamp("etat", r ? *r : ressourcesPremierDemarrage(espace.ports())));
     historiquesAVider = true;
   }
   if (concerne(types, {"parametres"})) {

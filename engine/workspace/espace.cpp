@@ -1,5 +1,6 @@
 #include "workspace/espace.hpp"
 
+#include "pricing/ressources.hpp"
 #include "takeoff/metre.hpp"
 #include "workspace/parametres.hpp"
 #include "workspace/registre.hpp"
@@ -25,6 +26,14 @@ Valeur ressourcesParDefaut() {
                         {"bibliothequeActive", Valeur()},
                         {"affectations", Valeur::objet()},
                         {"surcharges", Valeur::objet()}});
+}
+
+Valeur ressourcesPremierDemarrage(const Ports& ports) {
+  if (!ports.nouvelId || !ports.maintenant) return ressourcesParDefaut();
+  Creee c = creerBibliotheque(ressourcesParDefaut(), ports.nouvelId,
+                              Valeur::objet({{"nom", Valeur(ports.nomBibliothequeParDefaut)},
+                                             {"periode", Valeur(ports.maintenant().substr(0, 4))}}));
+  return c.etat.avec("bibliothequeActive", Valeur(c.id));
 }
 
 Valeur situationsParDefaut() {
@@ -76,7 +85,7 @@ Espace::Espace(Ports ports) : portsMagasins_(ports), ports_(std::move(ports)) {
     magasins_.emplace(nom, std::make_unique<Magasin>(cle, std::move(defauts), std::move(fusion), portsMagasins_));
   };
   ajouter("affaires", "ovrelia.affaires.prototype", registreVide(), fusionRegistre);
-  ajouter("ressources", "ovrelia.ressources.prototype", unChamp("etat", ressourcesParDefaut()), fusionParDefaut);
+  ajouter("ressources", "ovrelia.ressources.prototype", unChamp("etat", ressourcesPremierDemarrage(ports_)), fusionParDefaut);
   ajouter("situations", "ovrelia.situations.prototype", unChamp("parAffaire", Valeur::objet()), fusionParDefaut);
   ajouter("couts", "ovrelia.couts.prototype", unChamp("couts", Valeur::objet()), fusionParDefaut);
   ajouter("versions", "ovrelia.versions.prototype", unChamp("versions", Valeur::objet()), fusionParDefaut);
@@ -92,7 +101,12 @@ Espace::Espace(Ports ports) : portsMagasins_(ports), ports_(std::move(ports)) {
   prix_.champ = "projets";
   prix_.parDefaut = prixParDefaut;
 
-  for (const std::string& nom : nomsDesMagasins()) magasin(nom).charger();
+  for (const std::string& nom : nomsDesMagasins()) {
+    bool stocke = magasin(nom).charger();
+    // The first-start library is kept from this start on: left unwritten,
+    // every start before the first change would make another one.
+    if (nom == "ressources" && !stocke && ports_.stockage && ports_.stockage->disponible()) magasin(nom).ecrire();
+  }
 }
 
 Magasin& Espace::magasin(std::string_view nom) {
@@ -243,6 +257,17 @@ bool Espace::initialiserMetre(std::string_view affaire, const Valeur& metre) {
   return true;
 }
 
+bool Espace::ecrireHorsHistorique(std::string_view nom, std::string_view affaire, const Transformation& t) {
+  MagasinAffaires& m = parAffaire(nom);
+  Valeur actuel = document(nom, affaire);
+  Valeur nouveau = t(actuel);
+  if (nouveau.memeValeur(actuel)) return false;
+  auto it = m.historiques.find(affaire);
+  if (it != m.historiques.end()) it->second.appliquerPartout(t);
+  fixerDocument(m, affaire, nouveau);
+  return true;
+}
+
 void Espace::viderHistoriques() {
   metre_.historiques.clear();
   prix_.historiques.clear();
@@ -283,6 +308,16 @@ bool Espace::retablirRessources() {
   historiqueRessources_.futur.pop_front();
   historiqueRessources_.passe.push_back(m.etat()["etat"]);
   m.fusionner(unChamp("etat", suivant));
+  return true;
+}
+
+bool Espace::ecrireRessourcesHorsHistorique(const Transformation& t) {
+  Magasin& m = magasin("ressources");
+  Valeur actuel = m.etat()["etat"];
+  Valeur nouveau = t(actuel);
+  if (nouveau.memeValeur(actuel)) return false;
+  historiqueRessources_.appliquerPartout(t);
+  m.fusionner(unChamp("etat", nouveau));
   return true;
 }
 

@@ -25,6 +25,8 @@ inline constexpr const char* kClePurge = "ovrelia.purge.remplissage-1";
 // Documents an affaire reads when it has none stored.
 Valeur prixParDefaut();
 Valeur ressourcesParDefaut();
+// The company state of a first start: one empty library, default and active.
+Valeur ressourcesPremierDemarrage(const Ports& ports);
 Valeur situationsParDefaut();
 
 class Espace {
@@ -63,6 +65,10 @@ class Espace {
   bool annuler(std::string_view magasinAffaire, std::string_view affaire);
   bool retablir(std::string_view magasinAffaire, std::string_view affaire);
   bool initialiserMetre(std::string_view affaire, const Valeur& metre);
+  // A change made outside the undo history (e.g. while creating an affaire):
+  // applied to the document and to every state of its history, so that
+  // moving through the history never takes it back. False when nothing changed.
+  bool ecrireHorsHistorique(std::string_view magasinAffaire, std::string_view affaire, const Transformation& t);
   Valeur document(std::string_view magasinAffaire, std::string_view affaire);
   const Historique* historique(std::string_view magasinAffaire, std::string_view affaire) const;
   // Used when the stores are replaced from the service, and on freeze/free of prices.
@@ -73,6 +79,8 @@ class Espace {
   bool appliquerRessources(const Transformation& t);
   bool annulerRessources();
   bool retablirRessources();
+  bool ecrireRessourcesHorsHistorique(const Transformation& t);  // as ecrireHorsHistorique
+  void viderHistoriqueRessources() { historiqueRessources_ = Historique{}; }
   const Historique& historiqueRessources() const { return historiqueRessources_; }
 
   // Situations, costs, versions, settings, templates.

@@ -19,6 +19,13 @@ struct Historique {
     while (passe.size() > kPasDHistorique) passe.pop_front();
     futur.clear();
   }
+
+  // Applies t to every kept state (see Espace::ecrireHorsHistorique).
+  template <class F>
+  void appliquerPartout(F&& t) {
+    for (Valeur& v : passe) v = t(v);
+    for (Valeur& v : futur) v = t(v);
+  }
 };
 
 }  // namespace ovrelia

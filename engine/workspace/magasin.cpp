@@ -12,24 +12,25 @@ Valeur fusionParDefaut(const Valeur& stocke, const Valeur& defauts) {
 Magasin::Magasin(std::string cle, Valeur defauts, RegleFusion fusion, Ports& ports)
     : cle_(std::move(cle)), defauts_(std::move(defauts)), fusion_(std::move(fusion)), ports_(ports), etat_(defauts_) {}
 
-void Magasin::charger() {
-  if (!ports_.stockage || !ports_.stockage->disponible()) return;
+bool Magasin::charger() {
+  if (!ports_.stockage || !ports_.stockage->disponible()) return false;
   std::optional<std::string> texte = ports_.stockage->lire(cle_);
-  if (!texte) return;
+  if (!texte) return false;
   Valeur enveloppe;
   try {
     enveloppe = Valeur::depuisJson(*texte);
   } catch (const ErreurJson&) {
     ports_.journal(cle_ + " : valeur illisible, valeurs par défaut");
-    return;
+    return true;
   }
   const Valeur& version = enveloppe["version"];
   if (version.estNombre() && version.texte() != "0") {
     ports_.journal(cle_ + " : version " + version.texte() + " inconnue, état ignoré");
     etat_ = fusion_(Valeur(), defauts_);
-    return;
+    return true;
   }
   etat_ = fusion_(enveloppe["state"], defauts_);
+  return true;
 }
 
 void Magasin::fusionner(const Valeur& partiel) { remplacer(fusionParDefaut(partiel, etat_)); }

@@ -36,7 +36,8 @@ class Magasin {
   // Counts every change; lets readers cache what they derived from a state.
   unsigned long long revision() const { return revision_; }
 
-  void charger();
+  // False when the storage held nothing under the key (or cannot be used).
+  bool charger();
   // Lays the given top-level fields over the state, then writes.
   void fusionner(const Valeur& partiel);
   // Replaces the whole state, then writes (nothing happens for the same value).

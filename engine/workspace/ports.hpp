@@ -32,6 +32,8 @@ struct Ports {
   // store and the host calls Espace::ecrireEnAttente, so that a burst of
   // changes costs one serialisation of the store instead of one per change.
   bool ecritureDifferee = false;
+  // Name of the library a first start creates, in the interface language of that moment.
+  std::string nomBibliothequeParDefaut = "Bibliothèque principale";
 };
 
 }  // namespace ovrelia

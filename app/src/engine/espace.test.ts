@@ -32,17 +32,17 @@ beforeAll(async () => {
 
 const script: [string, object][] = [
   ['affaires.creer', { champs: { nom: 'Lycée de Korhogo', client: 'DREN', pays: 'CI', devise: 'XOF', dateLimiteRemise: '2026-12-20' } }],
-  ['metre.initialiserModele', { affaire: 't-1', modele: 'batiment' }],
-  ['metre.appliquer', { affaire: 't-1', operation: 'ajouterPoste', arguments: { selection: 't-5' } }],
-  ['metre.appliquer', { affaire: 't-1', operation: 'ajouterLigne', arguments: { selection: 't-24' } }],
-  ['metre.appliquer', { affaire: 't-1', operation: 'modifierChamps', arguments: { changements: [{ id: 't-25', champs: { longueur: '3.5', nombre: '2' } }, { id: 't-24', champs: { unite: 'ml', designation: 'Béton « propre » \n' } }] } }],
-  ['annuler', { magasin: 'metre', affaire: 't-1' }],
-  ['retablir', { magasin: 'metre', affaire: 't-1' }],
+  ['metre.initialiserModele', { affaire: 't-2', modele: 'batiment' }],
+  ['metre.appliquer', { affaire: 't-2', operation: 'ajouterPoste', arguments: { selection: 't-6' } }],
+  ['metre.appliquer', { affaire: 't-2', operation: 'ajouterLigne', arguments: { selection: 't-25' } }],
+  ['metre.appliquer', { affaire: 't-2', operation: 'modifierChamps', arguments: { changements: [{ id: 't-26', champs: { longueur: '3.5', nombre: '2' } }, { id: 't-25', champs: { unite: 'ml', designation: 'Béton « propre » \n' } }] } }],
+  ['annuler', { magasin: 'metre', affaire: 't-2' }],
+  ['retablir', { magasin: 'metre', affaire: 't-2' }],
   ['affaires.creer', { champs: { nom: 'Dispensaire' } }],
   ['parametres.changerPays', { pays: 'CM' }],
-  ['modeles.enregistrer', { affaire: 't-1', nom: ' Lycée type ', inclurePostes: true }],
-  ['affaires.changerStatut', { id: 't-26', statut: 'remise' }],
-  ['affaires.supprimer', { id: 't-26' }],
+  ['modeles.enregistrer', { affaire: 't-2', nom: ' Lycée type ', inclurePostes: true }],
+  ['affaires.changerStatut', { id: 't-27', statut: 'remise' }],
+  ['affaires.supprimer', { id: 't-27' }],
 ];
 
 describe('workspace in WebAssembly', () => {
@@ -62,10 +62,10 @@ describe('workspace in WebAssembly', () => {
     expect(Object.keys(natif).sort()).toEqual([...stockage.valeurs.keys()].sort());
     for (const [cle, valeur] of stockage.valeurs) expect(valeur, cle).toBe(natif[cle]);
     expect(JSON.parse(natif['ovrelia.modeles.prototype']).state.modeles[0].nom).toBe('Lycée type');
-    const metre = JSON.parse(natif['ovrelia.metre.prototype']).state.metres['t-1'];
-    expect(metre.noeuds['t-25']).toMatchObject({ type: 'ligne', longueur: '3.5', nombre: '2' });
-    expect(metre.noeuds['t-24']).toMatchObject({ code: '2.1.1', unite: 'ml' });
-    expect(Object.keys(JSON.parse(natif['ovrelia.affaires.prototype']).state.affaires)).toEqual(['t-1']);
+    const metre = JSON.parse(natif['ovrelia.metre.prototype']).state.metres['t-2'];
+    expect(metre.noeuds['t-26']).toMatchObject({ type: 'ligne', longueur: '3.5', nombre: '2' });
+    expect(metre.noeuds['t-25']).toMatchObject({ code: '2.1.1', unite: 'ml' });
+    expect(Object.keys(JSON.parse(natif['ovrelia.affaires.prototype']).state.affaires)).toEqual(['t-2']);
   });
 
   it('restores what a previous instance wrote, without its undo history', () => {

@@ -18,6 +18,8 @@ export interface PortsEspace {
   maintenant?: () => string;
   nouvelId?: () => string;
   journal?: (message: string) => void;
+  /** Name of the library a first start creates (the dictionary's, in the interface language). */
+  nomBibliotheque?: string;
 }
 
 export type OperationMetre =
@@ -69,6 +71,7 @@ export class EspaceDeTravail {
       effacer: (cle) => s.effacer(cle),
       cles: () => s.cles(),
       differer: ports.differer === true,
+      nomBibliotheque: ports.nomBibliotheque,
       maintenant: ports.maintenant ?? (() => new Date().toISOString()),
       nouvelId: ports.nouvelId ?? (() => crypto.randomUUID()),
       journal: ports.journal ?? ((m: string) => console.warn(`[ovrelia] ${m}`)),

@@ -11,6 +11,7 @@ declare module '*/generated/ovrelia-engine.mjs' {
     journal(message: string): void;
     notifier(magasin: string): void;
     differer?: boolean;
+    nomBibliotheque?: string;
   }
   export interface EspaceMoteurNatif {
     appeler(operation: string, argumentsJson: string): string;

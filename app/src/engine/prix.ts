@@ -209,10 +209,13 @@ export type OperationPrix =
   | { operation: 'garderVersion'; arguments: { poste: string } }
   | { operation: 'fixerK'; arguments: { champ: ChampK; valeur: string | null } }
   | { operation: 'fixerBeneficeLot'; arguments: { lot: string; valeur: string } }
-  | { operation: 'fixerMajoration' | 'fixerTva'; arguments: { valeur: string | null } }
+  | { operation: 'fixerMajoration' | 'fixerTva'; arguments: { valeur: string | null; sansEtape?: boolean } }
   | { operation: 'fixerMoyens'; arguments: { lignes: unknown[] } };
 
-/** One undoable step of the affaire's pricing record; refused (false) unless the affaire is `brouillon`. */
+/**
+ * One undoable step of the affaire's pricing record; refused (false) unless the affaire is `brouillon`.
+ * With `sansEtape` (settings made while creating the affaire) the change is written outside the history.
+ */
 export function appliquerPrix(espace: EspaceDeTravail, affaire: string, op: OperationPrix): boolean {
   return espace.appeler('prix.operation', { affaire, ...op });
 }

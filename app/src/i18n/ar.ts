@@ -263,6 +263,7 @@ export const ar = {
     bibliotheques: {
       titre: 'مكتبات الأسعار',
       sansNom: 'بدون اسم',
+      nomParDefaut: 'المكتبة الرئيسية',
       types: { entreprise: 'المؤسسة', importee: 'مستوردة', ovrelia: 'OVRELIA' },
       couverture: '{{renseignes}}/{{total}} سعر',
     },

@@ -245,6 +245,7 @@ export const en: Dictionnaire = {
     bibliotheques: {
       titre: 'Price libraries',
       sansNom: 'Untitled',
+      nomParDefaut: 'Main library',
       types: { entreprise: 'Company', importee: 'Imported', ovrelia: 'OVRELIA' },
       couverture: '{{renseignes}}/{{total}} prices',
     },

@@ -244,6 +244,7 @@ export const fr = {
     bibliotheques: {
       titre: 'Bibliothèques de prix',
       sansNom: 'Sans nom',
+      nomParDefaut: 'Bibliothèque principale',
       types: { entreprise: 'Entreprise', importee: 'Importée', ovrelia: 'OVRELIA' },
       couverture: '{{renseignes}}/{{total}} prix',
     },

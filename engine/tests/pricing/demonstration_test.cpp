@@ -146,3 +146,44 @@ TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
 
 }  // namespace
 }  // namespace ovrelia
+
+namespace ovrelia {
+namespace {
+
+// What creating an affaire writes (its library, its country's VAT) and what
+// the demonstration writes are not steps the user can undo, and no undo of an
+// earlier step takes them away.
+TEST(PrixApi, WritesMadeAtCreationStayOutOfTheHistories) {
+  StockageMemoire stockage;
+  int n = 0;
+  Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); }, [&n] { return "a-" + std::to_string(++n); }};
+  EspaceApi api(ports, nullptr);
+  auto etat = [&] { return api.espace().magasin("ressources").etat()["etat"]; };
+  std::string bibliotheque = etat()["ordreBibliotheques"].elements()[0].texte();
+  api.executer("ressources.appliquer", Valeur::objet({{"operation", Valeur("modifierBibliotheque")},
+                                                      {"arguments", Valeur::objet({{"id", Valeur(bibliotheque)},
+                                                                                   {"champs", Valeur::objet({{"zone", Valeur("Abidjan")}})}})}}));
+  std::string a = api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte();
+  EXPECT_TRUE(api.executer("ressources.attribuer", Valeur::objet({{"affaire", Valeur(a)}, {"bibliotheque", Valeur(bibliotheque)}})).booleen());
+  EXPECT_TRUE(api.executer("prix.operation", Valeur::depuisJson(R"({"affaire":")" + a +
+                                                                R"(","operation":"fixerTva","arguments":{"valeur":"18","sansEtape":true}})"))
+                  .booleen());
+
+  Valeur ressources = Valeur::objet({{"magasin", Valeur("ressources")}});
+  EXPECT_TRUE(api.executer("annuler", ressources).booleen());
+  EXPECT_EQ(texteDe(etat()["bibliotheques"][bibliotheque], "zone"), "");
+  EXPECT_EQ(texteDe(etat()["affectations"], a), bibliotheque);
+  EXPECT_TRUE(api.executer("retablir", ressources).booleen());
+  EXPECT_EQ(texteDe(etat()["affectations"], a), bibliotheque);
+  EXPECT_FALSE(api.executer("annuler", Valeur::objet({{"magasin", Valeur("prix")}, {"affaire", Valeur(a)}})).booleen());
+  EXPECT_EQ(texteDe(api.espace().document("prix", a), "tva"), "18");
+
+  // The demonstration fills the first-start library; the steps before it can no longer be undone.
+  Valeur demo = api.executer("prix.demo", Valeur::objet());
+  EXPECT_EQ(texteDe(etat()["affectations"], demo["affaire"].texte()), bibliotheque);
+  EXPECT_FALSE(etat()["bibliotheques"][bibliotheque]["prix"].noms().empty());
+  EXPECT_FALSE(api.executer("annuler", ressources).booleen());
+}
+
+}  // namespace
+}  // namespace ovrelia

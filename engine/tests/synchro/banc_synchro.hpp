@@ -21,6 +21,15 @@ inline void PrintTo(const Valeur& v, std::ostream* os) { *os << v.enJson(); }
 
 namespace ovrelia::banc {
 
+// The company record of a first start: one empty library, default and active, and nothing else.
+inline bool estPremierDemarrage(const Valeur& etat) {
+  const Valeur& ordre = etat["ordreBibliotheques"];
+  if (ordre.elements().size() != 1) return false;
+  const Valeur& b = etat["bibliotheques"][ordre.elements()[0].texte()];
+  return etat["bibliothequeActive"] == ordre.elements()[0] && b["prix"].noms().empty() &&
+         etat["ressources"].noms().empty() && etat["ouvrages"].noms().empty();
+}
+
 struct Machine {
   StockageMemoire stockage;
   long long ms = 0;

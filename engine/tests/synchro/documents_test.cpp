@@ -105,8 +105,8 @@ TEST(Documents, TakingBackFollowsTheRulesOfEachStore) {
   EXPECT_EQ(p["k"]["fraisGeneraux"], parametresParDefaut()["k"]["fraisGeneraux"]);
   EXPECT_EQ(p["tva"].texte(), "19.25");
   EXPECT_EQ(p["devise"].texte(), "XOF");
-  // Missing singletons go back to their empty state; histories go.
-  EXPECT_EQ(m.e().magasin("ressources").etat()["etat"], ressourcesParDefaut());
+  // Missing singletons go back to their first-start state; histories go.
+  EXPECT_TRUE(banc::estPremierDemarrage(m.e().magasin("ressources").etat()["etat"]));
   EXPECT_EQ(m.e().magasin("modeles").etat()["modeles"], Valeur::tableau());
   EXPECT_TRUE(m.e().historiqueRessources().passe.empty());
   EXPECT_EQ(m.e().historique("metre", "ancien"), nullptr);

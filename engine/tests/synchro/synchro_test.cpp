@@ -22,9 +22,10 @@ TEST(Synchro, FirstSignInUploadsTheLocalWorkspaceOnlyIntoAnEmptyOrganisation) {
   for (bool serviceVide : {true, false}) {
     SCOPED_TRACE(serviceVide ? "empty organisation" : "organisation with documents");
     Service svc;
+    std::string pont;
     if (!serviceVide) {
       Machine autre("b");
-      autre.creerAffaire("Pont");
+      pont = autre.creerAffaire("Pont");
       ASSERT_TRUE(svc.demarrer(autre, "org"));
       svc.envoyer(autre);
     }
@@ -48,7 +49,7 @@ TEST(Synchro, FirstSignInUploadsTheLocalWorkspaceOnlyIntoAnEmptyOrganisation) {
       Valeur sauvegarde = m.sauvegardes()[0].second["contenu"];
       EXPECT_EQ(enfantsDe(sauvegarde["metre|" + a], kRacine).size(), 1u);
       EXPECT_TRUE(sauvegarde.contient("affaire|" + a));
-      EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur("b-1")}));
+      EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur(pont)}));
       EXPECT_TRUE(svc.puts.empty());
     }
   }
@@ -242,12 +243,12 @@ TEST(Synchro, PullTakesOnlyNewerVersionsAndFollowsTheCursor) {
   Machine b("b");
   ASSERT_TRUE(svc.demarrer(b, "org"));
   b.e().supprimerAffaire(a);
-  b.creerAffaire("Pont");
+  std::string pont = b.creerAffaire("Pont");
   svc.envoyer(b);
   int ecritures = m.stockage.ecritures();
   svc.tirer(m);
   EXPECT_GT(m.stockage.ecritures(), ecritures);
-  EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur("b-1")}));
+  EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur(pont)}));
   EXPECT_EQ(m.s().conflits(), 0);
   EXPECT_TRUE(Service::ecrituresDe(m).empty());
   EXPECT_EQ(Valeur::depuisJson(m.stockage.contenu()[kCleConnus]).elements().size(), m.s().connus().size());
@@ -358,7 +359,7 @@ TEST(Synchro, SignOutEmptiesTheWorkspaceAndTheNextSignInNeverUploadsIt) {
   m.s().arreter(true);
   EXPECT_EQ(m.s().etat(), "inactif");
   EXPECT_TRUE(m.e().registre()["affaires"].noms().empty());
-  EXPECT_EQ(m.e().magasin("ressources").etat()["etat"], ressourcesParDefaut());
+  EXPECT_TRUE(banc::estPremierDemarrage(m.e().magasin("ressources").etat()["etat"]));
   EXPECT_TRUE(m.e().magasin("onglets").etat()["onglets"].elements().empty());
   EXPECT_EQ(m.stockage.contenu()[kCleOrganisation], "aucune");
   EXPECT_FALSE(m.stockage.contenu().contains(kCleConnus));
@@ -424,14 +425,15 @@ TEST(SynchroApi, ThePageDrivesTheSyncWithJson) {
   EXPECT_TRUE(c["ok"].booleen());
   EXPECT_EQ(api.executer("synchro.tirer", Valeur::objet())["chemin"].texte(), "/documents?depuis=7%208");
 
-  api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})"));
+  std::string a = api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte();
   Valeur e = api.executer("synchro.envoyer", Valeur::objet());
   ASSERT_GE(e["ecritures"].elements().size(), 1u);
   const Valeur& premiere = e["ecritures"].elements()[0];
-  EXPECT_EQ(premiere["chemin"].texte(), "/documents/affaire/m-1");
+  EXPECT_EQ(premiere["chemin"].texte(), "/documents/affaire/" + a);
   EXPECT_EQ(premiere["corps"]["version"].texte(), "0");
   EXPECT_EQ(premiere["corps"]["contenu"]["nom"].texte(), "Lycée");
-  Valeur r = api.executer("synchro.repondre", Valeur::depuisJson(R"({"id":"affaire|m-1","reponse":{"statut":"reseau"}})"));
+  Valeur r = api.executer("synchro.repondre",
+                          Valeur::objet({{"id", Valeur("affaire|" + a)}, {"reponse", Valeur::objet({{"statut", Valeur("reseau")}})}}));
   EXPECT_FALSE(r["continuer"].booleen());
   EXPECT_EQ(api.executer("synchro.terminerEnvoi", Valeur::objet())["etat"].texte(), "hors_ligne");
 

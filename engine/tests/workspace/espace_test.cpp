@@ -233,7 +233,7 @@ TEST(Espace, ResourcesHistoryAndTemplates) {
   EXPECT_FALSE(e.appliquerRessources([](const Valeur& r) { return r; }));
   EXPECT_TRUE(e.appliquerRessources([](const Valeur& r) { return r.avec("bibliothequeActive", Valeur("b1")); }));
   EXPECT_TRUE(e.annulerRessources());
-  EXPECT_TRUE(e.magasin("ressources").etat()["etat"]["bibliothequeActive"].estNull());
+  EXPECT_EQ(e.magasin("ressources").etat()["etat"]["bibliothequeActive"].texte(), "id-1");
   EXPECT_TRUE(e.retablirRessources());
   EXPECT_FALSE(e.retablirRessources());
 
@@ -241,6 +241,63 @@ TEST(Espace, ResourcesHistoryAndTemplates) {
   e.ajouterModele(Valeur::objet({{"id", Valeur("m2")}, {"nom", Valeur("Dispensaire")}}));
   e.supprimerModele("m1");
   EXPECT_EQ(e.magasin("modeles").etat().enJson(), R"({"modeles":[{"id":"m2","nom":"Dispensaire"}]})");
+}
+
+}  // namespace
+}  // namespace ovrelia
+
+namespace ovrelia {
+namespace {
+
+TEST(Espace, FirstStartHoldsOneLibraryKeptFromThatStartOn) {
+  Banc b;
+  Ports p = b.ports();
+  p.nomBibliothequeParDefaut = "Main library";
+  std::string id;
+  {
+    Espace e(p);
+    const Valeur& etat = e.magasin("ressources").etat()["etat"];
+    ASSERT_EQ(etat["ordreBibliotheques"].elements().size(), 1u);
+    id = etat["ordreBibliotheques"].elements()[0].texte();
+    EXPECT_EQ(etat["bibliothequeActive"].texte(), id);
+    EXPECT_EQ(etat["bibliotheques"][id].enJson(),
+              R"({"devise":"XOF","id":")" + id + R"(","nom":"Main library","periode":"2026","prix":{},"zone":""})");
+    EXPECT_TRUE(etat["ressources"].noms().empty());
+    EXPECT_TRUE(etat["ouvrages"].noms().empty());
+  }
+  // Written at that first start: the next start finds the same library.
+  ASSERT_TRUE(b.stockage.contenu().contains("ovrelia.ressources.prototype"));
+  Espace suivant(b.ports());
+  EXPECT_EQ(suivant.magasin("ressources").etat()["etat"]["bibliothequeActive"].texte(), id);
+  EXPECT_EQ(suivant.magasin("ressources").etat()["etat"]["bibliotheques"].noms(), std::vector<std::string>{id});
+}
+
+TEST(Espace, ChangesOutsideTheHistoryStayThroughUndoAndRedo) {
+  Banc b;
+  Espace e(b.ports());
+  // Resources: an assignment written while creating an affaire, between two undoable steps.
+  e.appliquerRessources([](const Valeur& r) { return r.avec("bibliothequeActive", Valeur("b1")); });
+  e.appliquerRessources([](const Valeur& r) { return r.avec("bibliothequeActive", Valeur("b2")); });
+  ASSERT_TRUE(e.annulerRessources());
+  auto attribuer = [](const Valeur& r) { return r.avec("affectations", r["affectations"].avec("a1", Valeur("lib"))); };
+  EXPECT_TRUE(e.ecrireRessourcesHorsHistorique(attribuer));
+  EXPECT_FALSE(e.ecrireRessourcesHorsHistorique(attribuer));
+  EXPECT_EQ(e.historiqueRessources().passe.size(), 1u);
+  for (auto pas : {&Espace::annulerRessources, &Espace::retablirRessources, &Espace::retablirRessources}) {
+    ASSERT_TRUE((e.*pas)());
+    EXPECT_EQ(e.magasin("ressources").etat()["etat"]["affectations"]["a1"].texte(), "lib");
+  }
+  EXPECT_EQ(e.magasin("ressources").etat()["etat"]["bibliothequeActive"].texte(), "b2");
+
+  // An affaire's pricing record: no step is recorded, and undo keeps the value.
+  std::string a = e.creerAffaire(Valeur::objet({{"nom", Valeur("A")}}));
+  auto tva = [](const Valeur& p) { return p.avec("tva", Valeur("18")); };
+  EXPECT_TRUE(e.ecrireHorsHistorique("prix", a, tva));
+  EXPECT_EQ(e.historique("prix", a), nullptr);
+  EXPECT_TRUE(e.appliquer("prix", a, [](const Valeur& p) { return p.avec("majorationMateriaux", Valeur("5")); }));
+  EXPECT_TRUE(e.annuler("prix", a));
+  EXPECT_EQ(e.document("prix", a)["tva"].texte(), "18");
+  EXPECT_FALSE(e.annuler("prix", a));
 }
 
 }  // namespace

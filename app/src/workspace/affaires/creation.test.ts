@@ -12,7 +12,7 @@ beforeAll(async () => {
 });
 
 function espaceNeuf(): EspaceDeTravail {
-  const espace = creerEspace(moteur.module, { stockage: new StockageDeTest(), journal: () => {} });
+  const espace = creerEspace(moteur.module, { stockage: new StockageDeTest(), journal: () => {}, nomBibliotheque: 'Bibliothèque principale' });
   espace.purger();
   return espace;
 }
@@ -23,9 +23,8 @@ const tvaPropre = (e: EspaceDeTravail, id: string) => e.appeler<{ tva?: string }
 
 describe('libraries offered to a new affaire', () => {
   it('presets the default library only once it holds a price, and gives each its coverage and type', () => {
+    // A first start holds one empty library, named in the interface language.
     const espace = espaceNeuf();
-    expect(bibliothequesProposees(espace)).toEqual({ choix: [], preselection: null });
-    appliquerRessources(espace, { operation: 'creerBibliotheque', arguments: { champs: { nom: 'Bibliothèque principale' } } });
     const principale = bibliothequesProposees(espace);
     expect(principale.preselection).toBeNull();
     const defaut = principale.choix[0]!;

@@ -49,7 +49,7 @@ export function creerAffaireReglee(espace: EspaceDeTravail, champs: ChampsAffair
   const pack = espace.appeler<{ tva: string | null }>('pays.pack', { pays: champs.pays, devise: champs.devise });
   const tvaEntreprise = espace.etat<{ tva?: string }>('parametres').tva ?? '';
   if (pack.tva !== null && pack.tva !== tvaEntreprise) {
-    appliquerPrix(espace, id, { operation: 'fixerTva', arguments: { valeur: pack.tva } });
+    appliquerPrix(espace, id, { operation: 'fixerTva', arguments: { valeur: pack.tva, sansEtape: true } });
   }
   attribuerALaCreation(espace, id, bibliotheque);
   return id;
