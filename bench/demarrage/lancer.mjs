@@ -116,7 +116,14 @@ async function mesurerDemarrages(page, attendu, n) {
     mesures.push(
       await page.evaluate(() => {
         const t = (nom) => performance.getEntriesByName(nom)[0]?.startTime ?? null;
-        return { stockage: t('ovrelia:stockage-lu'), magasins: t('ovrelia:magasins-restaures'), liste: t('demarrage:liste-peinte') };
+        return {
+          stockage: t('ovrelia:stockage-lu'),
+          magasins: t('ovrelia:magasins-restaures'),
+          demandee: t('ovrelia:synchro-demandee'),
+          recue: t('ovrelia:synchro-recue'),
+          chargee: t('ovrelia:synchro-chargee'),
+          liste: t('demarrage:liste-peinte'),
+        };
       }),
     );
   }
@@ -266,6 +273,14 @@ async function principal() {
     console.log('|---|---|---|---|');
     console.log(`| medium read whole (IndexedDB), engine loaded | ${ms(lu.mediane)} | ${ms(lu.min)} | ${ms(lu.max)} |`);
     console.log(`| stores restored and purged | ${ms(restaure.mediane)} | ${ms(restaure.min)} | ${ms(restaure.max)} |`);
+    for (const [cle, texte] of [
+      ['demandee', 'first sync load asked for (after the current user)'],
+      ['recue', 'first sync load received (all its bytes)'],
+      ['chargee', 'first sync load taken by the engine (stores set)'],
+    ]) {
+      const s = stats(pleins.map((m) => m[cle]));
+      console.log(`| ${texte} | ${ms(s.mediane)} | ${ms(s.min)} | ${ms(s.max)} |`);
+    }
     console.log(`| affaire list painted with its ${nbAffaires} affaires | ${ms(liste.mediane)} | ${ms(liste.min)} | ${ms(liste.max)} |`);
     console.log(`| peer: same start, empty workspace (list painted) | ${ms(videListe.mediane)} | ${ms(videListe.min)} | ${ms(videListe.max)} |`);
     console.log(`| peer: raw IndexedDB read + JSON.parse of the same medium (in the page) | ${ms(brut.mediane)} | ${ms(brut.min)} | ${ms(brut.max)} |`);

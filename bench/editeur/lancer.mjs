@@ -117,7 +117,23 @@ async function mesurerDefilement(page) {
     g.scrollTop = 0;
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const longues = [];
-    const observateur = new PerformanceObserver((l) => longues.push(...l.getEntries().map((e) => e.duration)));
+    const detailsLongues = [];
+    const observateur = new PerformanceObserver((l) => {
+      for (const e of l.getEntries()) {
+        longues.push(e.duration);
+        // Where a long frame went: scripts, then style and layout, then the rest (paint, compositing, GC).
+        const scripts = (e.scripts ?? []).reduce((s, x) => s + x.duration, 0);
+        const styleEtMiseEnPage = e.styleAndLayoutStart ? e.startTime + e.duration - e.styleAndLayoutStart : 0;
+        detailsLongues.push({
+          duree: Math.round(e.duration),
+          scripts: Math.round(scripts),
+          avantRendu: Math.round((e.renderStart || e.startTime + e.duration) - e.startTime),
+          styleEtMiseEnPage: Math.round(styleEtMiseEnPage),
+          rendu: Math.round(e.renderStart ? e.startTime + e.duration - e.renderStart : 0),
+          sources: (e.scripts ?? []).filter((x) => x.duration > 5).map((x) => `${x.invoker} ${Math.round(x.duration)} ms`),
+        });
+      }
+    });
     try {
       observateur.observe({ type: 'long-animation-frame' });
     } catch {
@@ -139,7 +155,7 @@ async function mesurerDefilement(page) {
     await new Promise((r) => setTimeout(r, 100));
     observateur.disconnect();
     images.shift();
-    return { images, longues };
+    return { images, longues, detailsLongues };
   });
 }
 
@@ -211,13 +227,16 @@ async function main() {
       // The edits are sent to the service a second after the last one: scroll once that is done.
       await new Promise((r) => setTimeout(r, 1500));
       await etatSynchro(page, 'Enregistré');
-      const { images, longues } = await mesurerDefilement(page);
-      const defilement = { ...stats(images), auDela50: images.filter((d) => d > OBJECTIF_IMAGE_MS).length, longuesImages: longues.length, plusLongue: Math.max(0, ...longues) };
+      const { images, longues, detailsLongues } = await mesurerDefilement(page);
+      const positionsAuDela50 = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
+      const defilement = { ...stats(images), auDela50: positionsAuDela50.length, positionsAuDela50, longuesImages: longues.length, plusLongue: Math.max(0, ...longues), detailsLongues };
       const moteur = await decomposer(lignes);
       resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, moteur });
       console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
       console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
       console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
+      if (positionsAuDela50.length) console.log(`  frames over ${OBJECTIF_IMAGE_MS} ms at positions ${positionsAuDela50.join(', ')} of ${images.length}`);
+      for (const d of detailsLongues) console.log(`  long frame ${d.duree} ms: scripts ${d.scripts} ms, before rendering ${d.avantRendu} ms, rendering ${d.rendu} ms (style and layout ${d.styleEtMiseEnPage} ms)${d.sources.length ? `; ${d.sources.join(', ')}` : ''}`);
       console.log(`  engine boundary per commit (Node, medians): field update (write deferred) ${ms(moteur.ecriture)}, view read (count, 160 rows, node) ${ms(moteur.lectureVue)}; no longer read by the page: whole take-off ${ms(moteur.lectureMetre)}, whole computation ${ms(moteur.calcul)}`);
       await page.close();
     }

@@ -90,7 +90,7 @@ const std::string& EspaceApi::calculDuMetre(const std::string& affaire) {
   return entree.second;
 }
 
-Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
+Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const std::string* corpsJoint) {
   Espace& e = *espace_;
   GenerateurId nouvelId = e.ports().nouvelId;
 
@@ -307,11 +307,11 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a) {
   }
   if (auto r = vuesMetre_.executer(e, op, a)) return *r;
   if (auto r = executerPrix(e, op, a)) return *r;
-  if (auto r = synchro_->executer(op, a)) return *r;
+  if (auto r = synchro_->executer(op, a, corpsJoint)) return *r;
   throw ArgumentInvalide("opération inconnue : " + op);
 }
 
-std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson) {
+std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson, const std::string* corpsJoint) {
   auto echec = [](const char* type, const std::string& message) {
     return Valeur::objet({{"ok", Valeur(false)},
                           {"erreur", Valeur::objet({{"type", Valeur(type)}, {"message", Valeur(message)}})}})
@@ -327,7 +327,7 @@ std::string EspaceApi::appeler(const std::string& operation, const std::string& 
       out += "}";
       return out;
     }
-    executer(operation, args).ecrireJson(out);
+    executer(operation, args, corpsJoint).ecrireJson(out);
     out += "}";
     return out;
   } catch (const CalcError& e) {

@@ -22,8 +22,9 @@ class EspaceApi {
   EspaceApi(Ports ports, Notification notification);
 
   // {"ok":true,"resultat":...} or {"ok":false,"erreur":{"type","message"}}.
-  std::string appeler(const std::string& operation, const std::string& argumentsJson);
-  Valeur executer(const std::string& operation, const Valeur& args);
+  // `corpsJoint`: a service answer's body handed beside the arguments (sync operations).
+  std::string appeler(const std::string& operation, const std::string& argumentsJson, const std::string* corpsJoint = nullptr);
+  Valeur executer(const std::string& operation, const Valeur& args, const std::string* corpsJoint = nullptr);
 
   Espace& espace() { return *espace_; }
 

@@ -5,22 +5,34 @@
 namespace ovrelia {
 namespace {
 
-ReponseService lireReponse(const Valeur& r) {
+// `joint`: the body handed beside the arguments (see SynchroApi::executer).
+// A documents answer keeps its text, read later document by document; any
+// other answer is parsed here (a body that is not JSON reads as none).
+ReponseService lireReponse(const Valeur& r, const std::string* joint, bool documents) {
   if (!r.estObjet()) throw std::invalid_argument("réponse du service attendue");
   const Valeur& statut = r["statut"];
   if (statut.estTexte() && statut.texte() == "reseau") return {};
   auto code = versionDe(statut);
   if (!code || *code > 999) throw std::invalid_argument("statut de réponse invalide");
-  // The page may hand over the body's text as it came (a workspace is megabytes
-  // of JSON: parsing it in JavaScript only to write it again costs seconds).
-  if (const Valeur* texte = r.trouver("texte"); texte && texte->estTexte()) {
-    try {
-      return {static_cast<int>(*code), Valeur::depuisJson(texte->texte())};
-    } catch (const ErreurJson&) {
-      return {static_cast<int>(*code), Valeur()};  // a body that is not JSON reads as none
-    }
+  ReponseService reponse{static_cast<int>(*code), r["corps"], std::nullopt};
+  std::optional<std::string> texte;
+  if (r["corpsJoint"].booleen()) {
+    if (!joint) throw std::invalid_argument("corps joint attendu");
+    texte = *joint;
+  } else if (const Valeur* t = r.trouver("texte"); t && t->estTexte()) {
+    texte = t->texte();
   }
-  return {static_cast<int>(*code), r["corps"]};
+  if (!texte) return reponse;
+  if (documents) {
+    reponse.texte = std::move(texte);
+    return reponse;
+  }
+  try {
+    reponse.corps = Valeur::depuisJson(*texte);
+  } catch (const ErreurJson&) {
+    reponse.corps = Valeur();
+  }
+  return reponse;
 }
 
 std::string texteRequis(const Valeur& a, const char* nom) {
@@ -36,7 +48,7 @@ long long sessionDe(const Valeur& a) {
 
 }  // namespace
 
-std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& a) {
+std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& a, const std::string* joint) {
   if (!op.starts_with("synchro.")) return std::nullopt;
   Synchro& s = synchro_;
   std::vector<Membre> r;
@@ -48,7 +60,7 @@ std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& 
          {"chemin", suite == Synchro::Suite::Charger ? Valeur("/documents") : Valeur()},
          {"session", Valeur::entier(s.session())}};
   } else if (op == "synchro.charger") {
-    r = {{"ok", Valeur(s.charger(sessionDe(a), lireReponse(a["reponse"])))}};
+    r = {{"ok", Valeur(s.charger(sessionDe(a), lireReponse(a["reponse"], joint, true)))}};
   } else if (op == "synchro.planifier") {
     r = {{"planifier", Valeur(s.planifier())}};
   } else if (op == "synchro.envoyer") {
@@ -61,14 +73,14 @@ std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& 
     }
     r = {{"ecritures", Valeur::tableau(std::move(ecritures))}};
   } else if (op == "synchro.repondre") {
-    r = {{"continuer", Valeur(s.repondre(texteRequis(a, "id"), lireReponse(a["reponse"])))}};
+    r = {{"continuer", Valeur(s.repondre(texteRequis(a, "id"), lireReponse(a["reponse"], joint, false)))}};
   } else if (op == "synchro.terminerEnvoi") {
     s.terminerEnvoi(a["inattendu"].booleen());
   } else if (op == "synchro.tirer") {
     auto chemin = s.cheminTirage();
     r = {{"chemin", chemin ? Valeur(*chemin) : Valeur()}, {"session", Valeur::entier(s.session())}};
   } else if (op == "synchro.recevoirTirage") {
-    r = {{"planifier", Valeur(s.recevoirTirage(sessionDe(a), lireReponse(a["reponse"])))}};
+    r = {{"planifier", Valeur(s.recevoirTirage(sessionDe(a), lireReponse(a["reponse"], joint, true)))}};
   } else if (op == "synchro.arreter") {
     s.arreter(a["vider"].booleen());
   } else if (op == "synchro.etat") {

@@ -12,7 +12,10 @@
 //   synchro.arreter {vider} → {}
 //   synchro.etat → {organisation, lectureSeule}
 // Every answer also carries the published state {etat, conflits}. An answer
-// `reponse` is {statut: number, corps} or {statut: "reseau"}.
+// `reponse` is {statut: number, corps} or {statut: "reseau"}; instead of
+// `corps`, {texte: "<the body as it came>"} or {corpsJoint: true} with the
+// body handed beside the arguments as bytes (a whole workspace is megabytes:
+// it is then neither parsed nor escaped again in JavaScript).
 #pragma once
 
 #include "core/valeur.hpp"
@@ -28,7 +31,7 @@ class SynchroApi {
  public:
   explicit SynchroApi(Espace& espace) : synchro_(espace) {}
   // The answer to `operation` when it is a sync operation, none otherwise.
-  std::optional<Valeur> executer(const std::string& operation, const Valeur& arguments);
+  std::optional<Valeur> executer(const std::string& operation, const Valeur& arguments, const std::string* corpsJoint = nullptr);
 
   Synchro& synchro() { return synchro_; }
 

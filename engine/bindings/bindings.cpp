@@ -39,12 +39,12 @@ class StockageJs : public ovrelia::Stockage {
     return emscripten::vecFromJSArray<std::string>(ports_.call<val>("cles"));
   }
 
- private:
   // A Uint8Array over the module's memory: valid only until the memory grows.
   static val vueSur(const std::string& texte) {
     return val(emscripten::typed_memory_view(texte.size(), reinterpret_cast<const unsigned char*>(texte.data())));
   }
 
+ private:
   val ports_;
 };
 
@@ -64,6 +64,12 @@ class EspaceMoteur {
   }
   std::string appeler(const std::string& operation, const std::string& argumentsJson) {
     return api_->appeler(operation, argumentsJson);
+  }
+  // The same with a service answer's body as UTF-8 bytes (a Uint8Array), copied in one block.
+  std::string appelerAvecCorps(const std::string& operation, const std::string& argumentsJson, val octets) {
+    std::string corps(octets["length"].as<std::size_t>(), '\0');
+    StockageJs::vueSur(corps).call<void>("set", octets);
+    return api_->appeler(operation, argumentsJson, &corps);
   }
   // Writes the stores changed since the last call (deferred writes only).
   bool ecrireEnAttente() { return api_->espace().ecrireEnAttente(); }
@@ -92,6 +98,7 @@ EMSCRIPTEN_BINDINGS(ovrelia) {
   emscripten::class_<EspaceMoteur>("EspaceMoteur")
       .constructor<val>()
       .function("appeler", &EspaceMoteur::appeler)
+      .function("appelerAvecCorps", &EspaceMoteur::appelerAvecCorps)
       .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente);
   emscripten::class_<MetreEnMemoire>("MetreEnMemoire")
       .constructor<std::string>()

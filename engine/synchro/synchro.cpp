@@ -1,6 +1,9 @@
 #include "synchro/synchro.hpp"
 
+#include "core/json_survol.hpp"
 #include "synchro/empreinte.hpp"
+
+#include <functional>
 
 namespace ovrelia {
 namespace {
@@ -10,20 +13,69 @@ struct DocumentsRecus {
   std::vector<std::pair<std::string, DocumentVersionne>> documents;  // in the order received
 };
 
-// A GET answer: a success whose body holds a `documents` array. Anything else
-// is a failure, so that a broken answer never empties the stores.
-std::optional<DocumentsRecus> lireDocuments(const ReponseService& r) {
-  if (!r.succes() || !r.corps.estObjet() || !r.corps["documents"].estTableau()) return std::nullopt;
+// Gives the content to use for a received document without reading it
+// (the very content held here), or none when it must be read.
+using Substitut = std::function<std::optional<Valeur>(const std::string& id, long long version)>;
+
+std::optional<DocumentsRecus> documentsDuCorps(const Valeur& corps) {
+  if (!corps.estObjet() || !corps["documents"].estTableau()) return std::nullopt;
   DocumentsRecus recus;
-  const Valeur& h = r.corps["horodatage"];
+  const Valeur& h = corps["horodatage"];
   if (h.estTexte() || h.estNombre()) recus.horodatage = h.texte();
-  for (const Valeur& d : r.corps["documents"].elements()) {
+  for (const Valeur& d : corps["documents"].elements()) {
     auto version = versionDe(d["version"]);
     if (!d["type"].estTexte() || !d["cle"].estTexte() || !version) continue;
     recus.documents.emplace_back(identifiantDocument(d["type"].texte(), d["cle"].texte()),
                                  DocumentVersionne{*version, d["contenu"]});
   }
   return recus;
+}
+
+// The same from the answer's text: each document's fields are read from their
+// spans, and its content is parsed only when `substitut` has none for it.
+std::optional<DocumentsRecus> documentsDuTexte(std::string_view texte, const Substitut& substitut) {
+  DocumentsRecus recus;
+  bool avecDocuments = false;
+  auto lireDocument = [&](std::string_view d) {
+    std::string_view type, cle, version, contenu = "null";
+    bool objet = pourChaqueMembreJson(d, [&](std::string_view nom, std::string_view v) {
+      if (nom == "type") type = v;
+      else if (nom == "cle") cle = v;
+      else if (nom == "version") version = v;
+      else if (nom == "contenu") contenu = v;
+      return true;
+    });
+    if (!objet || type.empty() || cle.empty() || version.empty()) return true;
+    Valeur t = Valeur::depuisJson(type), c = Valeur::depuisJson(cle);
+    auto n = versionDe(Valeur::depuisJson(version));
+    if (!t.estTexte() || !c.estTexte() || !n) return true;
+    std::string id = identifiantDocument(t.texte(), c.texte());
+    std::optional<Valeur> tenu = substitut(id, *n);
+    recus.documents.emplace_back(std::move(id), DocumentVersionne{*n, tenu ? std::move(*tenu) : Valeur::depuisJson(contenu)});
+    return true;
+  };
+  try {
+    bool objet = pourChaqueMembreJson(texte, [&](std::string_view nom, std::string_view v) {
+      if (nom == "horodatage") {
+        Valeur h = Valeur::depuisJson(v);
+        if (h.estTexte() || h.estNombre()) recus.horodatage = h.texte();
+      } else if (nom == "documents") {
+        avecDocuments = pourChaqueElementJson(v, lireDocument);
+      }
+      return true;
+    });
+    if (!objet || !avecDocuments) return std::nullopt;
+  } catch (const ErreurJson&) {
+    return std::nullopt;
+  }
+  return recus;
+}
+
+// A GET answer: a success whose body holds a `documents` array. Anything else
+// is a failure, so that a broken answer never empties the stores.
+std::optional<DocumentsRecus> lireDocuments(const ReponseService& r, const Substitut& substitut) {
+  if (!r.succes()) return std::nullopt;
+  return r.texte ? documentsDuTexte(*r.texte, substitut) : documentsDuCorps(r.corps);
 }
 
 }  // namespace
@@ -118,7 +170,22 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
   if (session != session_ || !enChargement_) return false;
   std::string organisation = *enChargement_;
   enChargement_.reset();
-  auto recus = lireDocuments(reponse);
+  Documents locaux = documentsLocaux(espace_);
+  auto enCache = lire(kCleOrganisation);
+  Connus precedents;
+  if (enCache == organisation) {
+    if (auto texte = lire(kCleConnus)) precedents = connusDepuisJson(*texte);
+  }
+  // A document whose version is the one last exchanged, and which did not
+  // change here since, is the very content held here: it is not read again.
+  auto tenuIci = [&](const std::string& id, long long version) -> std::optional<Valeur> {
+    auto avant = precedents.find(id);
+    auto local = locaux.find(id);
+    if (avant == precedents.end() || avant->second.version != version || local == locaux.end()) return std::nullopt;
+    if (empreintes_.de(id, local->second) != avant->second.empreinte) return std::nullopt;
+    return local->second;
+  };
+  auto recus = lireDocuments(reponse, tenuIci);
   if (!recus) {
     echecChargement(organisation);
     return false;
@@ -126,13 +193,6 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
   curseur_ = recus->horodatage;
   DocumentsService service;
   for (auto& [id, doc] : recus->documents) service[id] = std::move(doc);
-
-  Documents locaux = documentsLocaux(espace_);
-  auto enCache = lire(kCleOrganisation);
-  Connus precedents;
-  if (enCache == organisation) {
-    if (auto texte = lire(kCleConnus)) precedents = connusDepuisJson(*texte);
-  }
   Depart d = fusionnerAuDepart(service, locaux, enCache, organisation, precedents, empreintes_);
 
   if (d.viderOngletsEtImport) viderOngletsEtImport();
@@ -242,7 +302,14 @@ std::optional<std::string> Synchro::cheminTirage() const {
 
 bool Synchro::recevoirTirage(long long session, const ReponseService& reponse) {
   if (session != session_ || !organisation_) return false;
-  auto recus = lireDocuments(reponse);
+  // Documents already known at that version (mostly the echo of our own
+  // writes) are passed over below: their content is not even read.
+  auto dejaConnu = [&](const std::string& id, long long version) -> std::optional<Valeur> {
+    auto connu = connus_.find(id);
+    if (connu != connus_.end() && version <= connu->second.version) return Valeur();
+    return std::nullopt;
+  };
+  auto recus = lireDocuments(reponse, dejaConnu);
   if (!recus) {
     etat_ = "hors_ligne";
     return false;

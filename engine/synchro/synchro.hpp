@@ -25,6 +25,9 @@ inline constexpr const char* kPrefixeSauvegarde = "ovrelia.sauvegarde.";
 struct ReponseService {
   std::optional<int> statut;  // none: no answer (network)
   Valeur corps;
+  // A documents answer may instead come as its text, read document by
+  // document: the content of a document already held is then never parsed.
+  std::optional<std::string> texte;
   bool succes() const { return statut && *statut >= 200 && *statut < 300; }
 };
 

@@ -85,9 +85,18 @@ export class EspaceDeTravail {
 
   /** One engine call; listeners run after it returns, never in the middle of it. */
   appeler<T>(operation: string, args: object = {}): T {
+    return this.executer(() => this.natif.appeler(operation, JSON.stringify(args)));
+  }
+
+  /** The same with a service answer's body as UTF-8 bytes beside the arguments (sync operations). */
+  appelerAvecCorps<T>(operation: string, args: object, corps: Uint8Array): T {
+    return this.executer(() => this.natif.appelerAvecCorps(operation, JSON.stringify(args), corps));
+  }
+
+  private executer<T>(appel: () => string): T {
     this.profondeur++;
     try {
-      return lireReponse<T>(this.natif.appeler(operation, JSON.stringify(args)));
+      return lireReponse<T>(appel());
     } finally {
       this.profondeur--;
       if (this.profondeur === 0 && this.enAttente.size > 0) {

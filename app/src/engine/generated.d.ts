@@ -15,6 +15,7 @@ declare module '*/generated/ovrelia-engine.mjs' {
   }
   export interface EspaceMoteurNatif {
     appeler(operation: string, argumentsJson: string): string;
+    appelerAvecCorps(operation: string, argumentsJson: string, corps: Uint8Array): string;
     ecrireEnAttente(): boolean;
     delete(): void;
   }

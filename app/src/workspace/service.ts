@@ -13,7 +13,8 @@ export class ErreurService extends Error {
 }
 
 /** `texte`: the body as it came, when asked for instead of `corps` (the engine reads it itself). */
-export type ReponseService = { statut: number; corps: unknown; texte?: string } | { statut: 'reseau' };
+/** `octets`: the body as it came (asked for with `octets`), for the engine to read itself. */
+export type ReponseService = { statut: number; corps: unknown; octets?: Uint8Array } | { statut: 'reseau' };
 
 const DELAI_MAX_MS = 60_000;
 
@@ -78,16 +79,16 @@ export class ClientService {
    * A request whose answer is kept whatever its status (the document sync needs 409 bodies);
    * with `texte`, the body is given as text, not parsed.
    */
-  async brute(methode: string, chemin: string, corps?: unknown, { texte = false } = {}): Promise<ReponseService> {
+  async brute(methode: string, chemin: string, corps?: unknown, { octets = false } = {}): Promise<ReponseService> {
     let r: Response;
     try {
       r = await this.requete(methode, chemin, corps);
     } catch {
       return { statut: 'reseau' };
     }
-    if (texte) {
+    if (octets) {
       try {
-        return { statut: r.status, corps: null, texte: r.status === 204 ? '' : await r.text() };
+        return { statut: r.status, corps: null, octets: r.status === 204 ? new Uint8Array(0) : new Uint8Array(await r.arrayBuffer()) };
       } catch {
         return { statut: 'reseau' };  // the connection broke while the body came
       }

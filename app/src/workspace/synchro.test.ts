@@ -21,13 +21,13 @@ class ServiceFactice {
   /** The text of the next answer asked for as text, in place of the real one (a broken body). */
   texteSuivant: string | null = null;
 
-  transport = async (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }): Promise<ReponseService> => {
+  transport = async (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { octets?: boolean }): Promise<ReponseService> => {
     this.requetes.push(`${methode} ${chemin}`);
     if (this.enPanne) return { statut: 'reseau' };
-    if (methode === 'GET' && options?.texte) {
+    if (methode === 'GET' && options?.octets) {
       const texte = this.texteSuivant ?? JSON.stringify(this.lister(chemin));
       this.texteSuivant = null;
-      return { statut: 200, corps: null, texte };
+      return { statut: 200, corps: null, octets: new TextEncoder().encode(texte) };
     }
     if (methode === 'GET') return { statut: 200, corps: this.lister(chemin) };
     this.enVolMax = Math.max(this.enVolMax, ++this.enVol);

@@ -7,7 +7,7 @@ import type { EtatSynchro } from './contexte';
 import type { ReponseService } from './service';
 
 export type { ReponseService };
-export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }) => Promise<ReponseService>;
+export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { octets?: boolean }) => Promise<ReponseService>;
 
 /** What the sync needs of `document`: the visibility and its change event. */
 export interface Visibilite {
@@ -31,6 +31,9 @@ const MAGASINS_SYNCHRONISES: NomMagasin[] = [
 ];
 
 type EtatMoteur = EtatSynchro;
+
+// Marks of the first load, read by the start-up benchmark.
+const marquer = (nom: string) => globalThis.performance?.mark?.(nom);
 interface Ecriture {
   id: string;
   chemin: string;
@@ -92,9 +95,12 @@ export class Synchronisation {
       r = this.moteur('synchro.demarrer', args);
     }
     if (r.suite !== 'charger' || !r.chemin) return;
-    // The whole workspace: its text goes to the engine as it came.
-    const reponse = await this.requete('GET', r.chemin, undefined, { texte: true });
-    const chargement = this.moteur<{ ok: boolean }>('synchro.charger', { session: r.session, reponse });
+    // The whole workspace: its bytes go to the engine as they came.
+    marquer('ovrelia:synchro-demandee');
+    const reponse = await this.requete('GET', r.chemin, undefined, { octets: true });
+    marquer('ovrelia:synchro-recue');
+    const chargement = this.moteurAvecReponse<{ ok: boolean }>('synchro.charger', { session: r.session }, reponse);
+    marquer('ovrelia:synchro-chargee');
     if (!chargement.ok) return;
     this.brancher();
     this.planifier(0);
@@ -133,8 +139,9 @@ export class Synchronisation {
     try {
       const { chemin, session } = this.moteur<{ chemin: string | null; session: number }>('synchro.tirer');
       if (!chemin) return;
-      const reponse = await this.requete('GET', chemin);
-      const r = this.moteur<{ planifier: boolean }>('synchro.recevoirTirage', { session, reponse });
+      // Mostly the echo of our own writes: the engine passes over what it knows without reading it.
+      const reponse = await this.requete('GET', chemin, undefined, { octets: true });
+      const r = this.moteurAvecReponse<{ planifier: boolean }>('synchro.recevoirTirage', { session }, reponse);
       if (r.planifier) this.planifier(0);
     } catch (e) {
       console.warn('[ovrelia] synchronisation : tirage interrompu', e);
@@ -173,11 +180,11 @@ export class Synchronisation {
     this.moteur('synchro.terminerEnvoi', { inattendu: false });
   }
 
-  private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { texte?: boolean }): Promise<ReponseService> {
+  private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { octets?: boolean }): Promise<ReponseService> {
     try {
       const r = await this.transport(methode, chemin, corps, options);
       if (r.statut === 'reseau') return r;
-      if (typeof r.texte === 'string') return { statut: r.statut, corps: null, texte: r.texte };
+      if (r.octets instanceof Uint8Array) return { statut: r.statut, corps: null, octets: r.octets };
       return { statut: r.statut, corps: r.corps ?? null };
     } catch {
       return { statut: 'reseau' };
@@ -223,11 +230,23 @@ export class Synchronisation {
    * delivered before `appeler` returns, so the flag covers exactly them.
    */
   private moteur<T>(operation: string, args: object = {}): T & EtatMoteur {
+    return this.appelMoteur(() => this.espace.appeler<T & EtatMoteur>(operation, args));
+  }
+
+  /** A call carrying a service answer: its bytes, when it came as bytes, travel beside the arguments. */
+  private moteurAvecReponse<T>(operation: string, args: object, reponse: ReponseService): T & EtatMoteur {
+    if (reponse.statut === 'reseau' || !reponse.octets) return this.moteur<T>(operation, { ...args, reponse });
+    const { octets } = reponse;
+    const enTete = { statut: reponse.statut, corpsJoint: true };
+    return this.appelMoteur(() => this.espace.appelerAvecCorps<T & EtatMoteur>(operation, { ...args, reponse: enTete }, octets));
+  }
+
+  private appelMoteur<T>(appel: () => T & EtatMoteur): T & EtatMoteur {
     const avant = this.appliquant;
     this.appliquant = true;
     let r: T & EtatMoteur;
     try {
-      r = this.espace.appeler<T & EtatMoteur>(operation, args);
+      r = appel();
     } finally {
       this.appliquant = avant;
     }

@@ -98,6 +98,7 @@ class Service {
   int statutForce = 0;             // answer every request with this status
   std::string statutPour;          // ... or only the PUT of this document
   std::vector<std::string> puts;   // identifiers written, in order
+  bool enTexte = true;             // GET answers as their text, as the page hands them over
 
   ReponseService get(const std::string& chemin) {
     if (enPanne) return {};
@@ -114,7 +115,9 @@ class Service {
                                      {"version", Valeur::entier(d.version)},
                                      {"contenu", d.contenu}}));
     }
-    return {200, Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}})};
+    Valeur corps = Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
+    if (enTexte) return {200, Valeur(), corps.enJson()};
+    return {200, corps};
   }
 
   ReponseService put(const std::string& id, long long version, const Valeur& contenu) {

@@ -106,9 +106,12 @@ TEST(Synchro, DeletingAnAffaireWritesItsDocumentsAwayOnce) {
 }
 
 TEST(Synchro, AnOfflineChangeSurvivesARestartAndIsSentUnlessTheServiceMovedOn) {
-  for (bool ailleurs : {false, true}) {
+  for (int cas = 0; cas < 4; ++cas) {
+    bool ailleurs = cas % 2 == 1;
     SCOPED_TRACE(ailleurs ? "changed elsewhere meanwhile" : "service unchanged");
     Service svc;
+    svc.enTexte = cas < 2;  // answers read from their text, or already parsed
+    SCOPED_TRACE(svc.enTexte ? "answers as text" : "answers parsed");
     Machine m;
     std::string a = m.creerAffaire("Lycée");
     ASSERT_TRUE(svc.demarrer(m, "org"));
