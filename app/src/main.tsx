@@ -1,7 +1,8 @@
 // Start-up, in order: dictionaries and language, the engine and the local
 // medium (read whole, so that the stores restore synchronously), the stores
 // (restored, then purged once), the router; the sign-in guard then asks for
-// the current user before the first screen shows.
+// the current user before the first screen shows. The sync's first load is
+// asked for from the first moment and waits, taken, for the stores.
 import { RouterProvider } from '@tanstack/react-router';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
@@ -16,11 +17,15 @@ import { FrontiereErreur } from './workspace/app/PageErreur';
 import { creerRouteur } from './workspace/app/routes';
 import { Compte } from './workspace/compte';
 import { ContexteApplication, type Application } from './workspace/contexte';
+import { prechargerPremierChargement } from './workspace/prechargement';
 import { ClientService } from './workspace/service';
 import { Synchronisation } from './workspace/synchro';
 import './styles.css';
 
 async function demarrer() {
+  const service = new ClientService();
+  // The workspace comes from the service while the local stores are read.
+  const prechargement = prechargerPremierChargement(service);
   const [i18n, moteur, medium] = await Promise.all([
     initialiserLangues(),
     chargerMoteur(),
@@ -36,8 +41,7 @@ async function demarrer() {
   ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
   espace.purger();
   performance.mark('ovrelia:magasins-restaures');
-  const service = new ClientService();
-  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options));
+  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), { prechargement });
   const compte = new Compte(service, synchro);
   const application: Application = { moteur, espace, compte, service, synchro };
   const routeur = creerRouteur(application);

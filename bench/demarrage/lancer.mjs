@@ -7,10 +7,11 @@
 // run: the same start with an empty workspace, and the raw read of the
 // medium (IndexedDB, then JSON.parse of every value) in the same page.
 //
-//   node bench/demarrage/lancer.mjs [--affaires 50] [--lignes 2000] [--demarrages 5]
+//   node bench/demarrage/lancer.mjs [--affaires 50] [--lignes 2000] [--demarrages 5] [--profil FICHIER.cpuprofile]
 //
 // A measurement, not a test: a missed goal is printed; the exit status is 1
 // only when the run itself fails.
+import { writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createServer as serveurTcp } from 'node:net';
@@ -26,6 +27,7 @@ const option = (nom, defaut) => Number(args.includes(nom) ? args[args.indexOf(no
 const nbAffaires = option('--affaires', 50);
 const nbLignes = option('--lignes', 2000);
 const demarrages = option('--demarrages', 5);
+const fichierProfil = args.includes('--profil') ? args[args.indexOf('--profil') + 1] : null;
 
 function portLibre() {
   return new Promise((ok, echec) => {
@@ -249,6 +251,17 @@ async function principal() {
     await contexte.addInitScript(guetterListe, nbAffaires);
     const pleins = await mesurerDemarrages(page, nbAffaires, demarrages);
     etape('starts measured');
+    if (fichierProfil) {
+      // One more start under the CPU profiler (Chrome DevTools format), for where the time goes.
+      const cdp = await contexte.newCDPSession(page);
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+      await mesurerDemarrages(page, nbAffaires, 1);
+      const { profile } = await cdp.send('Profiler.stop');
+      writeFileSync(fichierProfil, JSON.stringify(profile));
+      etape(`profile of one start written to ${fichierProfil}`);
+    }
     const brute = [];
     for (let i = 0; i < demarrages; i++) brute.push(await page.evaluate(lectureBrute));
 

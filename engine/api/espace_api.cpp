@@ -90,7 +90,7 @@ const std::string& EspaceApi::calculDuMetre(const std::string& affaire) {
   return entree.second;
 }
 
-Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const std::string* corpsJoint) {
+Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const CorpsJoint& corpsJoint) {
   Espace& e = *espace_;
   GenerateurId nouvelId = e.ports().nouvelId;
 
@@ -226,6 +226,22 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const std::st
   }
   if (op == "metre.calcul") return Valeur::depuisJson(calculDuMetre(texte(a, "affaire")));
   if (op == "metre.sommaire") return sommaireEnValeur(e.document("metre", texte(a, "affaire")));
+  if (op == "metres.racines") {
+    // For lists of affaires: the number of top-level nodes of every take-off held,
+    // without handing the take-offs themselves over (megabytes each).
+    std::vector<Membre> racines;
+    e.magasin("metre").etat()["metres"].pourChaqueMembre([&](const std::string& id, const Valeur& m) {
+      racines.emplace_back(id, Valeur::entier(static_cast<long long>(enfantsDe(m, kRacine).size())));
+    });
+    return Valeur::objet(std::move(racines));
+  }
+  if (op == "metre.nombreDePostes") {
+    long long postes = 0;
+    e.document("metre", texte(a, "affaire"))["noeuds"].pourChaqueMembre([&](const std::string&, const Valeur& n) {
+      if (texteDe(n, "type") == "poste") ++postes;
+    });
+    return Valeur::entier(postes);
+  }
   if (op == "prix.appliquer") {
     // Lays the given top-level fields over the affaire's pricing record.
     Valeur champs = a["champs"];
@@ -311,7 +327,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const std::st
   throw ArgumentInvalide("opération inconnue : " + op);
 }
 
-std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson, const std::string* corpsJoint) {
+std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson, const CorpsJoint& corpsJoint) {
   auto echec = [](const char* type, const std::string& message) {
     return Valeur::objet({{"ok", Valeur(false)},
                           {"erreur", Valeur::objet({{"type", Valeur(type)}, {"message", Valeur(message)}})}})

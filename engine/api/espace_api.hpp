@@ -23,8 +23,8 @@ class EspaceApi {
 
   // {"ok":true,"resultat":...} or {"ok":false,"erreur":{"type","message"}}.
   // `corpsJoint`: a service answer's body handed beside the arguments (sync operations).
-  std::string appeler(const std::string& operation, const std::string& argumentsJson, const std::string* corpsJoint = nullptr);
-  Valeur executer(const std::string& operation, const Valeur& args, const std::string* corpsJoint = nullptr);
+  std::string appeler(const std::string& operation, const std::string& argumentsJson, const CorpsJoint& corpsJoint = nullptr);
+  Valeur executer(const std::string& operation, const Valeur& args, const CorpsJoint& corpsJoint = nullptr);
 
   Espace& espace() { return *espace_; }
 

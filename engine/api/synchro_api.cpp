@@ -8,19 +8,19 @@ namespace {
 // `joint`: the body handed beside the arguments (see SynchroApi::executer).
 // A documents answer keeps its text, read later document by document; any
 // other answer is parsed here (a body that is not JSON reads as none).
-ReponseService lireReponse(const Valeur& r, const std::string* joint, bool documents) {
+ReponseService lireReponse(const Valeur& r, const CorpsJoint& joint, bool documents) {
   if (!r.estObjet()) throw std::invalid_argument("réponse du service attendue");
   const Valeur& statut = r["statut"];
   if (statut.estTexte() && statut.texte() == "reseau") return {};
   auto code = versionDe(statut);
   if (!code || *code > 999) throw std::invalid_argument("statut de réponse invalide");
-  ReponseService reponse{static_cast<int>(*code), r["corps"], std::nullopt};
-  std::optional<std::string> texte;
+  ReponseService reponse{static_cast<int>(*code), r["corps"], nullptr};
+  std::shared_ptr<const std::string> texte;
   if (r["corpsJoint"].booleen()) {
     if (!joint) throw std::invalid_argument("corps joint attendu");
-    texte = *joint;
+    texte = joint;
   } else if (const Valeur* t = r.trouver("texte"); t && t->estTexte()) {
-    texte = t->texte();
+    texte = std::make_shared<const std::string>(t->texte());
   }
   if (!texte) return reponse;
   if (documents) {
@@ -48,7 +48,7 @@ long long sessionDe(const Valeur& a) {
 
 }  // namespace
 
-std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& a, const std::string* joint) {
+std::optional<Valeur> SynchroApi::executer(const std::string& op, const Valeur& a, const CorpsJoint& joint) {
   if (!op.starts_with("synchro.")) return std::nullopt;
   Synchro& s = synchro_;
   std::vector<Membre> r;

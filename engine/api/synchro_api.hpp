@@ -22,16 +22,20 @@
 #include "synchro/synchro.hpp"
 #include "workspace/espace.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace ovrelia {
 
+// A service answer's body handed beside the arguments, shared rather than copied.
+using CorpsJoint = std::shared_ptr<const std::string>;
+
 class SynchroApi {
  public:
   explicit SynchroApi(Espace& espace) : synchro_(espace) {}
   // The answer to `operation` when it is a sync operation, none otherwise.
-  std::optional<Valeur> executer(const std::string& operation, const Valeur& arguments, const std::string* corpsJoint = nullptr);
+  std::optional<Valeur> executer(const std::string& operation, const Valeur& arguments, const CorpsJoint& corpsJoint = nullptr);
 
   Synchro& synchro() { return synchro_; }
 

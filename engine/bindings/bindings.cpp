@@ -67,9 +67,9 @@ class EspaceMoteur {
   }
   // The same with a service answer's body as UTF-8 bytes (a Uint8Array), copied in one block.
   std::string appelerAvecCorps(const std::string& operation, const std::string& argumentsJson, val octets) {
-    std::string corps(octets["length"].as<std::size_t>(), '\0');
-    StockageJs::vueSur(corps).call<void>("set", octets);
-    return api_->appeler(operation, argumentsJson, &corps);
+    auto corps = std::make_shared<std::string>(octets["length"].as<std::size_t>(), '\0');
+    StockageJs::vueSur(*corps).call<void>("set", octets);
+    return api_->appeler(operation, argumentsJson, corps);
   }
   // Writes the stores changed since the last call (deferred writes only).
   bool ecrireEnAttente() { return api_->espace().ecrireEnAttente(); }

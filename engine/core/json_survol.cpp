@@ -1,5 +1,7 @@
 #include "core/json_survol.hpp"
 
+#include "core/octets.hpp"
+
 namespace ovrelia {
 namespace {
 
@@ -10,11 +12,22 @@ std::size_t sauterBlancs(std::string_view t, std::size_t i) {
   return i;
 }
 
-// `i` is on the opening quote.
+// `i` is on the opening quote. Texts are most of a document: they are skipped
+// eight bytes at a time while no quote or backslash is among them.
 std::optional<std::size_t> finDeTexte(std::string_view t, std::size_t i) {
-  for (++i; i < t.size(); ++i) {
-    if (t[i] == '\\') ++i;
-    else if (t[i] == '"') return i + 1;
+  const char* p = t.data();
+  const std::size_t n = t.size();
+  for (++i; i < n;) {
+    if (i + 8 <= n) {
+      std::uint64_t x = motA(p + i);
+      if (!contientOctet(x, '"') && !contientOctet(x, '\\')) {
+        i += 8;
+        continue;
+      }
+    }
+    if (p[i] == '\\') i += 2;
+    else if (p[i] == '"') return i + 1;
+    else ++i;
   }
   return std::nullopt;
 }

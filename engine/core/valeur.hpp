@@ -156,6 +156,8 @@ inline bool memesOctets(std::string_view a, std::string_view b) {
 
 // Appends `texte` as a JSON string.
 void ecrireTexteJson(std::string& sortie, std::string_view texte);
+// The text of a JSON string (the whole of `json`), decoded; throws ErreurJson otherwise.
+std::string lireTexteJson(std::string_view json);
 
 // Reading helpers for records.
 std::string_view texteDe(const Valeur& objet, std::string_view nom);  // "" when absent or not text

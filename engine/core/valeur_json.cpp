@@ -1,6 +1,7 @@
 // Reading JSON text into a Valeur. Numbers keep their text exactly; strings
 // are decoded to UTF-8; nesting is bounded so hostile input cannot exhaust
 // the stack.
+#include "core/octets.hpp"
 #include "core/texte.hpp"
 #include "core/valeur.hpp"
 
@@ -18,6 +19,15 @@ class Lecteur {
     espaces();
     if (i_ != t_.size()) erreur("texte en trop après la valeur");
     return v;
+  }
+
+  std::string texteSeul() {
+    espaces();
+    if (i_ >= t_.size() || t_[i_] != '"') erreur("texte attendu");
+    std::string s = chaine();
+    espaces();
+    if (i_ != t_.size()) erreur("texte en trop après la valeur");
+    return s;
   }
 
  private:
@@ -143,6 +153,7 @@ class Lecteur {
     std::string out;
     for (;;) {
       std::size_t debut = i_;
+      while (i_ + 8 <= t_.size() && motOrdinaireJson(motA(t_.data() + i_))) i_ += 8;
       while (i_ < t_.size() && t_[i_] != '"' && t_[i_] != '\\' && static_cast<unsigned char>(t_[i_]) >= 0x20) ++i_;
       out.append(t_, debut, i_ - debut);
       if (i_ >= t_.size()) erreur("texte non terminé");
@@ -185,5 +196,7 @@ class Lecteur {
 }  // namespace
 
 Valeur Valeur::depuisJson(std::string_view texte) { return Lecteur(texte).document(); }
+
+std::string lireTexteJson(std::string_view texte) { return Lecteur(texte).texteSeul(); }
 
 }  // namespace ovrelia

@@ -1,5 +1,7 @@
 #include "synchro/connus.hpp"
 
+#include "core/json_survol.hpp"
+
 #include <charconv>
 
 namespace ovrelia {
@@ -22,20 +24,31 @@ std::string connusEnJson(const Connus& connus) {
   return out;
 }
 
+// Read pair by pair from the text: the fingerprints are whole documents, each
+// decoded once into its place rather than through an intermediate value.
 Connus connusDepuisJson(std::string_view texte) {
   Connus connus;
-  Valeur v;
+  auto lirePaire = [&](std::string_view paire) {
+    std::string_view id, infos;
+    int n = 0;
+    bool deux = pourChaqueElementJson(paire, [&](std::string_view e) {
+      (n == 0 ? id : infos) = e;
+      return ++n <= 2;
+    }) && n == 2;
+    std::string_view version, empreinte;
+    bool objet = deux && pourChaqueMembreJson(infos, [&](std::string_view nom, std::string_view v) {
+      if (nom == "version") version = v;
+      else if (nom == "empreinte") empreinte = v;
+      return true;
+    });
+    if (!objet || version.empty() || id.front() != '"' || empreinte.empty() || empreinte.front() != '"') return true;
+    if (auto v = versionDe(Valeur::depuisJson(version))) connus[lireTexteJson(id)] = Connu{*v, lireTexteJson(empreinte)};
+    return true;
+  };
   try {
-    v = Valeur::depuisJson(texte);
+    if (!pourChaqueElementJson(texte, lirePaire)) return {};
   } catch (const ErreurJson&) {
-    return connus;
-  }
-  for (const Valeur& paire : v.elements()) {
-    const auto& e = paire.elements();
-    if (e.size() != 2 || !e[0].estTexte() || !e[1]["empreinte"].estTexte()) continue;
-    auto version = versionDe(e[1]["version"]);
-    if (!version) continue;
-    connus[e[0].texte()] = Connu{*version, e[1]["empreinte"].texte()};
+    return {};
   }
   return connus;
 }

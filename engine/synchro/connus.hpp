@@ -17,6 +17,7 @@ inline constexpr const char* kCleConnus = "ovrelia.synchro.connus";
 struct Connu {
   long long version = 0;
   std::string empreinte;
+  friend bool operator==(const Connu&, const Connu&) = default;
 };
 using Connus = std::map<std::string, Connu, std::less<>>;
 

@@ -16,17 +16,24 @@ bool registreAvecAffaire(const Documents& locaux) {
 
 Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locaux,
                          const std::optional<std::string>& organisationEnCache, std::string_view organisation,
-                         const Connus& precedents, Empreintes& empreintes) {
+                         Connus precedents, Empreintes& empreintes) {
   Depart d;
   bool memeOrganisation = organisationEnCache && *organisationEnCache == organisation;
+  d.connusInchanges = memeOrganisation && service.size() == precedents.size();
   for (const auto& [id, doc] : service) {
     d.aAppliquer[id] = doc.contenu;
     // A version known from the last exchange has the fingerprint recorded for
     // it: no need to serialise the whole workspace again at each start.
     auto avant = memeOrganisation ? precedents.find(id) : precedents.end();
     bool dejaConnue = avant != precedents.end() && avant->second.version == doc.version;
-    d.connus[id] = Connu{doc.version, dejaConnue ? avant->second.empreinte : empreinteDocument(doc.contenu)};
+    d.connusInchanges = d.connusInchanges && dejaConnue;
+    d.connus[id] = Connu{doc.version, dejaConnue ? std::move(avant->second.empreinte) : empreinteDocument(doc.contenu)};
   }
+  // The previous fingerprint of a document: moved into d.connus when its version did not change.
+  auto empreinteAvant = [&d](const std::string& id, const Connu& avant) -> const std::string& {
+    auto c = d.connus.find(id);
+    return c != d.connus.end() && c->second.version == avant.version ? c->second.empreinte : avant.empreinte;
+  };
 
   if (memeOrganisation) {
     // The stores hold this organisation's documents: keep what changed here
@@ -34,7 +41,7 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
     for (const auto& [id, contenu] : locaux) {
       auto avant = precedents.find(id);
       auto chezService = service.find(id);
-      bool change = avant != precedents.end() ? empreintes.de(id, contenu) != avant->second.empreinte
+      bool change = avant != precedents.end() ? empreintes.de(id, contenu) != empreinteAvant(id, avant->second)
                                               : chezService == service.end();
       long long versionService = chezService == service.end() ? 0 : chezService->second.version;
       auto empreinteService = [&d](const std::string& cle) {

@@ -35,15 +35,18 @@ struct Depart {
   // The machine held another organisation's documents (or was signed out):
   // the tabs and the last-import record go with them.
   bool viderOngletsEtImport = false;
+  // The known documents are the previous ones, version for version: nothing to write again.
+  bool connusInchanges = false;
 };
 
 // `organisationEnCache`: the organisation whose documents the stores hold,
 // "aucune" after a sign-out, none on a machine that never synchronised.
 // `precedents`: the known documents of the last run, used only when the
-// stores hold this very organisation's documents.
+// stores hold this very organisation's documents; their fingerprints (the
+// text of every document) move into the result rather than being copied.
 Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locaux,
                          const std::optional<std::string>& organisationEnCache, std::string_view organisation,
-                         const Connus& precedents, Empreintes& empreintes);
+                         Connus precedents, Empreintes& empreintes);
 
 // Every local document, for a "donnees-locales" backup.
 Valeur toutesLesDonnees(const Documents& locaux);

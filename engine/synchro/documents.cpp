@@ -109,33 +109,48 @@ Documents documentsLocaux(Espace& espace) {
   return docs;
 }
 
+namespace {
+
+// Sets the store's fields, unless they already hold the same content: a
+// store the service's data leaves as it was is neither written nor announced
+// (at start the local documents are usually the service's, megabytes of them).
+void fixerChamps(Magasin& magasin, std::vector<Membre> champs) {
+  const Valeur& etat = magasin.etat();
+  bool pareil = std::all_of(champs.begin(), champs.end(), [&](const Membre& c) { return etat[c.first] == c.second; });
+  if (!pareil) magasin.fusionner(Valeur::objet(std::move(champs)));
+}
+
+}  // namespace
+
 void appliquerDocuments(Espace& espace, const Documents& docs, const std::set<std::string, std::less<>>* types) {
   bool historiquesAVider = false;
 
   if (concerne(types, {"affaire", "affaires-ordre"})) {
     Valeur affaires = objetDuType(docs, "affaire");
     Valeur ordre = ordreDuRegistre(affaires, trouver(docs, identifiantDocument("affaires-ordre", "liste")));
-    espace.magasin("affaires").fusionner(Valeur::objet({{"affaires", affaires}, {"ordre", ordre}}));
+    fixerChamps(espace.magasin("affaires"), {{"affaires", affaires}, {"ordre", ordre}});
   }
   for (const ParAffaire& m : kParAffaire) {
     if (!concerne(types, {m.type})) continue;
-    espace.magasin(m.magasin).fusionner(unChamp(m.champ, objetDuType(docs, m.type)));
+    fixerChamps(espace.magasin(m.magasin), {{m.champ, objetDuType(docs, m.type)}});
     if (std::string_view(m.type) == "metre" || std::string_view(m.type) == "prix") historiquesAVider = true;
   }
   if (concerne(types, {"ressources"})) {
     const Valeur* r = trouver(docs, identifiantDocument("ressources", kEntreprise));
     // An organisation without a company record starts as a first start does.
-    espace.magasin("ressources").fusionner(unChamp("etat", r ? *r : ressourcesPremierDemarrage(espace.ports())));
+    fixerChamps(espace.magasin("ressources"), {{"etat", r ? *r : ressourcesPremierDemarrage(espace.ports())}});
     historiquesAVider = true;
   }
   if (concerne(types, {"parametres"})) {
     const Valeur* p = trouver(docs, identifiantDocument("parametres", kEntreprise));
     Valeur defauts = parametresParDefaut();
-    espace.magasin("parametres").remplacer(p ? fusionParametres(*p, defauts) : defauts);
+    Valeur parametres = p ? fusionParametres(*p, defauts) : defauts;
+    Magasin& magasin = espace.magasin("parametres");
+    if (!(magasin.etat() == parametres)) magasin.remplacer(parametres);
   }
   if (concerne(types, {"modeles"})) {
     const Valeur* m = trouver(docs, identifiantDocument("modeles", kEntreprise));
-    espace.magasin("modeles").fusionner(unChamp("modeles", m ? *m : Valeur::tableau()));
+    fixerChamps(espace.magasin("modeles"), {{"modeles", m ? *m : Valeur::tableau()}});
   }
   // The workspace keeps the take-off, prices and resources histories
   // together; an undo must never bring back what the service replaced.

@@ -193,15 +193,17 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
   curseur_ = recus->horodatage;
   DocumentsService service;
   for (auto& [id, doc] : recus->documents) service[id] = std::move(doc);
-  Depart d = fusionnerAuDepart(service, locaux, enCache, organisation, precedents, empreintes_);
+  Depart d = fusionnerAuDepart(service, locaux, enCache, organisation, std::move(precedents), empreintes_);
 
   if (d.viderOngletsEtImport) viderOngletsEtImport();
   for (const Sauvegarde& s : d.sauvegardes) sauvegarder(s.raison, s.contenu);
   appliquerDocuments(espace_, d.aAppliquer);
+  // Rewritten only when they changed: they hold the text of every document.
+  bool connusChanges = !d.connusInchanges;
   connus_ = std::move(d.connus);
   organisation_ = organisation;
-  ecrire(kCleOrganisation, organisation);
-  ecrireConnus();
+  if (enCache != organisation) ecrire(kCleOrganisation, organisation);
+  if (connusChanges) ecrireConnus();
   etat_ = lectureSeule_ ? "lecture_seule" : "enregistre";
   return true;
 }

@@ -11,6 +11,7 @@
 #include "synchro/ecritures.hpp"
 #include "workspace/espace.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ struct ReponseService {
   Valeur corps;
   // A documents answer may instead come as its text, read document by
   // document: the content of a document already held is then never parsed.
-  std::optional<std::string> texte;
+  std::shared_ptr<const std::string> texte;
   bool succes() const { return statut && *statut >= 200 && *statut < 300; }
 };
 

@@ -160,6 +160,13 @@ export class EspaceDeTravail {
   historique(magasin: 'metre' | 'prix', affaire: string): { passe: number; futur: number } {
     return this.lire(magasin, `hist|${affaire}`, () => this.appeler('historique', { magasin, affaire }));
   }
+  /** Number of top-level nodes of each take-off held, by affaire (not the take-offs themselves). */
+  racinesDesMetres(): Record<string, number> {
+    return this.lire('metre', 'racines', () => this.appeler('metres.racines'));
+  }
+  nombreDePostes(affaire: string): number {
+    return this.appeler('metre.nombreDePostes', { affaire });
+  }
   listeAffaires(aujourdhui: string): EntreeListeAffaires[] {
     return this.lire('affaires', `liste|${aujourdhui}`, () => this.appeler('affaires.liste', { aujourdhui }));
   }

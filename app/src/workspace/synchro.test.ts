@@ -143,6 +143,31 @@ describe('document sync driven by the page', () => {
     expect(synchro.etat().etat).toBe('enregistre');
   });
 
+  it('takes the first load asked for at start-up when it is for the same organisation, once', async () => {
+    const service = new ServiceFactice();
+    const autre = machine();
+    ouverts.push(autre.espace);
+    const ecrivain = new Synchronisation(autre.espace, service.transport, { visibilite: null });
+    await ecrivain.demarrer('org', false);
+    const a = autre.espace.creerAffaire({ nom: 'Lycée' });
+    await ecrivain.attendreEnvois();
+    const reponse = await service.transport('GET', '/documents', undefined, { octets: true });
+
+    for (const [organisation, pris] of [['org', true], ['org2', false]] as const) {
+      service.requetes = [];
+      const m = machine();
+      ouverts.push(m.espace);
+      const prechargement = Promise.resolve({ organisationId: organisation, reponse });
+      const synchro = new Synchronisation(m.espace, service.transport, { visibilite: null, prechargement });
+      await synchro.demarrer('org', false);
+      expect(service.requetes.includes('GET /documents')).toBe(!pris);
+      expect(m.espace.listeAffaires('2026-12-13').map((e) => e.affaire.id)).toEqual([a]);
+      await synchro.arreter(false);
+      await synchro.demarrer('org', false);
+      expect(service.requetes.filter((r) => r === 'GET /documents')).toHaveLength(pris ? 1 : 2);
+    }
+  });
+
   it('sends one after the other, never two at once', async () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);

@@ -4,6 +4,7 @@
 // class only decides when to ask and carries the requests.
 import type { EspaceDeTravail, NomMagasin } from '../engine/espace';
 import type { EtatSynchro } from './contexte';
+import type { Prechargement } from './prechargement';
 import type { ReponseService } from './service';
 
 export type { ReponseService };
@@ -23,6 +24,8 @@ export interface OptionsSynchro {
   intervalleTirage?: number;
   /** The page's document; none under Node. */
   visibilite?: Visibilite | null;
+  /** The first full load, already asked for at start-up (see prechargement.ts). */
+  prechargement?: Promise<Prechargement | null> | null;
 }
 
 // Every store whose content is synchronised (the tabs are not).
@@ -55,6 +58,7 @@ export class Synchronisation {
   private tirageEnCours: Promise<void> | null = null;
   // Set while the engine applies the service's data: those store changes are not sent back.
   private appliquant = false;
+  private prechargement: Promise<Prechargement | null> | null;
 
   constructor(
     private readonly espace: EspaceDeTravail,
@@ -63,6 +67,7 @@ export class Synchronisation {
   ) {
     this.delaiEnvoi = options.delaiEnvoi ?? 1000;
     this.intervalleTirage = options.intervalleTirage ?? 20_000;
+    this.prechargement = options.prechargement ?? null;
     this.visibilite =
       options.visibilite !== undefined ? options.visibilite : ((globalThis as { document?: Visibilite }).document ?? null);
   }
@@ -97,13 +102,22 @@ export class Synchronisation {
     if (r.suite !== 'charger' || !r.chemin) return;
     // The whole workspace: its bytes go to the engine as they came.
     marquer('ovrelia:synchro-demandee');
-    const reponse = await this.requete('GET', r.chemin, undefined, { octets: true });
+    const reponse = (await this.prendrePrechargement(organisationId, r.chemin)) ?? (await this.requete('GET', r.chemin, undefined, { octets: true }));
     marquer('ovrelia:synchro-recue');
     const chargement = this.moteurAvecReponse<{ ok: boolean }>('synchro.charger', { session: r.session }, reponse);
     marquer('ovrelia:synchro-chargee');
     if (!chargement.ok) return;
     this.brancher();
     this.planifier(0);
+  }
+
+  /** The answer asked for at start-up, once, when it is this load's: a success for this organisation. */
+  private async prendrePrechargement(organisationId: string, chemin: string): Promise<ReponseService | null> {
+    const attendu = this.prechargement;
+    this.prechargement = null;
+    const p = attendu && chemin === '/documents' ? await attendu : null;
+    if (!p || p.organisationId !== organisationId || p.reponse.statut === 'reseau') return null;
+    return p.reponse.statut >= 200 && p.reponse.statut < 300 ? p.reponse : null;
   }
 
   /** Sends what is pending, then stops; `vider` also empties the workspace (sign-out). */

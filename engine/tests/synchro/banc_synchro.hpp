@@ -116,7 +116,7 @@ class Service {
                                      {"contenu", d.contenu}}));
     }
     Valeur corps = Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
-    if (enTexte) return {200, Valeur(), corps.enJson()};
+    if (enTexte) return {200, Valeur(), std::make_shared<const std::string>(corps.enJson())};
     return {200, corps};
   }
 

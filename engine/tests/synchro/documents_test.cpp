@@ -40,6 +40,10 @@ TEST(Connus, RoundTripAndUnreadableEntries) {
   EXPECT_EQ(connusDepuisJson(connusEnJson(c)).at("metre|a").empreinte, R"({"x":1})");
   EXPECT_EQ(connusEnJson(c), R"([["affaire|a",{"version":0,"empreinte":"null"}],["metre|a",{"version":3,"empreinte":"{\"x\":1}"}]])");
   EXPECT_TRUE(connusDepuisJson("pas du json").empty());
+  EXPECT_TRUE(connusDepuisJson(R"([["a|1",{"version":2,"empreinte":"1"}],["b|1",)").empty());  // cut short
+  Connus echappes = connusDepuisJson(R"([["a\u00e9|1",{"empreinte":"{\"t\":\"\\\"\"}","version":4}],["c|1",{"version":1,"empreinte":"1"},3]])");
+  ASSERT_EQ(echappes.size(), 1u);
+  EXPECT_EQ(echappes.at("a\xC3\xA9|1").empreinte, R"({"t":"\""})");
   Connus lus = connusDepuisJson(R"([["a|1",{"version":2,"empreinte":"1"}],["b|1",{"version":-1,"empreinte":"1"}],)"
                                 R"(["c|1",{"version":1}],[1,{"version":1,"empreinte":"1"}],"x"])");
   ASSERT_EQ(lus.size(), 1u);

@@ -38,7 +38,7 @@ export function ListeAffaires() {
   const confirmer = useConfirmation();
   const langue = i18n.language;
   const entrees = useMagasin(espace, 'affaires', (e) => e.listeAffaires(aujourdhuiUtc()));
-  const metres = useMagasin(espace, 'metre', (e) => e.etat<{ metres: Record<string, { noeuds: Record<string, { type: string }>; enfants: { racine: string[] } }> }>('metre').metres);
+  const racines = useMagasin(espace, 'metre', (e) => e.racinesDesMetres());
   const [requete, setRequete] = useState('');
   const [groupe, setGroupe] = useState<Groupe>('toutes');
   const [vue, setVue] = useState<'liste' | 'cartes'>(() => (lirePreference('ovrelia.vueAffaires') === 'cartes' ? 'cartes' : 'liste'));
@@ -56,15 +56,14 @@ export function ListeAffaires() {
     ecrirePreference('ovrelia.vueAffaires', v);
   };
 
-  const nombreDePostes = (id: string) => Object.values(metres[id]?.noeuds ?? {}).filter((n) => n.type === 'poste').length;
   const supprimer = async (e: EntreeListeAffaires) => {
-    const postes = nombreDePostes(e.affaire.id);
+    const postes = espace.nombreDePostes(e.affaire.id);
     const message = postes > 0 ? t('affaires.suppression.avecPostes', { nom: e.affaire.nom, count: postes }) : t('affaires.suppression.simple', { nom: e.affaire.nom });
     if (await confirmer({ titre: t('affaires.suppression.titre'), message, annulable: false })) espace.supprimerAffaire(e.affaire.id);
   };
 
   const montant = (e: EntreeListeAffaires) => (
-    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(metres[e.affaire.id]?.enfants.racine.length ?? 0) === 0} />
+    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(racines[e.affaire.id] ?? 0) === 0} />
   );
   const echeance = (e: EntreeListeAffaires) => {
     if (!e.affaire.dateLimiteRemise) return '—';

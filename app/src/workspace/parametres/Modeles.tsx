@@ -15,7 +15,7 @@ export function Modeles({ desactive }: { desactive: boolean }) {
   const { espace } = useApplication();
   const modeles = useMagasin(espace, 'modeles', (e) => e.etat<{ modeles: ModeleEntreprise[] }>('modeles').modeles);
   const affaires = useMagasin(espace, 'affaires', (e) => e.listeAffaires(new Date().toISOString().slice(0, 10)));
-  const metres = useMagasin(espace, 'metre', (e) => e.etat<{ metres: Record<string, unknown> }>('metre').metres);
+  const metres = useMagasin(espace, 'metre', (e) => e.racinesDesMetres());
   const [affaire, setAffaire] = useState('');
   const [nom, setNom] = useState('');
   const [postes, setPostes] = useState(true);
@@ -47,7 +47,7 @@ export function Modeles({ desactive }: { desactive: boolean }) {
           <select value={affaire} disabled={desactive} onChange={(e) => setAffaire(e.target.value)}>
             <option value="">—</option>
             {affaires.map((a) => (
-              <option key={a.affaire.id} value={a.affaire.id} disabled={!metres[a.affaire.id]}>
+              <option key={a.affaire.id} value={a.affaire.id} disabled={metres[a.affaire.id] === undefined}>
                 {a.affaire.nom}
               </option>
             ))}
@@ -64,7 +64,7 @@ export function Modeles({ desactive }: { desactive: boolean }) {
         <button
           type="button"
           className="bouton-principal"
-          disabled={desactive || !affaire || !metres[affaire] || nom.trim() === ''}
+          disabled={desactive || !affaire || metres[affaire] === undefined || nom.trim() === ''}
           onClick={() => {
             espace.appeler('modeles.enregistrer', { affaire, nom, inclurePostes: postes });
             setNom('');
