@@ -120,7 +120,9 @@ std::vector<std::string> datesPrixUtilises(Chiffrage& c) {
     if (l.lot) continue;
     const PosteChiffre& p = *c.poste(l.id);
     if (!chiffreParComposition(p.tarification)) continue;
-    for (const Valeur& ligne : compositionEffective(p.tarification, ouvrages).elements()) {
+    // Kept in a local: the loop must not run over the list of a destroyed temporary.
+    const Valeur composition = compositionEffective(p.tarification, ouvrages);
+    for (const Valeur& ligne : composition.elements()) {
       if (ligne["ressourceId"].estTexte()) utilisees.insert(ligne["ressourceId"].texte());
     }
   }
