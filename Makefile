@@ -4,7 +4,7 @@ SHELL := /bin/bash
 # Debian's emscripten finds acorn through NODE_PATH.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap native wasm page test test-native test-page test-e2e run bench clean
+.PHONY: all bootstrap native wasm page test test-native test-asan test-page test-e2e run bench clean
 
 all: wasm page native
 
@@ -23,10 +23,17 @@ page: wasm
 	cd app && npm run --silent build
 
 test: all
-	$(MAKE) --no-print-directory test-native test-page test-e2e
+	$(MAKE) --no-print-directory test-native test-asan test-page test-e2e
 
 test-native:
 	ctest --preset native
+
+# The engine's tests again under AddressSanitizer and UndefinedBehaviorSanitizer:
+# memory faults that a release build survives by luck fail here.
+test-asan: bootstrap
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ASAN_OPTIONS=detect_stack_use_after_return=1 build/asan/engine/tests/engine_tests --gtest_brief=1
 
 test-page:
 	cd app && npx vitest run
