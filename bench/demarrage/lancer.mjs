@@ -115,6 +115,8 @@ async function mesurerDemarrages(page, attendu, n) {
   for (let i = 0; i < n; i++) {
     await page.reload({ waitUntil: 'commit' });
     await page.waitForFunction(() => window.__listePeinte === true, null, { timeout: 600_000 });
+    // The amounts and next steps follow the rows (computed after the first paint).
+    await page.waitForFunction(() => performance.getEntriesByName('ovrelia:liste-chiffree').length > 0, null, { timeout: 600_000 });
     mesures.push(
       await page.evaluate(() => {
         const t = (nom) => performance.getEntriesByName(nom)[0]?.startTime ?? null;
@@ -125,6 +127,7 @@ async function mesurerDemarrages(page, attendu, n) {
           recue: t('ovrelia:synchro-recue'),
           chargee: t('ovrelia:synchro-chargee'),
           liste: t('demarrage:liste-peinte'),
+          chiffree: t('ovrelia:liste-chiffree'),
         };
       }),
     );
@@ -295,6 +298,8 @@ async function principal() {
       console.log(`| ${texte} | ${ms(s.mediane)} | ${ms(s.min)} | ${ms(s.max)} |`);
     }
     console.log(`| affaire list painted with its ${nbAffaires} affaires | ${ms(liste.mediane)} | ${ms(liste.min)} | ${ms(liste.max)} |`);
+    const chiffree = stats(pleins.map((m) => m.chiffree));
+    console.log(`| its amounts and next steps computed (after that paint) | ${ms(chiffree.mediane)} | ${ms(chiffree.min)} | ${ms(chiffree.max)} |`);
     console.log(`| peer: same start, empty workspace (list painted) | ${ms(videListe.mediane)} | ${ms(videListe.min)} | ${ms(videListe.max)} |`);
     console.log(`| peer: raw IndexedDB read + JSON.parse of the same medium (in the page) | ${ms(brut.mediane)} | ${ms(brut.min)} | ${ms(brut.max)} |`);
     console.log(`Goal (list painted < ${OBJECTIF_MS} ms, median): ${liste.mediane < OBJECTIF_MS ? 'met' : 'NOT met'}`);

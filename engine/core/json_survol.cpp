@@ -7,11 +7,6 @@ namespace {
 
 bool estBlanc(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-std::size_t sauterBlancs(std::string_view t, std::size_t i) {
-  while (i < t.size() && estBlanc(t[i])) ++i;
-  return i;
-}
-
 // `i` is on the opening quote. Texts are most of a document: they are skipped
 // eight bytes at a time while no quote or backslash is among them.
 std::optional<std::size_t> finDeTexte(std::string_view t, std::size_t i) {
@@ -32,46 +27,45 @@ std::optional<std::size_t> finDeTexte(std::string_view t, std::size_t i) {
   return std::nullopt;
 }
 
-// The span of `texte` without white space around it.
-std::string_view sansBlancs(std::string_view t) {
-  std::size_t d = sauterBlancs(t, 0);
-  std::size_t f = t.size();
-  while (f > d && estBlanc(t[f - 1])) --f;
-  return t.substr(d, f - d);
-}
-
-// Elements (members when `objet`) of the container that is the whole of `t`.
-bool parcourir(std::string_view t, bool objet, const std::function<bool(std::string_view, std::string_view)>& f) {
-  t = sansBlancs(t);
-  if (t.size() < 2 || t.front() != (objet ? '{' : '[') || t.back() != (objet ? '}' : ']')) return false;
-  std::size_t i = sauterBlancs(t, 1);
-  if (i == t.size() - 1) return true;
+std::optional<std::size_t> parcourir(std::string_view t, std::size_t debut, bool objet, const VisiteurJson& f) {
+  const std::size_t n = t.size();
+  const char ouvrant = objet ? '{' : '[', fermant = objet ? '}' : ']';
+  std::size_t i = sauterBlancsJson(t, debut);
+  if (i >= n || t[i] != ouvrant) return std::nullopt;
+  i = sauterBlancsJson(t, i + 1);
+  if (i < n && t[i] == fermant) return i + 1;
   while (true) {
     std::string_view nom;
     if (objet) {
-      if (t[i] != '"') return false;
+      if (i >= n || t[i] != '"') return std::nullopt;
       auto finNom = finDeTexte(t, i);
-      if (!finNom) return false;
+      if (!finNom) return std::nullopt;
       nom = t.substr(i + 1, *finNom - i - 2);
-      i = sauterBlancs(t, *finNom);
-      if (i >= t.size() || t[i] != ':') return false;
+      i = sauterBlancsJson(t, *finNom);
+      if (i >= n || t[i] != ':') return std::nullopt;
       ++i;
     }
-    std::size_t debut = sauterBlancs(t, i);
-    auto fin = finDeValeurJson(t.substr(0, t.size() - 1), debut);
-    if (!fin || *fin == debut) return false;
-    if (!f(nom, t.substr(debut, *fin - debut))) return false;
-    i = sauterBlancs(t, *fin);
-    if (i == t.size() - 1) return true;
-    if (t[i] != ',') return false;
-    i = sauterBlancs(t, i + 1);
+    std::size_t d = sauterBlancsJson(t, i);
+    if (d >= n) return std::nullopt;
+    auto fin = f(nom, d);
+    if (!fin || *fin <= d) return std::nullopt;
+    i = sauterBlancsJson(t, *fin);
+    if (i >= n) return std::nullopt;
+    if (t[i] == fermant) return i + 1;
+    if (t[i] != ',') return std::nullopt;
+    i = sauterBlancsJson(t, i + 1);
   }
 }
 
 }  // namespace
 
+std::size_t sauterBlancsJson(std::string_view t, std::size_t i) {
+  while (i < t.size() && estBlanc(t[i])) ++i;
+  return i;
+}
+
 std::optional<std::size_t> finDeValeurJson(std::string_view t, std::size_t debut) {
-  std::size_t i = sauterBlancs(t, debut);
+  std::size_t i = sauterBlancsJson(t, debut);
   if (i >= t.size()) return std::nullopt;
   char c = t[i];
   if (c == '"') return finDeTexte(t, i);
@@ -96,12 +90,12 @@ std::optional<std::size_t> finDeValeurJson(std::string_view t, std::size_t debut
   return i;
 }
 
-bool pourChaqueMembreJson(std::string_view texte, const std::function<bool(std::string_view, std::string_view)>& f) {
-  return parcourir(texte, true, f);
+std::optional<std::size_t> parcourirObjetJson(std::string_view t, std::size_t debut, const VisiteurJson& f) {
+  return parcourir(t, debut, true, f);
 }
 
-bool pourChaqueElementJson(std::string_view texte, const std::function<bool(std::string_view)>& f) {
-  return parcourir(texte, false, [&](std::string_view, std::string_view v) { return f(v); });
+std::optional<std::size_t> parcourirTableauJson(std::string_view t, std::size_t debut, const VisiteurJson& f) {
+  return parcourir(t, debut, false, f);
 }
 
 }  // namespace ovrelia

@@ -1,6 +1,7 @@
 // Walking JSON text without building it: where a value ends, and the members
-// of an object as spans of the text. A large answer (a whole workspace) can
-// then be read document by document, and a document already held left unread.
+// of an object or the elements of an array by position. A large answer (a
+// whole workspace) can then be read document by document in one pass, and a
+// document already held left unread.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +16,15 @@ namespace ovrelia {
 // Scalars are delimited, not checked: whoever needs one parses its span.
 std::optional<std::size_t> finDeValeurJson(std::string_view texte, std::size_t debut);
 
-// Calls f(name, value span) for each member of the object that is the whole
-// of `texte`; the name is the raw text between its quotes. False when `texte`
-// is not an object, or f returned false.
-bool pourChaqueMembreJson(std::string_view texte, const std::function<bool(std::string_view, std::string_view)>& f);
+// The first index at or after `i` that is not JSON white space.
+std::size_t sauterBlancsJson(std::string_view texte, std::size_t i);
 
-// Calls f(element span) for each element of the array that is the whole of `texte`.
-bool pourChaqueElementJson(std::string_view texte, const std::function<bool(std::string_view)>& f);
+// Walks the object (or array) that starts at `debut`: for each member, f gets
+// its raw name (the text between the quotes; empty for array elements) and
+// where its value starts, and answers where that value ends (none: stop, the
+// walk fails). The index just past the container, or none when it is not one.
+using VisiteurJson = std::function<std::optional<std::size_t>(std::string_view nom, std::size_t debutValeur)>;
+std::optional<std::size_t> parcourirObjetJson(std::string_view texte, std::size_t debut, const VisiteurJson& f);
+std::optional<std::size_t> parcourirTableauJson(std::string_view texte, std::size_t debut, const VisiteurJson& f);
 
 }  // namespace ovrelia

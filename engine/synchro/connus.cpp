@@ -24,29 +24,37 @@ std::string connusEnJson(const Connus& connus) {
   return out;
 }
 
-// Read pair by pair from the text: the fingerprints are whole documents, each
-// decoded once into its place rather than through an intermediate value.
+// Read pair by pair from the text, in one pass: the fingerprints are whole
+// documents, each decoded once into its place rather than through an
+// intermediate value.
 Connus connusDepuisJson(std::string_view texte) {
   Connus connus;
-  auto lirePaire = [&](std::string_view paire) {
-    std::string_view id, infos;
+  auto lirePaire = [&](std::string_view, std::size_t debut) -> std::optional<std::size_t> {
+    if (texte[debut] != '[') return finDeValeurJson(texte, debut);  // not a pair: passed over
+    std::string_view id, version, empreinte;
     int n = 0;
-    bool deux = pourChaqueElementJson(paire, [&](std::string_view e) {
-      (n == 0 ? id : infos) = e;
-      return ++n <= 2;
-    }) && n == 2;
-    std::string_view version, empreinte;
-    bool objet = deux && pourChaqueMembreJson(infos, [&](std::string_view nom, std::string_view v) {
-      if (nom == "version") version = v;
-      else if (nom == "empreinte") empreinte = v;
-      return true;
+    auto fin = parcourirTableauJson(texte, debut, [&](std::string_view, std::size_t d) -> std::optional<std::size_t> {
+      if (++n == 2 && texte[d] == '{') {
+        return parcourirObjetJson(texte, d, [&](std::string_view nom, std::size_t v) {
+          auto f = finDeValeurJson(texte, v);
+          if (f && nom == "version") version = texte.substr(v, *f - v);
+          else if (f && nom == "empreinte") empreinte = texte.substr(v, *f - v);
+          return f;
+        });
+      }
+      auto f = finDeValeurJson(texte, d);
+      if (f && n == 1) id = texte.substr(d, *f - d);
+      return f;
     });
-    if (!objet || version.empty() || id.front() != '"' || empreinte.empty() || empreinte.front() != '"') return true;
+    bool complete = fin && n == 2 && !id.empty() && id.front() == '"' && !version.empty() && !empreinte.empty() &&
+                    empreinte.front() == '"';
+    if (!complete) return fin;
     if (auto v = versionDe(Valeur::depuisJson(version))) connus[lireTexteJson(id)] = Connu{*v, lireTexteJson(empreinte)};
-    return true;
+    return fin;
   };
   try {
-    if (!pourChaqueElementJson(texte, lirePaire)) return {};
+    auto fin = parcourirTableauJson(texte, 0, lirePaire);
+    if (!fin || sauterBlancsJson(texte, *fin) != texte.size()) return {};
   } catch (const ErreurJson&) {
     return {};
   }

@@ -31,40 +31,48 @@ std::optional<DocumentsRecus> documentsDuCorps(const Valeur& corps) {
   return recus;
 }
 
-// The same from the answer's text: each document's fields are read from their
-// spans, and its content is parsed only when `substitut` has none for it.
+// The same from the answer's text, in one pass: each document's fields are
+// read from their spans, and its content is parsed only when `substitut` has
+// none for it.
 std::optional<DocumentsRecus> documentsDuTexte(std::string_view texte, const Substitut& substitut) {
   DocumentsRecus recus;
-  bool avecDocuments = false;
-  auto lireDocument = [&](std::string_view d) {
+  auto lireDocument = [&](std::string_view, std::size_t debut) -> std::optional<std::size_t> {
+    if (texte[debut] != '{') return finDeValeurJson(texte, debut);  // not a document: passed over
     std::string_view type, cle, version, contenu = "null";
-    bool objet = pourChaqueMembreJson(d, [&](std::string_view nom, std::string_view v) {
+    auto fin = parcourirObjetJson(texte, debut, [&](std::string_view nom, std::size_t d) {
+      auto f = finDeValeurJson(texte, d);
+      std::string_view v = f ? texte.substr(d, *f - d) : std::string_view();
       if (nom == "type") type = v;
       else if (nom == "cle") cle = v;
       else if (nom == "version") version = v;
       else if (nom == "contenu") contenu = v;
-      return true;
+      return f;
     });
-    if (!objet || type.empty() || cle.empty() || version.empty()) return true;
+    if (!fin || type.empty() || cle.empty() || version.empty()) return fin;
     Valeur t = Valeur::depuisJson(type), c = Valeur::depuisJson(cle);
     auto n = versionDe(Valeur::depuisJson(version));
-    if (!t.estTexte() || !c.estTexte() || !n) return true;
+    if (!t.estTexte() || !c.estTexte() || !n) return fin;
     std::string id = identifiantDocument(t.texte(), c.texte());
     std::optional<Valeur> tenu = substitut(id, *n);
     recus.documents.emplace_back(std::move(id), DocumentVersionne{*n, tenu ? std::move(*tenu) : Valeur::depuisJson(contenu)});
-    return true;
+    return fin;
   };
+  bool avecDocuments = false;
   try {
-    bool objet = pourChaqueMembreJson(texte, [&](std::string_view nom, std::string_view v) {
-      if (nom == "horodatage") {
-        Valeur h = Valeur::depuisJson(v);
-        if (h.estTexte() || h.estNombre()) recus.horodatage = h.texte();
-      } else if (nom == "documents") {
-        avecDocuments = pourChaqueElementJson(v, lireDocument);
+    auto fin = parcourirObjetJson(texte, 0, [&](std::string_view nom, std::size_t d) -> std::optional<std::size_t> {
+      if (nom == "documents") {
+        auto f = parcourirTableauJson(texte, d, lireDocument);
+        avecDocuments = f.has_value();
+        return f;
       }
-      return true;
+      auto f = finDeValeurJson(texte, d);
+      if (f && nom == "horodatage") {
+        Valeur h = Valeur::depuisJson(texte.substr(d, *f - d));
+        if (h.estTexte() || h.estNombre()) recus.horodatage = h.texte();
+      }
+      return f;
     });
-    if (!objet || !avecDocuments) return std::nullopt;
+    if (!fin || sauterBlancsJson(texte, *fin) != texte.size() || !avecDocuments) return std::nullopt;
   } catch (const ErreurJson&) {
     return std::nullopt;
   }

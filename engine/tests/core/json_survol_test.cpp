@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,28 +32,48 @@ TEST(JsonSurvol, FindsWhereAValueEnds) {
   for (const Cas& c : cas) EXPECT_EQ(finDeValeurJson(c.texte, 0), c.fin) << c.texte;
 }
 
-TEST(JsonSurvol, WalksMembersAndElementsAsSpans) {
-  std::vector<std::pair<std::string, std::string>> membres;
-  EXPECT_TRUE(pourChaqueMembreJson(R"( { "a" : 1 , "b\"c":{"x":[1,"]"]} ,"d":"t"} )", [&](std::string_view n, std::string_view v) {
-    membres.emplace_back(n, v);
-    return true;
-  }));
-  EXPECT_EQ(membres, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {R"(b\"c)", R"({"x":[1,"]"]})"}, {"d", R"("t")"}}));
+// Members (names and value spans) of the container that is the whole of `t`, or none.
+std::optional<std::vector<std::pair<std::string, std::string>>> parcourirTout(std::string_view t, bool objet) {
+  std::vector<std::pair<std::string, std::string>> vus;
+  auto visiteur = [&](std::string_view nom, std::size_t d) {
+    auto f = finDeValeurJson(t, d);
+    if (f) vus.emplace_back(nom, t.substr(d, *f - d));
+    return f;
+  };
+  auto fin = objet ? parcourirObjetJson(t, 0, visiteur) : parcourirTableauJson(t, 0, visiteur);
+  if (!fin || sauterBlancsJson(t, *fin) != t.size()) return std::nullopt;
+  return vus;
+}
 
-  std::vector<std::string> elements;
-  EXPECT_TRUE(pourChaqueElementJson(R"([{"a":1}, "x" ,3])", [&](std::string_view v) {
-    elements.emplace_back(v);
-    return true;
-  }));
-  EXPECT_EQ(elements, (std::vector<std::string>{R"({"a":1})", R"("x")", "3"}));
-  EXPECT_TRUE(pourChaqueElementJson("[ ]", [](std::string_view) { return false; }));
+TEST(JsonSurvol, WalksMembersAndElementsByPosition) {
+  using Vus = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(parcourirTout(R"( { "a" : 1 , "b\"c":{"x":[1,"]"]} ,"d":"t"} )", true),
+            (Vus{{"a", "1"}, {R"(b\"c)", R"({"x":[1,"]"]})"}, {"d", R"("t")"}}));
+  EXPECT_EQ(parcourirTout(R"([{"a":1}, "x" ,3])", false), (Vus{{"", R"({"a":1})"}, {"", R"("x")"}, {"", "3"}}));
+  EXPECT_EQ(parcourirTout("[ ]", false), Vus{});
+  EXPECT_EQ(parcourirTout("{}", true), Vus{});
 
-  // Broken containers, and a refusal from the callback, stop the walk with false.
-  auto tout = [](std::string_view, std::string_view) { return true; };
-  for (const char* t : {R"({"a":1,})", R"({"a" 1})", R"({a:1})", R"({"a":})", R"([1,2)", "[1 2]", "3"}) {
-    EXPECT_FALSE(pourChaqueMembreJson(t, tout) && pourChaqueElementJson(t, [](std::string_view) { return true; })) << t;
+  // Broken containers, or a visitor that stops, make the walk fail.
+  for (const char* t : {R"({"a":1,})", R"({"a" 1})", R"({a:1})", R"({"a":})", R"({"a":1)", "3"}) {
+    EXPECT_EQ(parcourirTout(t, true), std::nullopt) << t;
   }
-  EXPECT_FALSE(pourChaqueMembreJson(R"({"a":1,"b":2})", [](std::string_view n, std::string_view) { return n != "b"; }));
+  for (const char* t : {"[1,2", "[1 2]", "[1,]", "{}"}) EXPECT_EQ(parcourirTout(t, false), std::nullopt) << t;
+  std::string_view deux = R"({"a":1,"b":2})";
+  EXPECT_EQ(parcourirObjetJson(deux, 0, [&](std::string_view nom, std::size_t d) {
+              return nom == "b" ? std::nullopt : finDeValeurJson(deux, d);
+            }),
+            std::nullopt);
+  // Nested walks: the end of the inner container is where the outer one goes on.
+  std::string_view imbrique = R"([[1,[2]],{"k":[3]}] )";
+  int feuilles = 0;
+  std::function<std::optional<std::size_t>(std::string_view, std::size_t)> compter = [&](std::string_view, std::size_t d) {
+    if (imbrique[d] == '[') return parcourirTableauJson(imbrique, d, compter);
+    if (imbrique[d] == '{') return parcourirObjetJson(imbrique, d, compter);
+    ++feuilles;
+    return finDeValeurJson(imbrique, d);
+  };
+  EXPECT_EQ(parcourirTableauJson(imbrique, 0, compter), imbrique.size() - 1);
+  EXPECT_EQ(feuilles, 3);
 }
 
 }  // namespace

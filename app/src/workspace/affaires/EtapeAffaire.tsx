@@ -11,11 +11,14 @@ import { etapeSuivante } from './etape';
 
 const AVEC_AVANCEMENT = new Set(['mesurer', 'chiffrer', 'remettre']);
 
-export function EtapeAffaire({ affaire, carte }: { affaire: Affaire; carte: boolean }) {
+/** `differe`: the DQE figures are not computed yet (see apres-peinture.ts). */
+export function EtapeAffaire({ affaire, carte, differe = false }: { affaire: Affaire; carte: boolean; differe?: boolean }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
   // Only a study in progress needs its DQE figures.
-  const chiffres = useMagasin(espace, 'prix', (e) => (affaire.statut === 'brouillon' ? totauxDqe(e, affaire.id) : null));
+  const enEtude = affaire.statut === 'brouillon';
+  const chiffres = useMagasin(espace, 'prix', (e) => (enEtude && !differe ? totauxDqe(e, affaire.id) : null));
+  if (enEtude && differe) return <span className="etape-affaire" data-testid="etape-affaire" aria-busy="true" />;
   const etape = etapeSuivante(affaire.statut, chiffres);
   const texte = t(`affaires.etapes.${etape.code}`, etape.compte === null ? {} : { count: etape.compte });
   const pourcent = `${new Intl.NumberFormat(localeIntl(i18n.language)).format(etape.avancement)}\u00a0%`;

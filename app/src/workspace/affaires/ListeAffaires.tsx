@@ -10,6 +10,7 @@ import { useApplication } from '../contexte';
 import { dateMoyenne, joursRelatifs } from '../lieux';
 import './affaires.css';
 import { BoutonDemonstration } from './BoutonDemonstration';
+import { useApresPremierePeinture } from './apres-peinture';
 import { EtapeAffaire } from './EtapeAffaire';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
@@ -39,6 +40,7 @@ export function ListeAffaires() {
   const langue = i18n.language;
   const entrees = useMagasin(espace, 'affaires', (e) => e.listeAffaires(aujourdhuiUtc()));
   const racines = useMagasin(espace, 'metre', (e) => e.racinesDesMetres());
+  const chiffresPrets = useApresPremierePeinture();
   const [requete, setRequete] = useState('');
   const [groupe, setGroupe] = useState<Groupe>('toutes');
   const [vue, setVue] = useState<'liste' | 'cartes'>(() => (lirePreference('ovrelia.vueAffaires') === 'cartes' ? 'cartes' : 'liste'));
@@ -63,7 +65,7 @@ export function ListeAffaires() {
   };
 
   const montant = (e: EntreeListeAffaires) => (
-    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(racines[e.affaire.id] ?? 0) === 0} />
+    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(racines[e.affaire.id] ?? 0) === 0} differe={!chiffresPrets} />
   );
   const echeance = (e: EntreeListeAffaires) => {
     if (!e.affaire.dateLimiteRemise) return '—';
@@ -166,7 +168,7 @@ export function ListeAffaires() {
               <tr key={e.affaire.id} data-testid="ligne-affaire">
                 <td>
                   {lien(e)}
-                  <EtapeAffaire affaire={e.affaire} carte={false} />
+                  <EtapeAffaire affaire={e.affaire} carte={false} differe={!chiffresPrets} />
                 </td>
                 <td dir="auto">{e.affaire.client ?? ''}</td>
                 <td>{badge(e)}</td>
@@ -187,7 +189,7 @@ export function ListeAffaires() {
               </header>
               {e.affaire.client && <p dir="auto">{e.affaire.client}</p>}
               <p>{montant(e)}</p>
-              <EtapeAffaire affaire={e.affaire} carte />
+              <EtapeAffaire affaire={e.affaire} carte differe={!chiffresPrets} />
               {e.affaire.dateLimiteRemise && <p>{echeance(e)}</p>}
               {actions(e)}
             </article>

@@ -17,11 +17,13 @@ export function formaterMontant(texte: string, devise: string, langue: string): 
   }
 }
 
-export function MontantAffaire({ affaireId, devise, sansMetre }: { affaireId: string; devise: string; sansMetre: boolean }) {
+/** `differe`: the total is not computed yet (see apres-peinture.ts). */
+export function MontantAffaire({ affaireId, devise, sansMetre, differe = false }: { affaireId: string; devise: string; sansMetre: boolean; differe?: boolean }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
-  const totaux = useMagasin(espace, 'prix', (e) => (sansMetre ? null : totauxDqe(e, affaireId)));
+  const totaux = useMagasin(espace, 'prix', (e) => (sansMetre || differe ? null : totauxDqe(e, affaireId)));
   if (sansMetre) return <>{t('affaires.montantSansMetre')}</>;
+  if (differe) return <span aria-busy="true">…</span>;
   if (!totaux || totaux.totalHt === null || totaux.postes === 0 || totaux.incomplets === totaux.postes) return <>{t('affaires.montantSansPrix')}</>;
   const montant = formaterMontant(totaux.totalHt, devise, i18n.language);
   if (totaux.incomplets > 0) {
