@@ -6,11 +6,13 @@
 
 namespace ovrelia {
 
-const std::string& Empreintes::de(const std::string& id, const Valeur& contenu) {
+const std::string& Empreintes::de(const std::string& id, const Valeur& contenu, std::size_t tailleProbable) {
   auto it = cache_.find(id);
   if (it != cache_.end() && it->second.first.memeValeur(contenu)) return it->second.second;
+  // A new version of a document is about as long as the one before.
+  if (it != cache_.end()) tailleProbable = std::max(tailleProbable, it->second.second.size());
   auto& entree = cache_[id];
-  entree = {contenu, empreinteDocument(contenu)};
+  entree = {contenu, empreinteDocument(contenu, tailleProbable)};
   return entree.second;
 }
 

@@ -16,7 +16,8 @@ namespace ovrelia {
 // send after a small edit only serialises the documents that changed.
 class Empreintes {
  public:
-  const std::string& de(const std::string& id, const Valeur& contenu);
+  // `tailleProbable`: the expected length of the text (see empreinteDocument).
+  const std::string& de(const std::string& id, const Valeur& contenu, std::size_t tailleProbable = 0);
   void retenir(const std::string& id, const Valeur& contenu, std::string empreinte);
   // Forgets the documents no longer held.
   void garderSeulement(const Documents& documents);

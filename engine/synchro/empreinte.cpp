@@ -79,11 +79,13 @@ void ecrireCanonique(const Valeur& v, std::string& out) {
 
 }  // namespace
 
-std::string empreinteDocument(const Valeur& contenu) {
+std::string empreinteDocument(const Valeur& contenu, std::size_t tailleProbable) {
   // The engine writes members in UTF-8 byte order, which is the UTF-16 order
   // unless a name holds a character beyond U+FFFF (a 4-byte sequence, lead
   // byte 0xF0 or above): only then are the members sorted again.
-  std::string json = contenu.enJson();
+  std::string json;
+  json.reserve(tailleProbable);
+  contenu.ecrireJson(json);
   bool horsPlanDeBase = std::any_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
   if (!horsPlanDeBase) return json;
   std::string out;

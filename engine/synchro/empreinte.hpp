@@ -10,6 +10,8 @@
 
 namespace ovrelia {
 
-std::string empreinteDocument(const Valeur& contenu);
+// `tailleProbable`: the expected length, reserved at once (a document's text is
+// megabytes; growing to it by doubling copies it again and again).
+std::string empreinteDocument(const Valeur& contenu, std::size_t tailleProbable = 0);
 
 }  // namespace ovrelia

@@ -190,7 +190,7 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
     auto avant = precedents.find(id);
     auto local = locaux.find(id);
     if (avant == precedents.end() || avant->second.version != version || local == locaux.end()) return std::nullopt;
-    if (empreintes_.de(id, local->second) != avant->second.empreinte) return std::nullopt;
+    if (empreintes_.de(id, local->second, avant->second.empreinte.size()) != avant->second.empreinte) return std::nullopt;
     return local->second;
   };
   auto recus = lireDocuments(reponse, tenuIci);
