@@ -1,5 +1,7 @@
 #include "core/valeur.hpp"
 
+#include "core/octets.hpp"
+
 #include <algorithm>
 
 namespace ovrelia {
@@ -75,6 +77,13 @@ void ecrireTexteJson(std::string& out, std::string_view s) {
   out.push_back('"');
   std::size_t debut = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // Runs of plain ASCII (no quote, backslash or control character) go eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      std::uint64_t x = motA(s.data() + i);
+      if ((x & 0x8080808080808080ULL) != 0 || !motOrdinaireJson(x)) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       std::size_t n = longueurUtf8(s, i);

@@ -16,12 +16,22 @@ TEST(Valeur, JsonRoundTripKeepsNumbersExactAndSortsMembers) {
       {R"("\u0001")", R"("\u0001")"},
       {R"([])", "[]"},
       {R"({})", "{}"},
+      // Long texts, read and written eight bytes at a time: what must be escaped or checked
+      // falls inside, at the edge of and after such runs.
+      {R"("abcdefghijklmnop\"qrstuvw\\xyz\u0001abcdefgh\u00e9abcdefghi\n")",
+       "\"abcdefghijklmnop\\\"qrstuvw\\\\xyz\\u0001abcdefgh\xC3\xA9" "abcdefghi\\n\""},
+      {R"("12345678\"")", R"("12345678\"")"},
   };
   for (const Case& c : cases) EXPECT_EQ(Valeur::depuisJson(c.in).enJson(), c.out) << c.in;
 }
 
+TEST(Valeur, WritesBrokenUtf8AfterALongRunAsReplacementCharacters) {
+  EXPECT_EQ(Valeur(std::string("abcdefghij\xFF" "klmnopqrstuvwxyz\xC3")).enJson(),
+            "\"abcdefghij\xEF\xBF\xBD" "klmnopqrstuvwxyz\xEF\xBF\xBD\"");
+}
+
 TEST(Valeur, RejectsInvalidJsonAndHostileNesting) {
-  for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "01", "1.", "-", "tru", "\"abc", "{\"a\" 1}", "[1] x", "\"\t\""}) {
+  for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "01", "1.", "-", "tru", "\"abc", "{\"a\" 1}", "[1] x", "\"\t\"", "\"abcdefghijklmnop\tq\""}) {
     EXPECT_THROW(Valeur::depuisJson(bad), ErreurJson) << bad;
   }
   EXPECT_THROW(Valeur::depuisJson(std::string(100000, '[')), ErreurJson);
