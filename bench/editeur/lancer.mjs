@@ -21,6 +21,8 @@ const args = process.argv.slice(2);
 const option = (nom, defaut) => (args.includes(nom) ? args[args.indexOf(nom) + 1] : defaut);
 const saisies = Number(option('--saisies', '30'));
 const tailles = option('--tailles', '2000,20000').split(',').map(Number);
+// A Chrome trace of the scroll (chrome://tracing format), for where long frames went.
+const fichierTrace = option('--trace', '');
 
 function stats(valeurs) {
   const t = [...valeurs].sort((a, b) => a - b);
@@ -227,7 +229,27 @@ async function main() {
       // The edits are sent to the service a second after the last one: scroll once that is done.
       await new Promise((r) => setTimeout(r, 1500));
       await etatSynchro(page, 'Enregistré');
+      let cdp = null;
+      if (fichierTrace) {
+        cdp = await page.context().newCDPSession(page);
+        await cdp.send('Tracing.start', {
+          categories: 'devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,gpu,toplevel,disabled-by-default-v8.gc',
+          transferMode: 'ReturnAsStream',
+        });
+      }
       const { images, longues, detailsLongues } = await mesurerDefilement(page);
+      if (cdp) {
+        const fini = new Promise((ok) => cdp.once('Tracing.tracingComplete', ok));
+        await cdp.send('Tracing.end');
+        const { stream } = await fini;
+        const morceaux = [];
+        for (;;) {
+          const { data, eof } = await cdp.send('IO.read', { handle: stream, size: 1 << 20 });
+          morceaux.push(data);
+          if (eof) break;
+        }
+        writeFileSync(`${fichierTrace}-${lignes}.json`, morceaux.join(''));
+      }
       const positionsAuDela50 = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
       const defilement = { ...stats(images), auDela50: positionsAuDela50.length, positionsAuDela50, longuesImages: longues.length, plusLongue: Math.max(0, ...longues), detailsLongues };
       const moteur = await decomposer(lignes);

@@ -75,9 +75,19 @@ export class VueMetre {
     this.synchroniser(replies);
     const a = Math.max(0, debut);
     const b = Math.min(fin, this.total);
-    let manque = false;
-    for (let i = a; i < b && !manque; i++) manque = !this.rangeesParIndex.has(i);
-    if (manque) this.charger(replies, Math.max(0, a - MARGE), b + MARGE);
+    let premier = -1;
+    let dernier = -1;
+    for (let i = a; i < b; i++) {
+      if (this.rangeesParIndex.has(i)) continue;
+      if (premier < 0) premier = i;
+      dernier = i;
+    }
+    if (premier >= 0) {
+      // Only what is missing, with a margin on a side not held yet: a scroll reads each row about once.
+      const lo = this.rangeesParIndex.has(premier - 1) ? premier : Math.max(0, premier - MARGE);
+      const hi = this.rangeesParIndex.has(dernier + 1) ? dernier + 1 : Math.min(this.total, dernier + 1 + MARGE);
+      this.charger(replies, lo, hi, a, b);
+    }
     const out: Rangee[] = [];
     for (let i = a; i < b; i++) {
       const r = this.rangeesParIndex.get(i);
@@ -134,19 +144,25 @@ export class VueMetre {
     return this.cleReplies === '' ? [] : this.cleReplies.split('\u0000');
   }
 
-  /** Replaces the rows held with those of [debut, fin): what is held stays the size of a few screens. */
-  private charger(replies: readonly string[], debut: number, fin: number) {
+  /**
+   * Adds the rows of [debut, fin), then lets go of those far from [vueDebut, vueFin):
+   * what is held stays the size of a few screens.
+   */
+  private charger(replies: readonly string[], debut: number, fin: number, vueDebut: number, vueFin: number) {
     const r = this.espace.appeler<{ debut: number; rangees: Rangee[] }>('metre.vue.rangees', { affaire: this.affaire, replies, debut, fin });
-    const tenues = this.actuelles;
-    this.actuelles = new Map();
-    this.rangeesParIndex = new Map();
-    r.rangees.forEach((rangee, i) => this.rangeesParIndex.set(r.debut + i, this.garder(rangee, tenues)));
+    r.rangees.forEach((rangee, i) => this.rangeesParIndex.set(r.debut + i, this.garder(rangee)));
+    const loin = 4 * MARGE;
+    for (const [i, rangee] of this.rangeesParIndex) {
+      if (i >= vueDebut - loin && i < vueFin + loin) continue;
+      this.rangeesParIndex.delete(i);
+      this.actuelles.delete(rangee.id);
+    }
   }
 
   /** The row as kept: the previous object when its content is the same. */
-  private garder(rangee: Rangee, tenues = this.actuelles): Rangee {
+  private garder(rangee: Rangee): Rangee {
     const texte = JSON.stringify(rangee);
-    const deja = tenues.get(rangee.id) ?? this.precedentes.get(rangee.id);
+    const deja = this.actuelles.get(rangee.id) ?? this.precedentes.get(rangee.id);
     const gardee = deja && deja.texte === texte ? deja.rangee : rangee;
     this.actuelles.set(rangee.id, { rangee: gardee, texte });
     return gardee;
