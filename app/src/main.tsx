@@ -7,6 +7,7 @@ import { RouterProvider } from '@tanstack/react-router';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { creerEspace } from './engine/espace';
+import { stockageNavigateur } from './engine/stockage-navigateur';
 import { chargerMoteur } from './engine/moteur';
 import { ecrireApresChangements } from './engine/stockage-ecritures';
 import { ouvrirStockageIndexedDb } from './engine/stockage-indexeddb';
@@ -14,6 +15,7 @@ import { initialiserLangues } from './i18n';
 import { FournisseurConfirmation } from './workspace/app/Confirmation';
 import { CoucheInfobulles } from './workspace/app/Infobulle';
 import { FrontiereErreur } from './workspace/app/PageErreur';
+import { reinitialiserSiDemande } from './workspace/app/reinitialisation';
 import { creerRouteur } from './workspace/app/routes';
 import { Compte } from './workspace/compte';
 import { ContexteApplication, type Application } from './workspace/contexte';
@@ -32,6 +34,7 @@ async function demarrer() {
     ouvrirStockageIndexedDb(globalThis.indexedDB, { local: globalThis.localStorage }),
   ]);
   performance.mark('ovrelia:stockage-lu');
+  reinitialiserSiDemande(medium ?? stockageNavigateur(globalThis.localStorage));
   // Without IndexedDB (private modes, some web views) localStorage holds everything, as it always did.
   const espace = creerEspace(moteur.module, {
     stockage: medium ?? globalThis.localStorage,

@@ -1,6 +1,7 @@
 // What a screen that failed to render shows; the rest of the application keeps working.
 import { Component, useState, type ErrorInfo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { demanderReinitialisation, reinitialiserMaintenant } from './reinitialisation';
 
 function rapport(t: (k: string) => string, erreur: Error): string {
   const lignes = [
@@ -25,13 +26,7 @@ export function PageErreur({ erreur, pleinEcran, reessayer }: { erreur: Error; p
     }
   };
   const reinitialiser = () => {
-    for (const cle of ['ovrelia.onglets', 'ovrelia.vueAffaires', 'ovrelia.metre.details']) {
-      try {
-        localStorage.removeItem(cle);
-      } catch {
-        /* ignored */
-      }
-    }
+    if (!demanderReinitialisation()) reinitialiserMaintenant();
     location.assign('/affaires');
   };
   return (
