@@ -19,7 +19,7 @@ import { reinitialiserSiDemande } from './workspace/app/reinitialisation';
 import { creerRouteur } from './workspace/app/routes';
 import { Compte } from './workspace/compte';
 import { ContexteApplication, type Application } from './workspace/contexte';
-import { prechargerPremierChargement } from './workspace/prechargement';
+import { prechargerDemarrage } from './workspace/prechargement';
 import { ClientService } from './workspace/service';
 import { Synchronisation } from './workspace/synchro';
 import './styles.css';
@@ -27,7 +27,7 @@ import './styles.css';
 async function demarrer() {
   const service = new ClientService();
   // The workspace comes from the service while the local stores are read.
-  const prechargement = prechargerPremierChargement(service);
+  const prechargement = prechargerDemarrage(service);
   const [i18n, moteur, medium] = await Promise.all([
     initialiserLangues(),
     chargerMoteur(),
@@ -44,8 +44,8 @@ async function demarrer() {
   ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
   espace.purger();
   performance.mark('ovrelia:magasins-restaures');
-  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), { prechargement });
-  const compte = new Compte(service, synchro);
+  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), { prechargement: prechargement.documents });
+  const compte = new Compte(service, synchro, prechargement.moi);
   const application: Application = { moteur, espace, compte, service, synchro };
   const routeur = creerRouteur(application);
 

@@ -26,9 +26,14 @@ export class Compte {
   private requeteMoi: Promise<boolean> | null = null;
   private readonly ecouteurs = new Set<() => void>();
 
+  /**
+   * `moiDemande`: the current-user request already sent at start-up (see prechargement.ts); the
+   * first query takes its answer instead of asking again.
+   */
   constructor(
     readonly service: ClientService,
     private readonly synchro: PortSynchro,
+    private moiDemande: Promise<Moi | null> | null = null,
   ) {}
 
   etat(): EtatCompte {
@@ -45,16 +50,17 @@ export class Compte {
 
   /** Whether a user is signed in; one request shared by every caller unless forced. */
   utilisateur(forcer = false): Promise<boolean> {
-    if (!this.requeteMoi || forcer) this.requeteMoi = this.chargerMoi();
+    if (!this.requeteMoi || forcer) {
+      const deja = forcer ? null : this.moiDemande;
+      this.moiDemande = null;
+      this.requeteMoi = this.chargerMoi(deja ?? demanderMoi(this.service));
+    }
     return this.requeteMoi;
   }
 
-  private async chargerMoi(): Promise<boolean> {
-    let moi: Moi;
-    try {
-      moi = await this.service.json<Moi>('GET', '/auth/moi');
-      if (!estMoi(moi)) throw new ErreurService('interne');
-    } catch {
+  private async chargerMoi(demande: Promise<Moi | null>): Promise<boolean> {
+    const moi = await demande;
+    if (!moi) {
       this.fixer({ etat: 'deconnecte', moi: null });
       return false;
     }
@@ -104,6 +110,16 @@ export class Compte {
 }
 
 // An answer that does not describe a user counts as no user.
+/** The current user, or null when no one is signed in (or the service cannot tell). */
+export async function demanderMoi(service: ClientService): Promise<Moi | null> {
+  try {
+    const moi = await service.json<Moi>('GET', '/auth/moi');
+    return estMoi(moi) ? moi : null;
+  } catch {
+    return null;
+  }
+}
+
 function estMoi(m: unknown): m is Moi {
   const x = m as Moi | null;
   return (

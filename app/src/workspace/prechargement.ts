@@ -1,8 +1,9 @@
-// The first sync load, asked for as the page starts: the whole workspace takes
-// about as long to come from the service as the local stores take to be read,
-// so both run at once. The sync takes this answer for its first load when it
-// is for the same organisation; otherwise it asks again.
-import type { Moi } from './compte';
+// The current user and the first sync load, asked for as the page starts: the
+// whole workspace takes about as long to come from the service as the local
+// stores take to be read, so both run at once. The account takes the user for
+// its first query; the sync takes the load when it is for the same
+// organisation, and asks again otherwise.
+import { demanderMoi, type Moi } from './compte';
 import type { ClientService, ReponseService } from './service';
 
 export interface Prechargement {
@@ -10,14 +11,23 @@ export interface Prechargement {
   reponse: ReponseService;
 }
 
-export async function prechargerPremierChargement(service: ClientService): Promise<Prechargement | null> {
-  try {
-    const moi = await service.json<Moi>('GET', '/auth/moi');
-    const organisationId = moi?.organisation?.organisationId;
-    if (typeof organisationId !== 'string') return null;
-    const reponse = await service.brute('GET', '/documents', undefined, { octets: true });
-    return reponse.statut === 'reseau' ? null : { organisationId, reponse };
-  } catch {
-    return null;  // not signed in, or no service: the start goes its usual way
-  }
+export interface Demarrage {
+  /** The current user, asked for once: the account takes this answer for its first query. */
+  moi: Promise<Moi | null>;
+  /** The first full load of that user's organisation, or null. */
+  documents: Promise<Prechargement | null>;
+}
+
+export function prechargerDemarrage(service: ClientService): Demarrage {
+  const moi = demanderMoi(service);
+  const documents = moi.then(async (m) => {
+    if (!m) return null;  // not signed in, or no service: the start goes its usual way
+    try {
+      const reponse = await service.brute('GET', '/documents', undefined, { octets: true });
+      return reponse.statut === 'reseau' ? null : { organisationId: m.organisation.organisationId, reponse };
+    } catch {
+      return null;
+    }
+  });
+  return { moi, documents };
 }
