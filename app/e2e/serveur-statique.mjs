@@ -16,7 +16,11 @@ const types = {
   '.woff2': 'font/woff2',
 };
 
-export function servirPage(dossier, port = 0) {
+/**
+ * `remplacer`: [texte, par] replaced in the HTML and scripts as they are served
+ * (e.g. the service address the page was built with, for a run on another port).
+ */
+export function servirPage(dossier, port = 0, { remplacer = null } = {}) {
   const racine = normalize(dossier) + sep;
   const serveur = createServer(async (req, res) => {
     const chemin = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -32,6 +36,7 @@ export function servirPage(dossier, port = 0) {
       fichier = join(racine, 'index.html');
       corps = await readFile(fichier);
     }
+    if (remplacer && ['.js', '.html'].includes(extname(fichier))) corps = corps.toString('utf8').replaceAll(remplacer[0], remplacer[1]);
     res.writeHead(200, { 'content-type': types[extname(fichier)] ?? 'application/octet-stream' });
     res.end(corps);
   });

@@ -13,11 +13,11 @@
 // only when the run itself fails.
 import { writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
 import { createServer as serveurTcp } from 'node:net';
 import { cpus, loadavg } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { servirPage } from '../../app/e2e/serveur-statique.mjs';
 import { genererMetre } from '../metre/generer.mjs';
 
 const OBJECTIF_MS = 1500;
@@ -39,27 +39,6 @@ function portLibre() {
   });
 }
 
-// The built page, with the service address it was built for replaced by ours
-// (the browser tests keep the default port; this run must not take it).
-function servirPage(dossier, adresseConstruite, adresseService) {
-  const base = normalize(dossier) + sep;
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
-  const serveur = createServer(async (req, res) => {
-    let fichier = normalize(join(base, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-    if (!fichier.startsWith(base)) return res.writeHead(403).end();
-    let corps;
-    try {
-      corps = await readFile(fichier);
-    } catch {
-      fichier = join(base, 'index.html');
-      corps = await readFile(fichier);
-    }
-    if (['.js', '.html'].includes(extname(fichier))) corps = corps.toString('utf8').replaceAll(adresseConstruite, adresseService);
-    res.writeHead(200, { 'content-type': types[extname(fichier)] ?? 'application/octet-stream' });
-    res.end(corps);
-  });
-  return new Promise((ok) => serveur.listen(0, '127.0.0.1', () => ok({ serveur, adresse: `http://127.0.0.1:${serveur.address().port}` })));
-}
 
 /** The registry records as the engine makes them (same fields, same order). */
 async function registre(n) {
@@ -205,7 +184,9 @@ async function principal() {
   const { lancerNavigateur } = await import('../../app/e2e/navigateur.mjs');
 
   const charge = [loadavg()[0]];
-  const { serveur, adresse } = await servirPage(join(racine, 'app', 'dist'), 'http://127.0.0.1:8787', adresseService);
+  // The page built for the default service address, served with ours in its place
+  // (the browser tests keep the default port; this run must not take it).
+  const { serveur, adresse } = await servirPage(join(racine, 'app', 'dist'), 0, { remplacer: ['http://127.0.0.1:8787', adresseService] });
   const service = await demarrerService(adresse);
   const navigateur = await lancerNavigateur();
   try {
