@@ -5,6 +5,7 @@
 //   uneLigne+dqe  the same, with the DQE view's JSON text.
 //
 //   bench_prix [--espace=FICHIER.json] [--resultat=FICHIER] [Google Benchmark options]
+#include "core/liberation_differee.hpp"
 #include "core/valeur.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/chiffrage.hpp"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
       state.ResumeTiming();
       c.actualiser(neuves);
       benchmark::DoNotOptimize(c.dqe().totalHt);
+      // What the page does when idle: release the replaced documents.
+      state.PauseTiming();
+      liberationDifferee().liberer();
+      state.ResumeTiming();
     }
   })->Repetitions(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
   auto alterner = [](bool json) {

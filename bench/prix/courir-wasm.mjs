@@ -2,7 +2,9 @@
 // from the stored keys, then
 //   - "complet": the take-off and the resources replaced by freshly read
 //     documents (as a sync does), then the DQE totals (`prix.totaux`): every
-//     quantity, dry cost, selling price and amount is computed again;
+//     quantity, dry cost, selling price and amount is computed again; the
+//     release of the replaced documents, which the page leaves to an idle
+//     moment, is timed apart ("liberation");
 //   - "uneLigne": one ligne edited through the take-off store, then the DQE
 //     totals: only that poste is computed again (caching by identity);
 //   - "uneLigneDqe": the same, answered with the whole DQE view (`prix.dqe`).
@@ -59,17 +61,24 @@ try {
     appeler('magasin.fusionner', { magasin: 'metre', etat: metres });
     appeler('magasin.fusionner', { magasin: 'ressources', etat: ressources });
   };
+  // After each call, the documents it replaced are released as the page does
+  // when idle (`libererAnciens`), timed apart.
+  const liberations = [];
   const chronometrer = (avant, appel) => {
     const temps = [];
     for (let i = 0; i < 3 + tours; i++) {
       avant(i);
       const t0 = performance.now();
       appel();
-      if (i >= 3) temps.push(performance.now() - t0);
+      const t1 = performance.now();
+      espace.libererAnciens();
+      if (i >= 3) temps.push(t1 - t0);
+      if (i >= 3) liberations.push(performance.now() - t1);
     }
     return temps;
   };
   const complet = statistiques(chronometrer(remplacer, () => appeler('prix.totaux', { affaire: AFFAIRE })));
+  const liberation = statistiques(liberations.splice(0));
 
   const metre = metres.metres[AFFAIRE];
   const ligne = Object.keys(metre.noeuds).find((id) => metre.noeuds[id].type === 'ligne' && !metre.noeuds[id].formule && metre.noeuds[id].longueur);
@@ -81,7 +90,7 @@ try {
     });
   const uneLigne = statistiques(chronometrer(editer, () => appeler('prix.totaux', { affaire: AFFAIRE })));
   const uneLigneDqe = statistiques(chronometrer(editer, () => appeler('prix.dqe', { affaire: AFFAIRE })));
-  console.log(JSON.stringify({ coureur: 'wasm', mesures: { complet, uneLigne, uneLigneDqe } }));
+  console.log(JSON.stringify({ coureur: 'wasm', mesures: { complet, liberation, uneLigne, uneLigneDqe } }));
 } finally {
   espace.delete();
 }

@@ -4,6 +4,7 @@
 // page as JavaScript functions.
 #include "api/appel.hpp"
 #include "api/espace_api.hpp"
+#include "core/liberation_differee.hpp"
 #include "core/valeur.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/quantites.hpp"
@@ -73,6 +74,8 @@ class EspaceMoteur {
   }
   // Writes the stores changed since the last call (deferred writes only).
   bool ecrireEnAttente() { return api_->espace().ecrireEnAttente(); }
+  // Releases the documents a computation replaced (see liberation_differee.hpp); the page calls it when idle.
+  bool libererAnciens() { return ovrelia::liberationDifferee().liberer(); }
 
  private:
   StockageJs stockage_;
@@ -99,7 +102,8 @@ EMSCRIPTEN_BINDINGS(ovrelia) {
       .constructor<val>()
       .function("appeler", &EspaceMoteur::appeler)
       .function("appelerAvecCorps", &EspaceMoteur::appelerAvecCorps)
-      .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente);
+      .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente)
+      .function("libererAnciens", &EspaceMoteur::libererAnciens);
   emscripten::class_<MetreEnMemoire>("MetreEnMemoire")
       .constructor<std::string>()
       .function("calculer", &MetreEnMemoire::calculer)

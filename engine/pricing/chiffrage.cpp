@@ -1,6 +1,7 @@
 #include "pricing/chiffrage.hpp"
 
 #include "core/calc_error.hpp"
+#include "core/liberation_differee.hpp"
 #include "core/nombres.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/commun.hpp"
@@ -31,17 +32,30 @@ void comparer(const Plat& a, const Plat& b, F&& f) {
       ++i, ++j;
       continue;
     }
+    if (i < a.size() && j < b.size() && memesOctets(*a[i].first, *b[j].first)) {
+      if (!a[i].second->memeValeur(*b[j].second)) f(*a[i].first, a[i].second, b[j].second);
+      ++i, ++j;
+      continue;
+    }
     if (j == b.size() || (i < a.size() && *a[i].first < *b[j].first)) {
       f(*a[i].first, a[i].second, nullptr);
       ++i;
-    } else if (i == a.size() || *b[j].first < *a[i].first) {
+    } else {
       f(*b[j].first, nullptr, b[j].second);
       ++j;
-    } else {
-      if (!a[i].second->memeValeur(*b[j].second)) f(*a[i].first, a[i].second, b[j].second);
-      ++i, ++j;
     }
   }
+}
+
+// A poste's documents go to the deferred release, not freed in the computation.
+void jeterDocuments(PosteChiffre& p) {
+  LiberationDifferee& corbeille = liberationDifferee();
+  corbeille.jeter(std::move(p.noeud));
+  for (Valeur& l : p.lignes) corbeille.jeter(std::move(l));
+  p.lignes.clear();
+  corbeille.jeter(std::move(p.tarification));
+  corbeille.jeter(std::move(p.noeudPrixe));
+  corbeille.jeter(std::move(p.ligneDqe));
 }
 
 }  // namespace
@@ -123,29 +137,51 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const bool autreChange = !e.prix.memeValeur(entrees_.prix) || !e.fiche.memeValeur(entrees_.fiche);
   if (!metreChange && !contexteChange && !kChange && !autreChange) return;
 
+  // What this computation replaces is released later (see liberation_differee.hpp).
+  LiberationDifferee& corbeille = liberationDifferee();
+  corbeille.nouvelleGeneration();
   // The old documents stay alive until the comparison below is done.
   EntreesChiffrage anciennes = std::move(entrees_);
   entrees_ = e;
   premier_ = false;
   ++generation_;
-  if (nouvelleAffaire) postes_.clear();
+  if (nouvelleAffaire) {
+    for (auto& [id, p] : postes_) jeterDocuments(p);
+    postes_.clear();
+  }
 
   std::unordered_set<std::string> sales;
+  bool toutSale = nouvelleAffaire;
   bool lotsChanges = nouvelleAffaire;
   if (metreChange) {
     Plat noeuds = aplatir(entrees_.metre["noeuds"]);
     Plat enfants = aplatir(entrees_.metre["enfants"]);
     if (!nouvelleAffaire) {
+      struct Changement {
+        const std::string* id;
+        const Valeur* avant;
+        const Valeur* apres;
+      };
+      std::vector<Changement> changements;
       comparer(noeuds_, noeuds, [&](const std::string& id, const Valeur* avant, const Valeur* apres) {
-        for (const Valeur* n : {avant, apres}) {
+        changements.push_back({&id, avant, apres});
+      });
+      // Most of the take-off replaced (a sync bringing it whole again): every
+      // poste is measured again anyway, and typing each old node would read the
+      // whole old document once more.
+      if (changements.size() * 2 > noeuds.size()) toutSale = lotsChanges = true;
+      for (std::size_t i = 0; !toutSale && i < changements.size(); ++i) {
+        for (const Valeur* n : {changements[i].avant, changements[i].apres}) {
           if (!n) continue;
           std::string_view type = typeDe(*n);
-          if (type == "poste") sales.insert(id);
+          if (type == "poste") sales.insert(*changements[i].id);
           else if (type == "ligne") sales.emplace(texteDe(*n, "parent"));
           else lotsChanges = true;
         }
-      });
-      comparer(enfants_, enfants, [&](const std::string& id, const Valeur*, const Valeur*) { sales.insert(id); });
+      }
+      if (!toutSale) {
+        comparer(enfants_, enfants, [&](const std::string& id, const Valeur*, const Valeur*) { sales.insert(id); });
+      }
     }
     noeuds_ = std::move(noeuds);
     enfants_ = std::move(enfants);
@@ -169,7 +205,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     auto it = index.find(id);
     return it == index.end() ? nullptr : it->second;
   };
-  if (nouvelleAffaire || sales.size() > 64) {
+  if (toutSale || sales.size() > 64) {
     index.reserve(noeuds_.size());
     for (const auto& [id, v] : noeuds_) index.emplace(*id, v);
   }
@@ -181,9 +217,11 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     presents.insert(l.id);
     auto [it, nouveau] = postes_.try_emplace(l.id);
     PosteChiffre& p = it->second;
-    if (nouveau || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
+    if (nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
       p.id = l.id;
+      corbeille.jeter(std::move(p.noeud));
       p.noeud = *l.noeud;
+      for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
       p.lignes.clear();
       lignes.clear();
       for (const Valeur& enfant : enfantsDe(entrees_.metre, l.id)) {
@@ -199,6 +237,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     const Valeur* tarif = tarifs.trouver(l.id);
     const Valeur& t = tarif ? *tarif : kNull;
     if (nouveau || toutReprix || !p.noeudPrixe.memeValeur(*l.noeud) || !p.tarification.memeValeur(t)) {
+      corbeille.jeter(std::move(p.tarification));
+      corbeille.jeter(std::move(p.noeudPrixe));
       p.tarification = t;
       p.noeudPrixe = *l.noeud;
       if (gele) {
@@ -217,10 +257,18 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   }
   if (metreChange) {
     for (auto it = postes_.begin(); it != postes_.end();) {
-      it = presents.count(it->first) ? std::next(it) : postes_.erase(it);
+      if (presents.count(it->first)) {
+        ++it;
+        continue;
+      }
+      jeterDocuments(it->second);
+      it = postes_.erase(it);
     }
   }
   calculerMontants(nouvelleAffaire);
+  for (Valeur* v : {&anciennes.metre, &anciennes.prix, &anciennes.ressources, &anciennes.parametres, &anciennes.fiche}) {
+    corbeille.jeter(std::move(*v));
+  }
 }
 
 void Chiffrage::calculerMontants(bool tout) {

@@ -101,7 +101,6 @@ class Chiffrage {
  private:
   using Plat = std::vector<std::pair<const std::string*, const Valeur*>>;
   void reconstruireArbre();
-  void actualiserQuantites(std::unordered_map<std::string, bool>& sales, bool& lotsChanges);
   void calculerMontants(bool tout);
   std::optional<TermesK> termes(const PourcentsK& p);
 

@@ -60,6 +60,7 @@ export class EspaceDeTravail {
   private readonly stockage: PortStockage;
   private enAttente = new Set<NomMagasin>();
   private profondeur = 0;
+  private annulerLiberation: (() => void) | null = null;
 
   constructor(module: EngineModule, ports: PortsEspace) {
     const s = ports.stockage && 'lire' in ports.stockage ? ports.stockage : stockageNavigateur(ports.stockage);
@@ -99,12 +100,31 @@ export class EspaceDeTravail {
       return lireReponse<T>(appel());
     } finally {
       this.profondeur--;
+      if (this.profondeur === 0) this.prevoirLiberation();
       if (this.profondeur === 0 && this.enAttente.size > 0) {
         const changes = this.enAttente;
         this.enAttente = new Set();
         for (const nom of changes) for (const e of [...(this.ecouteurs.get(nom) ?? [])]) e();
         for (const e of [...this.ecouteursDeTout]) e();
       }
+    }
+  }
+
+  // The documents a computation replaced (a take-off brought again by the
+  // sync: some 300 000 blocks) are freed when the page is idle, not inside the
+  // call that replaced them.
+  private prevoirLiberation(): void {
+    if (this.annulerLiberation) return;
+    const liberer = () => {
+      this.annulerLiberation = null;
+      this.natif.libererAnciens();
+    };
+    if (typeof requestIdleCallback === 'function') {
+      const id = requestIdleCallback(liberer, { timeout: 2000 });
+      this.annulerLiberation = () => cancelIdleCallback(id);
+    } else {
+      const id = setTimeout(liberer, 200);
+      this.annulerLiberation = () => clearTimeout(id);
     }
   }
 
@@ -200,6 +220,8 @@ export class EspaceDeTravail {
   }
 
   detruire(): void {
+    this.annulerLiberation?.();
+    this.annulerLiberation = null;
     this.natif.delete();
   }
 }

@@ -17,6 +17,7 @@ declare module '*/generated/ovrelia-engine.mjs' {
     appeler(operation: string, argumentsJson: string): string;
     appelerAvecCorps(operation: string, argumentsJson: string, corps: Uint8Array): string;
     ecrireEnAttente(): boolean;
+    libererAnciens(): boolean;
     delete(): void;
   }
   export interface EngineModule {

@@ -61,6 +61,10 @@ TEST(Chiffrage, IncrementalResultsEqualAFullComputationAfterEachEdit) {
   using Edition = std::function<void(Documents&)>;
   const std::vector<std::pair<const char*, Edition>> editions = {
       {"ligne", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L0P0-1","champs":{"longueur":"7"}}])")); }},
+      {"take-off read again, one ligne changed", [](Documents& x) {
+         Valeur relu = Valeur::depuisJson(x.metre.enJson());
+         x.metre = modifierChamps(relu, Valeur::depuisJson(R"([{"id":"L1P3-2","champs":{"hauteur":"0,45"}}])"));
+       }},
       {"unite", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P1","champs":{"unite":"m³"}}])")); }},
       {"suppression ligne", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L0P2-0"); }},
       {"déduction", [&](Documents& x) {

@@ -1,0 +1,87 @@
+// Times the WebAssembly engine the way the page uses it: a workspace restored
+// from the stored keys, then
+//   - "complet": the take-off and the resources replaced by freshly read
+//     documents (as a sync does), then the DQE totals (`prix.totaux`): every
+//     quantity, dry cost, selling price and amount is computed again;
+//   - "uneLigne": one ligne edited through the take-off store, then the DQE
+//     totals: only that poste is computed again (caching by identity);
+//   - "uneLigneDqe": the same, answered with the whole DQE view (`prix.dqe`).
+// Only the pricing call is timed, not the store writes before it.
+//   node bench/prix/courir-wasm.mjs [ESPACE.json] [--resultat FICHIER] [--tours N] [--wasm DOSSIER]
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { racineDuDepot, statistiques } from '../metre/commun.mjs';
+import { AFFAIRE, espaceParDefaut } from './generer.mjs';
+
+const args = process.argv.slice(2);
+const option = (nom, defaut) => (args.includes(nom) ? args[args.indexOf(nom) + 1] : defaut);
+const fichier = args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? espaceParDefaut;
+const tours = Number(option('--tours', 30));
+const dossier = option('--wasm', join(racineDuDepot, 'build', 'wasm', 'bin'));
+const { default: createOvreliaEngine } = await import(pathToFileURL(join(dossier, 'ovrelia-engine.mjs')).href);
+const moteur = await createOvreliaEngine({ wasmBinary: readFileSync(join(dossier, 'ovrelia-engine.wasm')) });
+
+const stocke = JSON.parse(readFileSync(fichier, 'utf8'));
+const valeurs = new Map(Object.entries(stocke));
+let horloge = 0;
+const espace = new moteur.EspaceMoteur({
+  disponible: () => true,
+  lire: (cle) => valeurs.get(cle) ?? null,
+  ecrire: (cle, valeur) => (valeurs.set(cle, valeur), true),
+  effacer: (cle) => valeurs.delete(cle),
+  cles: () => [...valeurs.keys()],
+  maintenant: () => new Date(Date.UTC(2026, 5, 1, 8, 0, 0, horloge++)).toISOString(),
+  nouvelId: () => `id-${horloge++}`,
+  journal: () => {},
+  notifier: () => {},
+});
+const appeler = (operation, argumentsJson) => {
+  const r = JSON.parse(espace.appeler(operation, JSON.stringify(argumentsJson)));
+  if (!r.ok) throw new Error(`${operation}: ${r.erreur.message}`);
+  return r.resultat;
+};
+
+try {
+  const dqe = appeler('prix.dqe', { affaire: AFFAIRE });
+  if (dqe.erreur) throw new Error(dqe.erreur);
+  const resultat = option('--resultat', null);
+  if (resultat) {
+    const postes = {};
+    for (const l of dqe.lignes) if (l.type === 'poste') postes[l.id] = [l.quantite, l.prixUnitaire, l.montant];
+    writeFileSync(resultat, JSON.stringify({ postes, totalHt: dqe.totalHt, tva: dqe.tva, totalTtc: dqe.totalTtc }));
+  }
+
+  // Fresh documents before each timed call (untimed): nothing can be reused.
+  const metres = JSON.parse(stocke['ovrelia.metre.prototype']).state;
+  const ressources = JSON.parse(stocke['ovrelia.ressources.prototype']).state;
+  const remplacer = () => {
+    appeler('magasin.fusionner', { magasin: 'metre', etat: metres });
+    appeler('magasin.fusionner', { magasin: 'ressources', etat: ressources });
+  };
+  const chronometrer = (avant, appel) => {
+    const temps = [];
+    for (let i = 0; i < 3 + tours; i++) {
+      avant(i);
+      const t0 = performance.now();
+      appel();
+      if (i >= 3) temps.push(performance.now() - t0);
+    }
+    return temps;
+  };
+  const complet = statistiques(chronometrer(remplacer, () => appeler('prix.totaux', { affaire: AFFAIRE })));
+
+  const metre = metres.metres[AFFAIRE];
+  const ligne = Object.keys(metre.noeuds).find((id) => metre.noeuds[id].type === 'ligne' && !metre.noeuds[id].formule && metre.noeuds[id].longueur);
+  const editer = (i) =>
+    appeler('metre.appliquer', {
+      affaire: AFFAIRE,
+      operation: 'modifierChamps',
+      arguments: { changements: [{ id: ligne, champs: { longueur: String(2 + (i % 7)) } }] },
+    });
+  console.log(JSON.stringify(complet)); process.exit(0);
+  const uneLigneDqe = statistiques(chronometrer(editer, () => appeler('prix.dqe', { affaire: AFFAIRE })));
+  console.log(JSON.stringify({ coureur: 'wasm', mesures: { complet, uneLigne, uneLigneDqe } }));
+} finally {
+  espace.delete();
+}

@@ -1,0 +1,24 @@
+#include "core/liberation_differee.hpp"
+
+namespace ovrelia {
+
+void LiberationDifferee::nouvelleGeneration() { liberer(); }
+
+void LiberationDifferee::jeter(Valeur&& v) {
+  if (v.estNull() || v.estBooleen()) return;
+  valeurs_.push_back(std::move(v));
+  v = Valeur();
+}
+
+bool LiberationDifferee::liberer() {
+  if (valeurs_.empty()) return false;
+  std::vector<Valeur>().swap(valeurs_);
+  return true;
+}
+
+LiberationDifferee& liberationDifferee() {
+  static LiberationDifferee l;
+  return l;
+}
+
+}  // namespace ovrelia
