@@ -13,7 +13,7 @@ import { COLONNES, estNumerique, texteStocke } from './colonnes';
 import type { VueGrille } from './Cellule';
 import { HAUTEUR_LIGNE, LigneGrille, type GestesLigne } from './LigneGrille';
 import type { Editeur } from './useEditeur';
-import { defilementPourVoir, plageVisible } from './virtualisation';
+import { clesDesPlaces, defilementPourVoir, plageVisible } from './virtualisation';
 
 export function Grille({ editeur }: { editeur: Editeur }) {
   const { t, i18n } = useTranslation();
@@ -67,6 +67,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
   }, [grilleRef, indexSelection, selection?.col]);
 
   const { debut, fin } = plageVisible(defilement, hauteurVue, HAUTEUR_LIGNE, total);
+  const cleDePlace = clesDesPlaces(hauteurVue, HAUTEUR_LIGNE);
   const aRendre = vueMetre.rangees(repliesListe, debut, fin).map((rangee, k) => ({ rangee, index: debut + k }));
   // The edited row stays mounted even when scrolled away, so its field keeps the text.
   const indexEdition = edition ? infoEdition?.index : null;
@@ -195,14 +196,16 @@ export function Grille({ editeur }: { editeur: Editeur }) {
       <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: nbLignes * HAUTEUR_LIGNE }}>
         {aRendre.map(({ rangee: l, index: i }) => {
           const choisie = selection?.rowId === l.id;
+          const editee = edition?.rowId === l.id;
           return (
             <LigneGrille
-              key={l.id}
+              // The edited row keeps its own key, so that scrolling never remounts its field.
+              key={editee ? `edition-${l.id}` : cleDePlace(i)}
               ligne={l}
               index={i}
               vue={vue}
               colonneSelectionnee={choisie ? selection.col : null}
-              edition={edition?.rowId === l.id ? edition : null}
+              edition={editee ? edition : null}
               teinte={plageApercu && i >= plageApercu.debut && i < plageApercu.fin ? apercu : null}
               replie={replies.has(l.id)}
               gestes={gestes}

@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { defilementPourVoir, plageVisible } from './virtualisation';
+import { clesDesPlaces, defilementPourVoir, plageVisible } from './virtualisation';
 
 it.each([
   // scroll, view height, total -> first and end (exclusive) of the rendered rows, 32 px rows, 20 rows of margin
@@ -22,4 +22,15 @@ it.each([
   [19, 320, 320, 32, null],
 ])('row %i, scrolled %i px in %i px: scroll to %o', (index, defilement, vue, hauteur, attendu) => {
   expect(defilementPourVoir(index, defilement, vue, hauteur)).toBe(attendu);
+});
+
+it('gives every rendered row its own key, at any scroll position and view height', () => {
+  for (const vue of [0, 31, 32, 33, 320, 333, 1000]) {
+    const cle = clesDesPlaces(vue, 32);
+    for (let defilement = 0; defilement < 5000; defilement += 7) {
+      const { debut, fin } = plageVisible(defilement, vue, 32, 10_000);
+      const cles = new Set(Array.from({ length: fin - debut }, (_, k) => cle(debut + k)));
+      expect(cles.size, `${vue} px, scrolled ${defilement}`).toBe(fin - debut);
+    }
+  }
 });

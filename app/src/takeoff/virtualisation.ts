@@ -16,3 +16,15 @@ export function defilementPourVoir(index: number, defilement: number, hauteurVue
   if (bas > defilement + hauteurVue) return bas - hauteurVue;
   return null;
 }
+
+/**
+ * The key of a rendered row: its index modulo the most rows ever rendered at
+ * once, so that every row in the range has its own. A row scrolling out lends
+ * its elements to the one scrolling in, and a pass over a large take-off
+ * updates some hundred rows instead of making and dropping thirty DOM nodes
+ * for every row it passes (whose collection made frames miss their time).
+ */
+export function clesDesPlaces(hauteurVue: number, hauteurLigne: number, marge = MARGE_DE_LIGNES): (index: number) => string {
+  const places = Math.ceil(Math.max(0, hauteurVue) / hauteurLigne) + 2 * marge + 2;
+  return (index) => `place-${index % places}`;
+}
