@@ -33,14 +33,14 @@ const Valeur& champ(const Valeur& args, const char* nom) {
 std::string texte(const Valeur& args, const char* nom) {
   const Valeur& v = champ(args, nom);
   if (!v.estTexte()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 std::optional<std::string> texteOuRien(const Valeur& args, const char* nom) {
   const Valeur* v = args.trouver(nom);
   if (!v || v->estNull()) return std::nullopt;
   if (!v->estTexte()) throw ArgumentInvalide(std::string("argument non textuel : ") + nom);
-  return v->texte();
+  return std::string(v->texte());
 }
 
 long long entier(const Valeur& args, const char* nom) {

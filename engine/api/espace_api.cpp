@@ -25,23 +25,23 @@ class ArgumentInvalide : public std::invalid_argument {
 std::string texte(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
   if (!v.estTexte()) throw ArgumentInvalide(std::string("argument textuel attendu : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 std::optional<std::string> texteOuRien(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
   if (v.estNull()) return std::nullopt;
   if (!v.estTexte()) throw ArgumentInvalide(std::string("argument textuel attendu : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 std::size_t indexPositif(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
-  const std::string& t = v.texte();
+  std::string_view t = v.texte();
   if (!v.estNombre() || t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) {
     throw ArgumentInvalide(std::string("entier positif attendu : ") + nom);
   }
-  return static_cast<std::size_t>(std::stoul(t));
+  return static_cast<std::size_t>(std::stoul(std::string(t)));
 }
 
 Valeur resultat(bool applique, Valeur id = Valeur()) {
@@ -63,7 +63,7 @@ TraductionLot traductionDe(const Valeur& traductions) {
   if (!traductions.estObjet()) return nullptr;
   return [traductions](const std::string& cle) -> std::optional<std::string> {
     const Valeur& v = traductions[cle];
-    if (v.estTexte() && !v.texte().empty()) return v.texte();
+    if (v.estTexte() && !v.texte().empty()) return std::string(v.texte());
     return std::nullopt;
   };
 }
@@ -210,7 +210,7 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const CorpsJo
   }
   if (op == "metre.initialiserModele") {
     std::vector<std::string> corps;
-    for (const Valeur& c : a["corps"].elements()) corps.push_back(c.texte());
+    for (const Valeur& c : a["corps"].elements()) corps.push_back(std::string(c.texte()));
     Valeur m = construireModele(texte(a, "modele"), corps, traductionDe(a["traductions"]), nouvelId);
     return Valeur(e.initialiserMetre(texte(a, "affaire"), m));
   }

@@ -25,7 +25,7 @@ Valeur entier(std::size_t n) { return Valeur::entier(static_cast<long long>(n));
 std::vector<std::string> repliesDe(const Valeur& args) {
   std::vector<std::string> out;
   for (const Valeur& v : args["replies"].elements()) {
-    if (v.estTexte()) out.push_back(v.texte());
+    if (v.estTexte()) out.push_back(std::string(v.texte()));
   }
   return out;
 }
@@ -33,17 +33,17 @@ std::vector<std::string> repliesDe(const Valeur& args) {
 std::size_t indexDe(const Valeur& args, const char* nom, std::size_t defaut) {
   const Valeur& v = args[nom];
   if (v.estNull()) return defaut;
-  const std::string& t = v.texte();
+  std::string_view t = v.texte();
   if (!v.estNombre() || t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) {
     throw std::invalid_argument(std::string("entier positif attendu : ") + nom);
   }
-  return static_cast<std::size_t>(std::stoul(t));
+  return static_cast<std::size_t>(std::stoul(std::string(t)));
 }
 
 std::string texteArgument(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
   if (!v.estTexte()) throw std::invalid_argument(std::string("argument textuel attendu : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ void VueDuMetre::construireOrdre(const std::vector<std::string>& replies) {
       pile.pop_back();
       continue;
     }
-    const std::string& id = (*cadre.liste)[cadre.position++].texte();
+    std::string_view id = (*cadre.liste)[cadre.position++].texte();
     auto t = types_.find(id);
     // A node listed twice (a damaged take-off) is shown once, which also ends any cycle.
     if (t == types_.end() || index_.count(id)) continue;

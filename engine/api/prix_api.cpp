@@ -26,19 +26,19 @@ namespace {
 std::string texte(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
   if (!v.estTexte()) throw std::invalid_argument(std::string("argument textuel attendu : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 std::optional<std::string> texteOuRien(const Valeur& args, const char* nom) {
   const Valeur& v = args[nom];
   if (v.estNull()) return std::nullopt;
   if (!v.estTexte()) throw std::invalid_argument(std::string("argument textuel attendu : ") + nom);
-  return v.texte();
+  return std::string(v.texte());
 }
 
 std::vector<std::string> textes(const Valeur& liste) {
   std::vector<std::string> out;
-  for (const Valeur& v : liste.elements()) out.push_back(v.texte());
+  for (const Valeur& v : liste.elements()) out.push_back(std::string(v.texte()));
   return out;
 }
 
@@ -374,7 +374,7 @@ std::vector<Candidat> candidatsOuvrages(const Valeur& ressources) {
   std::vector<Candidat> out;
   for (const Valeur& id : ressources["ordreOuvrages"].elements()) {
     const Valeur& o = ressources["ouvrages"][id.texte()];
-    out.push_back({id.texte(), std::string(texteDe(o, "designation")), std::string(texteDe(o, "unite"))});
+    out.push_back({std::string(id.texte()), std::string(texteDe(o, "designation")), std::string(texteDe(o, "unite"))});
   }
   return out;
 }
@@ -412,10 +412,10 @@ std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeu
     Valeur v = vue(c, "diagnostics", [&] { return vueDiagnostics(c.chiffrage, maintenant); });
     Preparation p;
     p.prixAnciens = compterPrixAnciens(datesPrixUtilises(c.chiffrage), maintenant);
-    int avant = std::stoi(v["preparation"]["prixAnciens"].texte());
+    int avant = std::stoi(std::string(v["preparation"]["prixAnciens"].texte()));
     if (p.prixAnciens == avant) return v;
     Valeur prep = v["preparation"].avec("prixAnciens", Valeur::entier(p.prixAnciens));
-    Valeur alertes = v["alertes"].avec("prix", Valeur::entier(std::stoi(v["alertes"]["prix"].texte()) - avant + p.prixAnciens));
+    Valeur alertes = v["alertes"].avec("prix", Valeur::entier(std::stoi(std::string(v["alertes"]["prix"].texte())) - avant + p.prixAnciens));
     return v.avec("preparation", prep).avec("alertes", alertes);
   }
   if (op == "prix.poste") return detailPoste(e, texte(a, "affaire"), texte(a, "poste"));

@@ -37,7 +37,7 @@ ReponseService lireReponse(const Valeur& r, const CorpsJoint& joint, bool docume
 
 std::string texteRequis(const Valeur& a, const char* nom) {
   if (!a[nom].estTexte()) throw std::invalid_argument(std::string("argument textuel attendu : ") + nom);
-  return a[nom].texte();
+  return std::string(a[nom].texte());
 }
 
 long long sessionDe(const Valeur& a) {

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kTailleMorceau = 64;
 
-const std::string& texteVide() {
-  static const std::string vide;
-  return vide;
-}
-
 const std::vector<Valeur>& tableauVide() {
   static const std::vector<Valeur> vide;
   return vide;
@@ -149,16 +144,79 @@ void ecrireMorceau(std::string& out, const Morceau& m) {
 
 }  // namespace
 
-Valeur::Valeur(bool b) : type_(Type::Booleen), booleen_(b) {}
-Valeur::Valeur(const char* texte) : Valeur(std::string(texte)) {}
-Valeur::Valeur(std::string_view texte) : Valeur(std::string(texte)) {}
-Valeur::Valeur(std::string texte)
-    : type_(Type::Texte), bloc_(std::make_shared<const std::string>(std::move(texte))) {}
+void Valeur::copierDepuis(const Valeur& autre) {
+  type_ = autre.type_;
+  booleen_ = autre.booleen_;
+  court_ = autre.court_;
+  longueur_ = autre.longueur_;
+  if (court_) std::memcpy(d_.court, autre.d_.court, kTexteCourt);
+  else new (&d_.bloc) std::shared_ptr<const void>(autre.d_.bloc);
+}
+
+Valeur::Valeur(const Valeur& autre) { copierDepuis(autre); }
+
+// A value moved from is null.
+Valeur::Valeur(Valeur&& autre) noexcept
+    : type_(autre.type_), booleen_(autre.booleen_), court_(autre.court_), longueur_(autre.longueur_) {
+  if (court_) std::memcpy(d_.court, autre.d_.court, kTexteCourt);
+  else new (&d_.bloc) std::shared_ptr<const void>(std::move(autre.d_.bloc));
+  autre.liberer();
+  new (&autre.d_.bloc) std::shared_ptr<const void>();
+  autre.type_ = Type::Null;
+  autre.court_ = false;
+  autre.longueur_ = 0;
+}
+
+Valeur& Valeur::operator=(const Valeur& autre) {
+  if (this == &autre) return *this;
+  Valeur copie(autre);  // autre may live inside what this value holds
+  return *this = std::move(copie);
+}
+
+Valeur& Valeur::operator=(Valeur&& autre) noexcept {
+  if (this == &autre) return *this;
+  Valeur garde(std::move(*this));  // released last: autre may live inside it
+  liberer();
+  new (this) Valeur(std::move(autre));
+  return *this;
+}
+
+void Valeur::texteDepuis(Type type, std::string_view texte) {
+  type_ = type;
+  if (texte.size() <= kTexteCourt) {
+    liberer();
+    court_ = true;
+    longueur_ = static_cast<std::uint8_t>(texte.size());
+    std::memcpy(d_.court, texte.data(), texte.size());
+    return;
+  }
+  fixerBloc(std::make_shared<const std::string>(texte));
+}
+
+void Valeur::texteDepuis(Type type, std::string&& texte) {
+  if (texte.size() <= kTexteCourt) return texteDepuis(type, std::string_view(texte));
+  type_ = type;
+  fixerBloc(std::make_shared<const std::string>(std::move(texte)));
+}
+
+void Valeur::fixerBloc(std::shared_ptr<const void> bloc) {
+  liberer();
+  court_ = false;
+  longueur_ = 0;
+  new (&d_.bloc) std::shared_ptr<const void>(std::move(bloc));
+}
+
+Valeur::Valeur(bool b) : Valeur() {
+  type_ = Type::Booleen;
+  booleen_ = b;
+}
+Valeur::Valeur(const char* texte) : Valeur(std::string_view(texte)) {}
+Valeur::Valeur(std::string_view texte) : Valeur() { texteDepuis(Type::Texte, texte); }
+Valeur::Valeur(std::string texte) : Valeur() { texteDepuis(Type::Texte, std::move(texte)); }
 
 Valeur Valeur::nombre(std::string texteJson) {
   Valeur v;
-  v.type_ = Type::Nombre;
-  v.bloc_ = std::make_shared<const std::string>(std::move(texteJson));
+  v.texteDepuis(Type::Nombre, std::move(texteJson));
   return v;
 }
 
@@ -167,7 +225,7 @@ Valeur Valeur::entier(long long n) { return nombre(std::to_string(n)); }
 Valeur Valeur::tableau(std::vector<Valeur> elements) {
   Valeur v;
   v.type_ = Type::Tableau;
-  v.bloc_ = std::make_shared<const BlocTableau>(BlocTableau{std::move(elements)});
+  v.fixerBloc(std::make_shared<const BlocTableau>(BlocTableau{std::move(elements)}));
   return v;
 }
 
@@ -179,7 +237,7 @@ Valeur Valeur::objet(std::vector<Membre> membres) {
                  return !(a.first < b.first);
                }) == membres.end();
   if (tries) {
-    v.bloc_ = blocDepuisTries(std::move(membres));
+    v.fixerBloc(blocDepuisTries(std::move(membres)));
     return v;
   }
   // Sort positions by (name, position) so that a repeated name keeps its
@@ -196,21 +254,16 @@ Valeur Valeur::objet(std::vector<Membre> membres) {
     if (!uniques.empty() && uniques.back().first == membres[i].first) uniques.back().second = std::move(membres[i].second);
     else uniques.push_back(std::move(membres[i]));
   }
-  v.bloc_ = blocDepuisTries(std::move(uniques));
+  v.fixerBloc(blocDepuisTries(std::move(uniques)));
   return v;
 }
 
-const std::string& Valeur::texte() const {
-  if (type_ == Type::Texte || type_ == Type::Nombre) return *static_cast<const std::string*>(bloc_.get());
-  return texteVide();
-}
-
 const BlocObjet* Valeur::objetBloc() const {
-  return type_ == Type::Objet ? static_cast<const BlocObjet*>(bloc_.get()) : nullptr;
+  return type_ == Type::Objet ? static_cast<const BlocObjet*>(d_.bloc.get()) : nullptr;
 }
 
 const BlocTableau* Valeur::tableauBloc() const {
-  return type_ == Type::Tableau ? static_cast<const BlocTableau*>(bloc_.get()) : nullptr;
+  return type_ == Type::Tableau ? static_cast<const BlocTableau*>(d_.bloc.get()) : nullptr;
 }
 
 const std::vector<Valeur>& Valeur::elements() const {
@@ -313,7 +366,7 @@ Valeur Valeur::avec(std::string_view nom, Valeur v) const {
   }
   Valeur r;
   r.type_ = Type::Objet;
-  r.bloc_ = std::move(bloc);
+  r.fixerBloc(std::move(bloc));
   return r;
 }
 
@@ -337,7 +390,7 @@ Valeur Valeur::sans(std::string_view nom) const {
   }
   Valeur r;
   r.type_ = Type::Objet;
-  r.bloc_ = std::move(bloc);
+  r.fixerBloc(std::move(bloc));
   return r;
 }
 
@@ -345,7 +398,8 @@ bool Valeur::memeValeur(const Valeur& autre) const {
   if (type_ != autre.type_) return false;
   if (type_ == Type::Null) return true;
   if (type_ == Type::Booleen) return booleen_ == autre.booleen_;
-  return bloc_ == autre.bloc_;
+  if (court_ || autre.court_) return court_ == autre.court_ && texte() == autre.texte();
+  return d_.bloc == autre.d_.bloc;
 }
 
 bool operator==(const Valeur& a, const Valeur& b) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,7 +41,12 @@ class Valeur {
  public:
   enum class Type : std::uint8_t { Null, Booleen, Nombre, Texte, Tableau, Objet };
 
-  Valeur() = default;  // null
+  Valeur() { new (&d_.bloc) std::shared_ptr<const void>(); }  // null
+  Valeur(const Valeur& autre);
+  Valeur(Valeur&& autre) noexcept;
+  Valeur& operator=(const Valeur& autre);
+  Valeur& operator=(Valeur&& autre) noexcept;
+  ~Valeur() { liberer(); }
   Valeur(bool b);                   // NOLINT: JSON literals convert implicitly
   Valeur(const char* texte);        // NOLINT
   Valeur(std::string texte);        // NOLINT
@@ -60,7 +66,13 @@ class Valeur {
 
   bool booleen() const { return type_ == Type::Booleen && booleen_; }
   // The text of a string, or the JSON text of a number; empty otherwise.
-  const std::string& texte() const;
+  // Valid while this value (or a copy sharing its block) lives: a short text
+  // is held inside the value itself.
+  std::string_view texte() const {
+    if (type_ != Type::Texte && type_ != Type::Nombre) return {};
+    if (court_) return std::string_view(d_.court, longueur_);
+    return *static_cast<const std::string*>(d_.bloc.get());
+  }
 
   // Arrays (an empty list for any other type).
   const std::vector<Valeur>& elements() const;
@@ -96,10 +108,30 @@ class Valeur {
  private:
   const detail::BlocObjet* objetBloc() const;
   const detail::BlocTableau* tableauBloc() const;
+  void texteDepuis(Type type, std::string_view texte);
+  void texteDepuis(Type type, std::string&& texte);
+  void fixerBloc(std::shared_ptr<const void> bloc);
+  void liberer() {
+    if (!court_) d_.bloc.~shared_ptr();
+  }
+  void copierDepuis(const Valeur& autre);
+
+  // Texts this short live inside the value: most fields of a take-off (types,
+  // units, dimensions, numbers) then need no block of their own, which saves
+  // an allocation when a document is read, a free when it is dropped, and a
+  // pointer to follow each time the field is read.
+  static constexpr std::size_t kTexteCourt = sizeof(void*) == 4 ? 12 : 16;
 
   Type type_ = Type::Null;
   bool booleen_ = false;
-  std::shared_ptr<const void> bloc_;  // std::string, BlocTableau or BlocObjet
+  bool court_ = false;  // a text held in d_.court; otherwise d_.bloc is the live member
+  std::uint8_t longueur_ = 0;
+  union Donnees {
+    Donnees() {}
+    ~Donnees() {}
+    std::shared_ptr<const void> bloc;  // std::string, BlocTableau or BlocObjet
+    char court[kTexteCourt];
+  } d_;
 };
 
 namespace detail {

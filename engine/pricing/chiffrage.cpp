@@ -108,7 +108,7 @@ void Chiffrage::reconstruireArbre() {
       pile.pop_back();
       continue;
     }
-    const std::string& id = (*c.liste)[c.i++].texte();
+    std::string_view id = (*c.liste)[c.i++].texte();
     const Valeur* n = noeudDe(metre, id);
     if (!n) continue;
     std::string_view type = typeDe(*n);
@@ -200,7 +200,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
 
   // Many postes to measure again (first pass, whole replacement): index the nodes once.
   std::unordered_map<std::string_view, const Valeur*> index;
-  auto noeud = [&](const std::string& id) -> const Valeur* {
+  auto noeud = [&](std::string_view id) -> const Valeur* {
     if (index.empty()) return noeudDe(entrees_.metre, id);
     auto it = index.find(id);
     return it == index.end() ? nullptr : it->second;

@@ -123,7 +123,7 @@ std::vector<std::string> datesPrixUtilises(Chiffrage& c) {
     // Kept in a local: the loop must not run over the list of a destroyed temporary.
     const Valeur composition = compositionEffective(p.tarification, ouvrages);
     for (const Valeur& ligne : composition.elements()) {
-      if (ligne["ressourceId"].estTexte()) utilisees.insert(ligne["ressourceId"].texte());
+      if (ligne["ressourceId"].estTexte()) utilisees.insert(std::string(ligne["ressourceId"].texte()));
     }
   }
   std::vector<std::string> dates;

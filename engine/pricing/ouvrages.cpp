@@ -223,7 +223,7 @@ Valeur integrerComposition(const Valeur& etat, std::string_view ouvrage, const V
     return false;
   };
   for (const Valeur& p : proposees.elements()) {
-    std::string rid = p["ressourceId"].estTexte() ? p["ressourceId"].texte() : std::string();
+    std::string rid = p["ressourceId"].estTexte() ? std::string(p["ressourceId"].texte()) : std::string();
     if (rid.empty() && p["nouvelle"].estObjet()) {
       const Valeur& n = p["nouvelle"];
       Creee c = ajouterRessource(r, nouvelId,

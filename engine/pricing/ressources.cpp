@@ -86,7 +86,7 @@ std::vector<std::string> ouvragesUtilisant(const Valeur& etat, std::string_view 
     if (!o) continue;
     for (const Valeur& l : (*o)["lignes"].elements()) {
       if (l["ressourceId"].estTexte() && l["ressourceId"].texte() == ressourceId) {
-        out.push_back(idv.texte());
+        out.push_back(std::string(idv.texte()));
         break;
       }
     }
@@ -198,7 +198,7 @@ Valeur modifierBibliotheque(const Valeur& etat, std::string_view id, const Valeu
 
 std::optional<std::string> bibliothequeParDefaut(const Valeur& etat) {
   for (const Valeur& idv : etat["ordreBibliotheques"].elements()) {
-    if (idv.estTexte() && etat["bibliotheques"].contient(idv.texte())) return idv.texte();
+    if (idv.estTexte() && etat["bibliotheques"].contient(idv.texte())) return std::string(idv.texte());
   }
   return std::nullopt;
 }
@@ -220,7 +220,7 @@ Valeur definirParDefaut(const Valeur& etat, std::string_view id, const std::vect
 
 std::optional<std::string> bibliothequeDuProjet(const Valeur& etat, std::string_view affaire) {
   if (const Valeur* a = etat["affectations"].trouver(affaire)) {
-    if (a->estTexte() && etat["bibliotheques"].contient(a->texte())) return a->texte();
+    if (a->estTexte() && etat["bibliotheques"].contient(a->texte())) return std::string(a->texte());
     return std::nullopt;
   }
   return bibliothequeParDefaut(etat);

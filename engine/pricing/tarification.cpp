@@ -23,7 +23,7 @@ std::vector<std::pair<std::string, const Valeur*>> cles(const Valeur& lignes) {
   std::map<std::string, int> rangs;
   std::vector<std::pair<std::string, const Valeur*>> out;
   for (const Valeur& l : lignes.elements()) {
-    std::string rid = l["ressourceId"].estTexte() ? l["ressourceId"].texte() : std::string("null");
+    std::string rid = l["ressourceId"].estTexte() ? std::string(l["ressourceId"].texte()) : std::string("null");
     int rang = rangs[rid]++;
     out.emplace_back(rid + "#" + std::to_string(rang), &l);
   }

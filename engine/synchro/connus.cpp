@@ -63,7 +63,7 @@ Connus connusDepuisJson(std::string_view texte) {
 
 std::optional<long long> versionDe(const Valeur& v) {
   if (!v.estNombre()) return std::nullopt;
-  const std::string& t = v.texte();
+  std::string_view t = v.texte();
   long long n = 0;
   auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
   if (ec != std::errc() || fin != t.data() + t.size() || n < 0) return std::nullopt;

@@ -45,7 +45,7 @@ Valeur ordreDuRegistre(const Valeur& affaires, const Valeur* liste) {
   std::set<std::string, std::less<>> vus;
   if (liste) {
     for (const Valeur& id : liste->elements()) {
-      if (id.estTexte() && affaires.contient(id.texte()) && vus.insert(id.texte()).second) ordre.push_back(id);
+      if (id.estTexte() && affaires.contient(id.texte()) && vus.insert(std::string(id.texte())).second) ordre.push_back(id);
     }
   }
   affaires.pourChaqueMembre([&](const std::string& id, const Valeur&) {

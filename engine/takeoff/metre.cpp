@@ -224,8 +224,8 @@ std::vector<std::string> descendants(const Valeur& metre, std::string_view id) {
       pile.pop_back();
       continue;
     }
-    const std::string& enfant = (*liste)[i++].texte();
-    out.push_back(enfant);
+    std::string_view enfant = (*liste)[i++].texte();
+    out.push_back(std::string(enfant));
     pile.emplace_back(&enfantsDe(metre, enfant), 0);
   }
   return out;
@@ -328,10 +328,10 @@ std::vector<LigneSommaire> sommaire(const Valeur& metre) {
       pile.pop_back();
       continue;
     }
-    const std::string& id = (*liste)[i++].texte();
+    std::string_view id = (*liste)[i++].texte();
     const Valeur* n = noeudDe(metre, id);
     if (!n || typeDe(*n) == "ligne") continue;
-    out.push_back({id, std::string(typeDe(*n)), static_cast<int>(pile.size()) - 1, n});
+    out.push_back({std::string(id), std::string(typeDe(*n)), static_cast<int>(pile.size()) - 1, n});
     if (typeDe(*n) == "lot") pile.emplace_back(&enfantsDe(metre, id), 0);
   }
   return out;
@@ -429,7 +429,7 @@ void verifierMetre(const Valeur& metre) {
     if (!liste.estTableau()) invalide("les enfants de " + parent + " ne sont pas une liste");
     for (const Valeur& e : liste.elements()) {
       if (!e.estTexte()) invalide("un enfant de " + parent + " n'est pas un identifiant");
-      if (!noeuds.contient(e.texte())) invalide("l'enfant " + e.texte() + " de " + parent + " n'existe pas");
+      if (!noeuds.contient(e.texte())) invalide("l'enfant " + std::string(e.texte()) + " de " + parent + " n'existe pas");
     }
   });
 }

@@ -122,13 +122,29 @@ struct NoeudVu {
   ChampsLigne champs{};  // for a ligne
 };
 
-// Position of `id` among nodes sorted by id, or -1.
-std::ptrdiff_t indexDe(const std::vector<NoeudVu>& noeuds, std::string_view id) {
+// Position of `id` among nodes sorted by id, or -1. The search runs over
+// their prefixes alone, held apart (a few cache lines for thousands of
+// nodes); only equal prefixes look at the texts.
+std::ptrdiff_t indexDe(const std::vector<NoeudVu>& noeuds, const std::vector<std::uint64_t>& prefixes, std::string_view id) {
   const std::uint64_t p = prefixeDe(id);
-  auto it = std::lower_bound(noeuds.begin(), noeuds.end(), id, [p](const NoeudVu& n, std::string_view cle) {
-    return n.prefixe != p ? n.prefixe < p : n.id < cle;
-  });
-  return it != noeuds.end() && it->id == id ? it - noeuds.begin() : -1;
+  auto premier = std::lower_bound(prefixes.begin(), prefixes.end(), p);
+  for (auto it = premier; it != prefixes.end() && *it == p; ++it) {
+    std::size_t i = static_cast<std::size_t>(it - prefixes.begin());
+    if (noeuds[i].id == id) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+// Child lists by id, in id order like the postes: each poste finds its own by
+// walking both side by side.
+struct ListeVue {
+  std::string_view id;
+  std::uint64_t prefixe;
+  const Valeur* liste;
+};
+
+bool avantId(std::uint64_t pa, std::string_view a, std::uint64_t pb, std::string_view b) {
+  return pa != pb ? pa < pb : a < b;
 }
 
 bool memeListe(const Valeur* a, const Valeur* b) {
@@ -174,6 +190,14 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     else if (type == "poste") postes.push_back({id, &noeud, prefixeDe(id)});
   });
 
+  std::vector<std::uint64_t> prefixes;
+  prefixes.reserve(lignes.size());
+  for (const NoeudVu& l : lignes) prefixes.push_back(l.prefixe);
+  std::vector<ListeVue> toutesLesListes;
+  toutesLesListes.reserve(listes.nombreDeMembres());
+  listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeDe(id), &l}); });
+  std::size_t prochaineListe = 0;
+
   std::vector<ResultatLigne> resultats(lignes.size());
   std::vector<char> calculee(lignes.size(), 0);
   std::vector<std::size_t> indices;
@@ -183,11 +207,17 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   sortiePostes.reserve(postes.size());
 
   for (const NoeudVu& poste : postes) {
-    const Valeur* liste = listes.trouver(poste.id);
+    while (prochaineListe < toutesLesListes.size() &&
+           avantId(toutesLesListes[prochaineListe].prefixe, toutesLesListes[prochaineListe].id, poste.prefixe, poste.id)) {
+      ++prochaineListe;
+    }
+    const Valeur* liste = prochaineListe < toutesLesListes.size() && toutesLesListes[prochaineListe].id == poste.id
+                              ? toutesLesListes[prochaineListe].liste
+                              : nullptr;
     indices.clear();
     if (liste) {
       for (const Valeur& enfant : liste->elements()) {
-        std::ptrdiff_t i = indexDe(lignes, enfant.texte());
+        std::ptrdiff_t i = indexDe(lignes, prefixes, enfant.texte());
         if (i >= 0) indices.push_back(static_cast<std::size_t>(i));
       }
     }

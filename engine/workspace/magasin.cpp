@@ -25,7 +25,7 @@ bool Magasin::charger() {
   }
   const Valeur& version = enveloppe["version"];
   if (version.estNombre() && version.texte() != "0") {
-    ports_.journal(cle_ + " : version " + version.texte() + " inconnue, état ignoré");
+    ports_.journal(cle_ + " : version " + std::string(version.texte()) + " inconnue, état ignoré");
     etat_ = fusion_(Valeur(), defauts_);
     return true;
   }

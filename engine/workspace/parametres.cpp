@@ -47,7 +47,7 @@ Valeur fusionParametres(const Valeur& stocke, const Valeur& defauts) {
 }
 
 Valeur changementPaysEntreprise(const Valeur& parametres, std::string_view pays) {
-  std::string deviseActuelle = parametres["devise"].texte();
+  std::string deviseActuelle(parametres["devise"].texte());
   std::string repli = deviseDuPays(pays).value_or(deviseActuelle);
   PackPays pack = packDuPays(pays, repli);
   std::vector<Membre> changes{{"entreprise", parametres["entreprise"].avec("pays", Valeur(pays))},

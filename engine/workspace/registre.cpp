@@ -73,7 +73,7 @@ std::size_t nombreDeCaracteres(std::string_view s) {
 }  // namespace
 
 Creation creerAffaire(const Valeur& registre, const Valeur& champs, std::string_view id, std::string_view maintenant) {
-  std::string pays = champs["pays"].estTexte() ? champs["pays"].texte() : "CI";
+  std::string pays = champs["pays"].estTexte() ? std::string(champs["pays"].texte()) : "CI";
   Valeur devise = champs["devise"].estTexte() ? champs["devise"] : Valeur(deviseDuPays(pays).value_or("XOF"));
   Valeur record = Valeur::objet({
       {"id", Valeur(id)},

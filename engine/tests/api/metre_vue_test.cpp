@@ -42,7 +42,7 @@ std::vector<std::string> replies(std::initializer_list<const char*> ids) { retur
 std::vector<std::string> ids(VueDuMetre& vue, const std::vector<std::string>& rep = {}, std::size_t debut = 0, std::size_t fin = 1000) {
   std::vector<std::string> out;
   Valeur reponse = vue.rangees(rep, debut, fin);
-  for (const Valeur& r : reponse["rangees"].elements()) out.push_back(r["id"].texte() + "@" + r["profondeur"].texte());
+  for (const Valeur& r : reponse["rangees"].elements()) out.push_back(std::string(r["id"].texte()) + "@" + std::string(r["profondeur"].texte()));
   return out;
 }
 
@@ -50,7 +50,7 @@ Valeur rangee(VueDuMetre& vue, std::string_view id) { return vue.noeud({}, id)["
 
 std::string comptes(const Valeur& rangee) {
   const Valeur& c = rangee["comptes"];
-  return c["sousLots"].texte() + "/" + c["postes"].texte() + "/" + c["lignes"].texte();
+  return std::string(c["sousLots"].texte()) + "/" + std::string(c["postes"].texte()) + "/" + std::string(c["lignes"].texte());
 }
 
 TEST(VueMetre, RowsInDisplayOrderWithCollapsedRowsHidden) {
@@ -214,7 +214,7 @@ TEST(VueMetre, AnsweredThroughTheWorkspaceApi) {
   ports.maintenant = [] { return std::string("2026-12-13T09:00:00.000Z"); };
   ports.nouvelId = [&n] { return "a-" + std::to_string(++n); };
   EspaceApi api(ports, nullptr);
-  std::string affaire = api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte();
+  std::string affaire(api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
   api.executer("magasin.fusionner", Valeur::objet({{"magasin", Valeur("metre")},
                                                  {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
   std::string a = R"({"affaire":")" + affaire + R"(",)";

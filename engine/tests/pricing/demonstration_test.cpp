@@ -96,7 +96,7 @@ TEST(Demonstration, AWorkspaceWithoutLibraryGetsItsFirstOne) {
   e.parametres = parametresParDefaut().avec("tva", Valeur("19.25"));
   Demonstration d = genererDemonstration(e, test::idsSequentiels("d"), "2026-12-13T09:00:00.000Z", kNomDemonstration);
   ASSERT_EQ(d.ressources["ordreBibliotheques"].elements().size(), 1u);
-  std::string b = d.ressources["ordreBibliotheques"].elements()[0].texte();
+  std::string b(d.ressources["ordreBibliotheques"].elements()[0].texte());
   EXPECT_EQ(texteDe(d.ressources["bibliotheques"][b], "periode"), "2026");
   EXPECT_EQ(texteDe(d.ressources, "bibliothequeActive"), b);
   // A CI affaire keeps the VAT of its country when the company's differs.
@@ -110,7 +110,7 @@ TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
   Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); }, [&n] { return "a-" + std::to_string(++n); }};
   EspaceApi api(ports, nullptr);
   Valeur demo = api.executer("prix.demo", Valeur::objet());
-  std::string affaire = demo["affaire"].texte();
+  std::string affaire(demo["affaire"].texte());
   Valeur args = Valeur::objet({{"affaire", Valeur(affaire)}});
   Valeur dqe = api.executer("prix.dqe", args);
   EXPECT_TRUE(api.executer("prix.dqe", args).memeValeur(dqe));
@@ -132,7 +132,7 @@ TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
   // A price override through the resources store reaches the view; freezing keeps the old prices.
   api.executer("prix.figer", args);
   Valeur gele = api.executer("prix.dqe", args);
-  std::string ciment = api.espace().magasin("ressources").etat()["etat"]["ordreRessources"].elements()[0].texte();
+  std::string ciment(api.espace().magasin("ressources").etat()["etat"]["ordreRessources"].elements()[0].texte());
   api.executer("ressources.appliquer", Valeur::depuisJson(R"({"operation":"fixerSurcharge","arguments":{"affaire":")" + affaire +
                                                           R"(","ressource":")" + ciment + R"(","valeur":"200000"}})"));
   EXPECT_EQ(texteDe(api.executer("prix.dqe", args), "totalHt"), texteDe(gele, "totalHt"));
@@ -159,11 +159,11 @@ TEST(PrixApi, WritesMadeAtCreationStayOutOfTheHistories) {
   Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); }, [&n] { return "a-" + std::to_string(++n); }};
   EspaceApi api(ports, nullptr);
   auto etat = [&] { return api.espace().magasin("ressources").etat()["etat"]; };
-  std::string bibliotheque = etat()["ordreBibliotheques"].elements()[0].texte();
+  std::string bibliotheque(etat()["ordreBibliotheques"].elements()[0].texte());
   api.executer("ressources.appliquer", Valeur::objet({{"operation", Valeur("modifierBibliotheque")},
                                                       {"arguments", Valeur::objet({{"id", Valeur(bibliotheque)},
                                                                                    {"champs", Valeur::objet({{"zone", Valeur("Abidjan")}})}})}}));
-  std::string a = api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte();
+  std::string a(api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte());
   EXPECT_TRUE(api.executer("ressources.attribuer", Valeur::objet({{"affaire", Valeur(a)}, {"bibliotheque", Valeur(bibliotheque)}})).booleen());
   EXPECT_TRUE(api.executer("prix.operation", Valeur::depuisJson(R"({"affaire":")" + a +
                                                                 R"(","operation":"fixerTva","arguments":{"valeur":"18","sansEtape":true}})"))

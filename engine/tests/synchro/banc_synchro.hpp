@@ -74,7 +74,7 @@ struct Machine {
   void fixerPrix(const std::string& affaire, const char* k) {
     e().appliquer("prix", affaire, [k](const Valeur& p) { return p.avec("k", Valeur::objet({{"global", Valeur(k)}})); });
   }
-  std::string prix(const std::string& affaire) { return e().document("prix", affaire)["k"]["global"].texte(); }
+  std::string prix(const std::string& affaire) { return std::string(e().document("prix", affaire)["k"]["global"].texte()); }
 
   std::vector<std::pair<std::string, Valeur>> sauvegardes() {
     std::vector<std::pair<std::string, Valeur>> out;

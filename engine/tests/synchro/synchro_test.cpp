@@ -13,7 +13,7 @@ using banc::Service;
 
 std::vector<std::string> raisons(Machine& m) {
   std::vector<std::string> out;
-  for (const auto& [_, v] : m.sauvegardes()) out.push_back(v["raison"].texte());
+  for (const auto& [_, v] : m.sauvegardes()) out.push_back(std::string(v["raison"].texte()));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -428,7 +428,7 @@ TEST(SynchroApi, ThePageDrivesTheSyncWithJson) {
   EXPECT_TRUE(c["ok"].booleen());
   EXPECT_EQ(api.executer("synchro.tirer", Valeur::objet())["chemin"].texte(), "/documents?depuis=7%208");
 
-  std::string a = api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte();
+  std::string a(api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte());
   Valeur e = api.executer("synchro.envoyer", Valeur::objet());
   ASSERT_GE(e["ecritures"].elements().size(), 1u);
   const Valeur& premiere = e["ecritures"].elements()[0];

@@ -120,7 +120,7 @@ TEST(Metre, DuplicatingCopiesTheSubtreeWithFreshIds) {
   Valeur m = ajouterPoste(metreVide(), std::nullopt, ids.gen()).metre;  // n1
   for (int k = 0; k < 3; ++k) {
     m = ajouterLigneMetre(m, "n1", ids.gen())->metre;
-    std::string l = enfantsDe(m, "n1").back().texte();
+    std::string l(enfantsDe(m, "n1").back().texte());
     m = modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur(l)},
                                                           {"champs", Valeur::objet({{"longueur", Valeur(std::to_string(k + 1))}})}})}));
   }

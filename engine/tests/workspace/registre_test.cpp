@@ -101,7 +101,7 @@ TEST(Catalogue, ModelsBecomeTakeOffs) {
   Valeur route = construireModele("route", {}, nullptr, gen);
   EXPECT_EQ(codesRacine(route), "000 100 200 300 400 500 600 700 800 ");
   EXPECT_TRUE((*noeudDe(route, enfantsDe(route, kRacine)[0].texte()))["installation"].booleen());
-  std::string lot300 = enfantsDe(route, kRacine)[3].texte();
+  std::string lot300(enfantsDe(route, kRacine)[3].texte());
   EXPECT_EQ(codeSuivant(route, lot300, 0), "301");
 
   EXPECT_EQ(codesRacine(construireModele("hydroAgricole", {}, nullptr, gen)), "100 200 300 400 500 600 700 ");
@@ -111,7 +111,7 @@ TEST(Catalogue, ModelsBecomeTakeOffs) {
 
   Valeur tech = construireModele("techniques", {"incendie", "climatisation"}, nullptr, gen);
   EXPECT_EQ(codesRacine(tech), "0 1 2 ");
-  std::string clim = enfantsDe(tech, kRacine)[1].texte();
+  std::string clim(enfantsDe(tech, kRacine)[1].texte());
   EXPECT_EQ(texteDe(*noeudDe(tech, clim), "designation"), "Climatisation, ventilation");
   EXPECT_EQ(enfantsDe(tech, clim).size(), 5u);
   EXPECT_EQ(texteDe(*noeudDe(tech, enfantsDe(tech, enfantsDe(tech, kRacine)[2].texte())[2].texte()), "code"), "2.3");
@@ -120,7 +120,7 @@ TEST(Catalogue, ModelsBecomeTakeOffs) {
     if (cle == "grosOeuvre") return "Earthworks, structural work, masonry";
     return std::nullopt;
   }, gen);
-  std::string gros = enfantsDe(bat, kRacine)[2].texte();
+  std::string gros(enfantsDe(bat, kRacine)[2].texte());
   EXPECT_EQ(texteDe(*noeudDe(bat, gros), "designation"), "Earthworks, structural work, masonry");
   EXPECT_EQ(texteDe(*noeudDe(bat, enfantsDe(bat, gros)[5].texte()), "code"), "2.6");
   EXPECT_EQ(compterStructure(extraireStructure(bat, true)).lots, 22);
