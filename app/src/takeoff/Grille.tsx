@@ -12,6 +12,7 @@ import { commandeDeTouche } from './clavier';
 import { COLONNES, estNumerique, texteStocke } from './colonnes';
 import type { VueGrille } from './Cellule';
 import { HAUTEUR_LIGNE, LigneGrille, type GestesLigne } from './LigneGrille';
+import { traductionsRetenues } from './traductions-retenues';
 import type { Editeur } from './useEditeur';
 import { clesDesPlaces, defilementPourVoir, plageVisible } from './virtualisation';
 
@@ -25,7 +26,8 @@ export function Grille({ editeur }: { editeur: Editeur }) {
   const derniere = useRef(editeur);
   derniere.current = editeur;
 
-  const vue: VueGrille = useMemo(() => ({ regles, lecteurs, langue: i18n.language, t }), [regles, lecteurs, i18n.language, t]);
+  const tRetenue = useMemo(() => traductionsRetenues(t), [t, i18n.language]);
+  const vue: VueGrille = useMemo(() => ({ regles, lecteurs, langue: i18n.language, t: tRetenue }), [regles, lecteurs, i18n.language, tRetenue]);
 
   // Stable handlers for the memoised rows; they act on the latest state.
   const gestes: GestesLigne = useMemo(
@@ -151,6 +153,23 @@ export function Grille({ editeur }: { editeur: Editeur }) {
     if (e.target === e.currentTarget || e.target === corpsRef.current) derniere.current.selectionner(null);
   }, []);
 
+  // The same at every scroll position: made once per language.
+  const entetes = useMemo(
+    () =>
+      COLONNES.map((col) => (
+        <div
+          key={col}
+          role="columnheader"
+          className={`cellule col-${col} ${estNumerique(col) ? 'numerique' : ''}`}
+          data-infobulle={tRetenue(`metre.titresColonnes.${col}`)}
+          data-infobulle-detail={tRetenue(`metre.detailsColonnes.${col}`)}
+        >
+          {tRetenue(`metre.colonnes.${col}`)}
+        </div>
+      )),
+    [tRetenue],
+  );
+
   const nbLignes = total;
   return (
     <div
@@ -181,17 +200,7 @@ export function Grille({ editeur }: { editeur: Editeur }) {
         onInput={entree}
       />
       <div ref={enteteRef} className="entete-grille" role="row" aria-rowindex={1}>
-        {COLONNES.map((col) => (
-          <div
-            key={col}
-            role="columnheader"
-            className={`cellule col-${col} ${estNumerique(col) ? 'numerique' : ''}`}
-            data-infobulle={t(`metre.titresColonnes.${col}`)}
-            data-infobulle-detail={t(`metre.detailsColonnes.${col}`)}
-          >
-            {t(`metre.colonnes.${col}`)}
-          </div>
-        ))}
+        {entetes}
       </div>
       <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: nbLignes * HAUTEUR_LIGNE }}>
         {aRendre.map(({ rangee: l, index: i }) => {

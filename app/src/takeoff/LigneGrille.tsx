@@ -45,9 +45,14 @@ export const LigneGrille = memo(function LigneGrille({
   const n = ligne.noeud;
   const comptes = ligne.comptes;
   const aEnfants = ligne.enfants > 0;
-  const classes = ['ligne-grille', classeDeNiveau(ligne), colonneSelectionnee ? 'selectionnee' : '', teinte ? `teinte-${teinte}` : '', edition ? 'en-edition' : '']
-    .filter(Boolean)
-    .join(' ');
+  // Built without intermediate arrays: rows are rendered many times a second while scrolling.
+  let classes = `ligne-grille ${classeDeNiveau(ligne)}`;
+  if (colonneSelectionnee) classes += ' selectionnee';
+  if (teinte) classes += ` teinte-${teinte}`;
+  if (edition) classes += ' en-edition';
+  // One handler per row for its cells' clicks (the cell is found by its column).
+  const colonneDe = (cible: EventTarget): Colonne | null =>
+    ((cible as Element).closest?.('[data-colonne]')?.getAttribute('data-colonne') as Colonne | null) ?? null;
   return (
     <div
       role="row"
@@ -59,14 +64,23 @@ export const LigneGrille = memo(function LigneGrille({
       data-type={n.type}
       className={classes}
       style={{ transform: `translateY(${index * HAUTEUR_LIGNE}px)` }}
+      onClick={(e) => {
+        const col = colonneDe(e.target);
+        if (col) gestes.cliquer(n.id, col);
+      }}
+      onDoubleClick={(e) => {
+        const col = colonneDe(e.target);
+        if (col) gestes.doubleCliquer(n.id, col);
+      }}
     >
       {COLONNES.map((col) => {
         const enEdition = edition?.col === col;
         const editable = estEditable(vue.regles, ligne, col);
         const a = affichageCellule(vue, ligne, col);
-        const classe = ['cellule', `col-${col}`, `genre-${a.genre}`, estNumerique(col) ? 'numerique' : '', a.classe ?? '', colonneSelectionnee === col ? 'active' : '']
-          .filter(Boolean)
-          .join(' ');
+        let classe = `cellule col-${col} genre-${a.genre}`;
+        if (estNumerique(col)) classe += ' numerique';
+        if (a.classe) classe += ` ${a.classe}`;
+        if (colonneSelectionnee === col) classe += ' active';
         return (
           <div
             key={col}
@@ -77,8 +91,6 @@ export const LigneGrille = memo(function LigneGrille({
             className={classe}
             data-infobulle={enEdition ? undefined : a.infobulle}
             data-infobulle-detail={enEdition ? undefined : a.detail}
-            onClick={() => gestes.cliquer(n.id, col)}
-            onDoubleClick={() => gestes.doubleCliquer(n.id, col)}
           >
             {col === 'designation' && (
               <span className="retrait" style={{ paddingInlineStart: ligne.profondeur * 16 }}>
