@@ -36,18 +36,6 @@ std::size_t indexDuMorceau(const BlocObjet& o, std::string_view nom) {
   return it == o.morceaux.begin() ? 0 : static_cast<std::size_t>(it - o.morceaux.begin()) - 1;
 }
 
-std::shared_ptr<const BlocObjet> blocDepuisTries(std::vector<Membre>&& tries) {
-  auto bloc = std::make_shared<BlocObjet>();
-  bloc->taille = tries.size();
-  for (std::size_t i = 0; i < tries.size(); i += kTailleMorceau / 2) {
-    auto m = std::make_shared<Morceau>();
-    std::size_t fin = std::min(tries.size(), i + kTailleMorceau / 2);
-    m->membres.assign(std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(i)),
-                      std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(fin)));
-    bloc->morceaux.push_back(std::move(m));
-  }
-  return bloc;
-}
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is broken.
 std::size_t longueurUtf8(std::string_view s, std::size_t i) {
@@ -237,7 +225,7 @@ Valeur Valeur::objet(std::vector<Membre> membres) {
                  return !(a.first < b.first);
                }) == membres.end();
   if (tries) {
-    v.fixerBloc(blocDepuisTries(std::move(membres)));
+    v.fixerMembresTries(std::move(membres));
     return v;
   }
   // Sort positions by (name, position) so that a repeated name keeps its
@@ -254,12 +242,46 @@ Valeur Valeur::objet(std::vector<Membre> membres) {
     if (!uniques.empty() && uniques.back().first == membres[i].first) uniques.back().second = std::move(membres[i].second);
     else uniques.push_back(std::move(membres[i]));
   }
-  v.fixerBloc(blocDepuisTries(std::move(uniques)));
+  v.fixerMembresTries(std::move(uniques));
   return v;
 }
 
 const BlocObjet* Valeur::objetBloc() const {
-  return type_ == Type::Objet ? static_cast<const BlocObjet*>(d_.bloc.get()) : nullptr;
+  return type_ == Type::Objet && !booleen_ ? static_cast<const BlocObjet*>(d_.bloc.get()) : nullptr;
+}
+
+std::size_t Valeur::nombreDeMorceaux() const {
+  if (type_ != Type::Objet) return 0;
+  return booleen_ ? 1 : objetBloc()->morceaux.size();
+}
+
+void Valeur::fixerMorceauSeul(std::shared_ptr<const Morceau> m) {
+  type_ = Type::Objet;
+  fixerBloc(std::move(m));
+  booleen_ = true;
+}
+
+// Members sorted by name: one block for a record, blocks half full for a
+// larger object so that insertions seldom split them.
+void Valeur::fixerMembresTries(std::vector<Membre>&& tries) {
+  if (tries.size() <= kTailleMorceau / 2) {
+    auto m = std::make_shared<Morceau>();
+    m->membres.assign(std::make_move_iterator(tries.begin()), std::make_move_iterator(tries.end()));
+    fixerMorceauSeul(std::move(m));
+    return;
+  }
+  auto bloc = std::make_shared<BlocObjet>();
+  bloc->taille = tries.size();
+  for (std::size_t i = 0; i < tries.size(); i += kTailleMorceau / 2) {
+    auto m = std::make_shared<Morceau>();
+    std::size_t fin = std::min(tries.size(), i + kTailleMorceau / 2);
+    m->membres.assign(std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(i)),
+                      std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(fin)));
+    bloc->morceaux.push_back(std::move(m));
+  }
+  type_ = Type::Objet;
+  fixerBloc(std::move(bloc));
+  booleen_ = false;
 }
 
 const BlocTableau* Valeur::tableauBloc() const {
@@ -296,9 +318,10 @@ Valeur Valeur::retire(std::size_t index) const {
 }
 
 const Valeur* Valeur::trouver(std::string_view nom) const {
+  if (type_ != Type::Objet) return nullptr;
   const BlocObjet* o = objetBloc();
-  if (!o || o->morceaux.empty()) return nullptr;
-  const Morceau& m = *o->morceaux[o->morceaux.size() == 1 ? 0 : indexDuMorceau(*o, nom)];
+  if (o && o->morceaux.empty()) return nullptr;
+  const Morceau& m = !o ? morceau(0) : *o->morceaux[o->morceaux.size() == 1 ? 0 : indexDuMorceau(*o, nom)];
   if (m.membres.size() <= 16) {
     // Small records: most names are rejected by their length alone.
     for (const Membre& membre : m.membres) {
@@ -317,8 +340,9 @@ const Valeur& Valeur::operator[](std::string_view nom) const {
 }
 
 std::size_t Valeur::nombreDeMembres() const {
+  if (type_ != Type::Objet) return 0;
   const BlocObjet* o = objetBloc();
-  return o ? o->taille : 0;
+  return o ? o->taille : morceau(0).membres.size();
 }
 
 std::vector<std::string> Valeur::noms() const {
@@ -328,15 +352,42 @@ std::vector<std::string> Valeur::noms() const {
   return n;
 }
 
-Valeur Valeur::avec(std::string_view nom, Valeur v) const {
+// The blocks of an object, each shared with the value they come from.
+boost::container::small_vector<std::shared_ptr<const Morceau>, 4> Valeur::morceauxPartages() const {
+  boost::container::small_vector<std::shared_ptr<const Morceau>, 4> out;
+  if (morceauSeul()) out.push_back(std::static_pointer_cast<const Morceau>(d_.bloc));
+  else if (const BlocObjet* o = objetBloc()) out.assign(o->morceaux.begin(), o->morceaux.end());
+  return out;
+}
+
+Valeur Valeur::depuisMorceaux(boost::container::small_vector<std::shared_ptr<const Morceau>, 4>&& morceaux, std::size_t taille) {
+  Valeur r;
+  if (morceaux.size() == 1) {
+    r.fixerMorceauSeul(std::move(morceaux.front()));
+    return r;
+  }
+  auto bloc = std::make_shared<BlocObjet>();
+  bloc->taille = taille;
+  bloc->morceaux.assign(std::make_move_iterator(morceaux.begin()), std::make_move_iterator(morceaux.end()));
+  r.type_ = Type::Objet;
+  r.fixerBloc(std::move(bloc));
+  r.booleen_ = false;
+  return r;
+}
+
+std::size_t Valeur::indexDuMorceauDe(std::string_view nom) const {
   const BlocObjet* o = objetBloc();
-  if (!o || o->morceaux.empty()) {
+  return o ? indexDuMorceau(*o, nom) : 0;
+}
+
+Valeur Valeur::avec(std::string_view nom, Valeur v) const {
+  if (nombreDeMembres() == 0) {
     std::vector<Membre> un;
     un.emplace_back(std::string(nom), std::move(v));
     return objet(std::move(un));
   }
-  std::size_t i = indexDuMorceau(*o, nom);
-  const Morceau& m = *o->morceaux[i];
+  std::size_t i = indexDuMorceauDe(nom);
+  const Morceau& m = morceau(i);
   auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
   bool present = it != m.membres.end() && it->first == nom;
   if (present && (it->second.memeValeur(v) ||
@@ -349,9 +400,7 @@ Valeur Valeur::avec(std::string_view nom, Valeur v) const {
   if (present) pos->second = std::move(v);
   else nouveau->membres.insert(pos, Membre(std::string(nom), std::move(v)));
 
-  auto bloc = std::make_shared<BlocObjet>();
-  bloc->taille = o->taille + (present ? 0 : 1);
-  bloc->morceaux = o->morceaux;
+  auto morceaux = morceauxPartages();
   if (nouveau->membres.size() > kTailleMorceau) {
     // Split a full block in two halves.
     auto second = std::make_shared<Morceau>();
@@ -359,39 +408,30 @@ Valeur Valeur::avec(std::string_view nom, Valeur v) const {
     second->membres.assign(std::make_move_iterator(nouveau->membres.begin() + static_cast<std::ptrdiff_t>(moitie)),
                            std::make_move_iterator(nouveau->membres.end()));
     nouveau->membres.resize(moitie);
-    bloc->morceaux[i] = std::move(nouveau);
-    bloc->morceaux.insert(bloc->morceaux.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(second));
+    morceaux[i] = std::move(nouveau);
+    morceaux.insert(morceaux.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(second));
   } else {
-    bloc->morceaux[i] = std::move(nouveau);
+    morceaux[i] = std::move(nouveau);
   }
-  Valeur r;
-  r.type_ = Type::Objet;
-  r.fixerBloc(std::move(bloc));
-  return r;
+  return depuisMorceaux(std::move(morceaux), nombreDeMembres() + (present ? 0 : 1));
 }
 
 Valeur Valeur::sans(std::string_view nom) const {
-  const BlocObjet* o = objetBloc();
-  if (!o || o->morceaux.empty()) return *this;
-  std::size_t i = indexDuMorceau(*o, nom);
-  const Morceau& m = *o->morceaux[i];
+  if (nombreDeMembres() == 0) return *this;
+  std::size_t i = indexDuMorceauDe(nom);
+  const Morceau& m = morceau(i);
   auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
   if (it == m.membres.end() || it->first != nom) return *this;
-  auto bloc = std::make_shared<BlocObjet>();
-  bloc->taille = o->taille - 1;
-  bloc->morceaux = o->morceaux;
-  if (m.membres.size() == 1) {
-    bloc->morceaux.erase(bloc->morceaux.begin() + static_cast<std::ptrdiff_t>(i));
+  auto morceaux = morceauxPartages();
+  if (m.membres.size() == 1 && morceaux.size() > 1) {
+    morceaux.erase(morceaux.begin() + static_cast<std::ptrdiff_t>(i));
   } else {
     auto nouveau = std::make_shared<Morceau>();
     nouveau->membres = m.membres;
     nouveau->membres.erase(nouveau->membres.begin() + (it - m.membres.begin()));
-    bloc->morceaux[i] = std::move(nouveau);
+    morceaux[i] = std::move(nouveau);
   }
-  Valeur r;
-  r.type_ = Type::Objet;
-  r.fixerBloc(std::move(bloc));
-  return r;
+  return depuisMorceaux(std::move(morceaux), nombreDeMembres() - 1);
 }
 
 bool Valeur::memeValeur(const Valeur& autre) const {
@@ -413,24 +453,24 @@ bool operator==(const Valeur& a, const Valeur& b) {
     case Valeur::Type::Tableau: return a.elements() == b.elements();
     case Valeur::Type::Objet: {
       if (a.nombreDeMembres() != b.nombreDeMembres()) return false;
-      const BlocObjet* oa = a.objetBloc();
-      const BlocObjet* ob = b.objetBloc();
-      auto ia = oa->morceaux.begin();
-      auto ib = ob->morceaux.begin();
-      std::size_t ja = 0, jb = 0;
-      while (ia != oa->morceaux.end() && ib != ob->morceaux.end()) {
-        if (ja == 0 && jb == 0 && *ia == *ib) {  // shared block
+      if (a.nombreDeMembres() == 0) return true;
+      const std::size_t na = a.nombreDeMorceaux(), nb = b.nombreDeMorceaux();
+      std::size_t ia = 0, ib = 0, ja = 0, jb = 0;
+      while (ia < na && ib < nb) {
+        const Morceau& ma = a.morceau(ia);
+        const Morceau& mb = b.morceau(ib);
+        if (ja == 0 && jb == 0 && &ma == &mb) {  // shared block
           ++ia;
           ++ib;
           continue;
         }
-        const Membre& ma = (*ia)->membres[ja];
-        const Membre& mb = (*ib)->membres[jb];
-        if (ma.first != mb.first || !(ma.second == mb.second)) return false;
-        if (++ja == (*ia)->membres.size()) ja = 0, ++ia;
-        if (++jb == (*ib)->membres.size()) jb = 0, ++ib;
+        const Membre& x = ma.membres[ja];
+        const Membre& y = mb.membres[jb];
+        if (x.first != y.first || !(x.second == y.second)) return false;
+        if (++ja == ma.membres.size()) ja = 0, ++ia;
+        if (++jb == mb.membres.size()) jb = 0, ++ib;
       }
-      return ia == oa->morceaux.end() && ib == ob->morceaux.end();
+      return ia == na && ib == nb;
     }
   }
   return false;
@@ -456,10 +496,10 @@ void Valeur::ecrireJson(std::string& out) const {
     case Type::Objet: {
       out.push_back('{');
       bool premier = true;
-      for (const auto& m : objetBloc()->morceaux) {
+      for (std::size_t i = 0, n = nombreDeMorceaux(); i < n; ++i) {
         if (!premier) out.push_back(',');
         premier = false;
-        ecrireMorceau(out, *m);
+        ecrireMorceau(out, morceau(i));
       }
       out.push_back('}');
       return;

@@ -35,6 +35,7 @@ using Membre = std::pair<std::string, Valeur>;
 namespace detail {
 struct BlocTableau;
 struct BlocObjet;
+struct Morceau;
 }  // namespace detail
 
 class Valeur {
@@ -106,7 +107,19 @@ class Valeur {
   static Valeur depuisJson(std::string_view texte);
 
  private:
-  const detail::BlocObjet* objetBloc() const;
+  // An object's blocks: one held directly (a record, up to kTailleMorceau
+  // members), or several behind a BlocObjet (a large map) so that a change
+  // copies one of them only.
+  bool morceauSeul() const { return type_ == Type::Objet && booleen_; }
+  const detail::BlocObjet* objetBloc() const;  // null for a single block
+  std::size_t nombreDeMorceaux() const;
+  const detail::Morceau& morceau(std::size_t i) const;
+  void fixerMembresTries(std::vector<Membre>&& tries);
+  void fixerMorceauSeul(std::shared_ptr<const detail::Morceau> m);
+  std::size_t indexDuMorceauDe(std::string_view nom) const;
+  boost::container::small_vector<std::shared_ptr<const detail::Morceau>, 4> morceauxPartages() const;
+  static Valeur depuisMorceaux(boost::container::small_vector<std::shared_ptr<const detail::Morceau>, 4>&& morceaux,
+                               std::size_t taille);
   const detail::BlocTableau* tableauBloc() const;
   void texteDepuis(Type type, std::string_view texte);
   void texteDepuis(Type type, std::string&& texte);
@@ -123,13 +136,13 @@ class Valeur {
   static constexpr std::size_t kTexteCourt = sizeof(void*) == 4 ? 12 : 16;
 
   Type type_ = Type::Null;
-  bool booleen_ = false;
+  bool booleen_ = false;  // a boolean's value; for an object, whether d_.bloc is its single Morceau
   bool court_ = false;  // a text held in d_.court; otherwise d_.bloc is the live member
   std::uint8_t longueur_ = 0;
   union Donnees {
     Donnees() {}
     ~Donnees() {}
-    std::shared_ptr<const void> bloc;  // std::string, BlocTableau or BlocObjet
+    std::shared_ptr<const void> bloc;  // std::string, BlocTableau, Morceau or BlocObjet
     char court[kTexteCourt];
   } d_;
 };
@@ -144,8 +157,9 @@ struct BlocTableau {
 
 // Members sorted by name, split in blocks of at most kTailleMorceau members.
 // A record (a few members, one block) is read through as few pointers as
-// possible: its block pointer and its first members are held inline, which
-// matters when a computation walks thousands of records not in cache.
+// possible: the value points at its block, whose first members are held
+// inline, which matters when a computation walks thousands of records not in
+// cache.
 struct BlocObjet {
   boost::container::small_vector<std::shared_ptr<const Morceau>, 1> morceaux;
   std::size_t taille = 0;
@@ -159,12 +173,16 @@ struct Morceau {
 
 }  // namespace detail
 
+inline const detail::Morceau& Valeur::morceau(std::size_t i) const {
+  if (booleen_) return *static_cast<const detail::Morceau*>(d_.bloc.get());
+  return *static_cast<const detail::BlocObjet*>(d_.bloc.get())->morceaux[i];
+}
+
 template <class F>
 void Valeur::pourChaqueMembre(F&& f) const {
-  const detail::BlocObjet* o = objetBloc();
-  if (!o) return;
-  for (const auto& m : o->morceaux) {
-    for (const Membre& membre : m->membres) f(membre.first, membre.second);
+  const std::size_t n = nombreDeMorceaux();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const Membre& membre : morceau(i).membres) f(membre.first, membre.second);
   }
 }
 

@@ -67,6 +67,55 @@ TEST(Valeur, UpdatesShareWhatDidNotChange) {
   EXPECT_EQ(Valeur::depuisJson(v.enJson()), v);
 }
 
+TEST(Valeur, ObjectsOfEverySizeAgreeHoweverTheyWereBuilt) {
+  // Around the sizes where an object changes from one block to several.
+  for (int n : {0, 1, 31, 32, 33, 64, 65, 130}) {
+    SCOPED_TRACE(n);
+    std::vector<Membre> tries;
+    Valeur pasAPas = Valeur::objet();
+    for (int i = 0; i < n; ++i) tries.emplace_back("c" + std::to_string(1000 + i), Valeur::entier(i));
+    for (int i = 0; i < n; ++i) {
+      int k = (i * 37) % n;  // scrambled order
+      pasAPas = pasAPas.avec("c" + std::to_string(1000 + k), Valeur::entier(k));
+    }
+    Valeur dUnCoup = Valeur::objet(tries);
+    EXPECT_EQ(pasAPas, dUnCoup);
+    EXPECT_EQ(pasAPas.enJson(), dUnCoup.enJson());
+    EXPECT_EQ(Valeur::depuisJson(dUnCoup.enJson()), pasAPas);
+    EXPECT_EQ(pasAPas.nombreDeMembres(), static_cast<std::size_t>(n));
+    if (n > 0) {
+      EXPECT_EQ(pasAPas["c" + std::to_string(1000 + n - 1)].texte(), std::to_string(n - 1));
+    }
+    Valeur vide = dUnCoup;
+    for (int i = 0; i < n; ++i) vide = vide.sans("c" + std::to_string(1000 + (i * 37) % n));
+    EXPECT_EQ(vide, Valeur::objet());
+    EXPECT_EQ(vide.enJson(), "{}");
+    EXPECT_EQ(vide.nombreDeMembres(), 0u);
+  }
+}
+
+TEST(Valeur, TextsOfEveryLengthSurviveCopiesAndMoves) {
+  for (std::size_t n : {0, 1, 11, 12, 13, 15, 16, 17, 40}) {
+    std::string t(n, 'x');
+    if (n > 0) t.back() = 'y';
+    Valeur a(t);
+    Valeur copie = a;
+    Valeur deplacee = std::move(copie);
+    std::vector<Valeur> liste{deplacee};
+    for (int i = 0; i < 50; ++i) liste.push_back(liste.back());  // moves them as the vector grows
+    EXPECT_EQ(liste.front().texte(), t);
+    EXPECT_EQ(liste.back().texte(), t);
+    EXPECT_TRUE(liste.back().memeValeur(a));
+    EXPECT_EQ(Valeur::nombre(t).texte(), t);
+    EXPECT_FALSE(Valeur::nombre(t) == a);  // a number is not a text with the same characters
+    a = a;  // NOLINT: assigning a value to itself keeps it
+    EXPECT_EQ(a.texte(), t);
+    Valeur objet = Valeur::objet({{"t", a}});
+    objet = objet["t"];  // a value taking one of its own members
+    EXPECT_EQ(objet.texte(), t);
+  }
+}
+
 TEST(Valeur, BrokenUtf8IsWrittenAsReplacementCharacter) {
   EXPECT_EQ(Valeur(std::string("a\xff" "b\xc3")).enJson(), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
   EXPECT_EQ(Valeur(std::string("é€😀")).enJson(), "\"é€😀\"");
