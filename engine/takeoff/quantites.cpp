@@ -130,7 +130,7 @@ std::ptrdiff_t indexDe(const std::vector<NoeudVu>& noeuds, const std::vector<std
   auto premier = std::lower_bound(prefixes.begin(), prefixes.end(), p);
   for (auto it = premier; it != prefixes.end() && *it == p; ++it) {
     std::size_t i = static_cast<std::size_t>(it - prefixes.begin());
-    if (noeuds[i].id == id) return static_cast<std::ptrdiff_t>(i);
+    if (memesOctets(noeuds[i].id, id)) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }
@@ -186,8 +186,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
-    if (type == "ligne") lignes.push_back({id, &noeud, prefixeDe(id), champs});
-    else if (type == "poste") postes.push_back({id, &noeud, prefixeDe(id)});
+    if (memesOctets(type, "ligne")) lignes.push_back({id, &noeud, prefixeDe(id), champs});
+    else if (memesOctets(type, "poste")) postes.push_back({id, &noeud, prefixeDe(id)});
   });
 
   std::vector<std::uint64_t> prefixes;
@@ -198,8 +198,14 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeDe(id), &l}); });
   std::size_t prochaineListe = 0;
 
-  std::vector<ResultatLigne> resultats(lignes.size());
-  std::vector<char> calculee(lignes.size(), 0);
+  // Results are written in place, in id order; a ligne under no poste keeps no entry (removed below).
+  auto& sortieLignes = calcul.lignes.entrees();
+  sortieLignes.resize(lignes.size());
+  auto poser = [&](std::size_t i) -> ResultatLigne& {
+    sortieLignes[i].id = lignes[i].id;
+    sortieLignes[i].noeud = lignes[i].noeud;
+    return sortieLignes[i].resultat;
+  };
   std::vector<std::size_t> indices;
   std::vector<const ResultatLigne*> refs;
   std::vector<const ResultatDe<ResultatLigne>*> anciennes;
@@ -211,7 +217,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
            avantId(toutesLesListes[prochaineListe].prefixe, toutesLesListes[prochaineListe].id, poste.prefixe, poste.id)) {
       ++prochaineListe;
     }
-    const Valeur* liste = prochaineListe < toutesLesListes.size() && toutesLesListes[prochaineListe].id == poste.id
+    const Valeur* liste = prochaineListe < toutesLesListes.size() && memesOctets(toutesLesListes[prochaineListe].id, poste.id)
                               ? toutesLesListes[prochaineListe].liste
                               : nullptr;
     indices.clear();
@@ -237,8 +243,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
 
     if (reprise) {
       for (std::size_t k = 0; k < indices.size(); ++k) {
-        resultats[indices[k]] = anciennes[k]->resultat;
-        calculee[indices[k]] = 1;
+        poser(indices[k]) = anciennes[k]->resultat;
       }
       sortiePostes.push_back({poste.id, poste.noeud, liste, avant->resultat, indices.size()});
       continue;
@@ -246,18 +251,14 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
     refs.clear();
     for (std::size_t i : indices) {
-      resultats[i] = calculerLigne(lignes[i].champs, dimensions);
-      calculee[i] = 1;
-      refs.push_back(&resultats[i]);
+      ResultatLigne& r = poser(i);
+      r = calculerLigne(lignes[i].champs, dimensions);
+      refs.push_back(&r);
     }
     sortiePostes.push_back({poste.id, poste.noeud, liste, agreger(*poste.noeud, refs), indices.size()});
   }
 
-  auto& sortieLignes = calcul.lignes.entrees();
-  sortieLignes.reserve(lignes.size());
-  for (std::size_t i = 0; i < lignes.size(); ++i) {
-    if (calculee[i]) sortieLignes.push_back({lignes[i].id, lignes[i].noeud, nullptr, std::move(resultats[i]), 0});
-  }
+  std::erase_if(sortieLignes, [](const ResultatDe<ResultatLigne>& e) { return e.noeud == nullptr; });
   return calcul;
 }
 
