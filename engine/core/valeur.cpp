@@ -36,7 +36,6 @@ std::size_t indexDuMorceau(const BlocObjet& o, std::string_view nom) {
   return it == o.morceaux.begin() ? 0 : static_cast<std::size_t>(it - o.morceaux.begin()) - 1;
 }
 
-
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is broken.
 std::size_t longueurUtf8(std::string_view s, std::size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);

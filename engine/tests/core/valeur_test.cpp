@@ -5,6 +5,12 @@
 namespace ovrelia {
 namespace {
 
+// A name and a number ("k" and 5 give "k5").
+std::string nomNumero(const char* prefixe, int n) {
+  std::string s = prefixe;
+  return s += std::to_string(n);
+}
+
 TEST(Valeur, JsonRoundTripKeepsNumbersExactAndSortsMembers) {
   struct Case { const char* in; const char* out; };
   const Case cases[] = {
@@ -39,7 +45,7 @@ TEST(Valeur, RejectsInvalidJsonAndHostileNesting) {
 
 TEST(Valeur, UpdatesShareWhatDidNotChange) {
   std::vector<Membre> membres;
-  for (int i = 0; i < 1000; ++i) membres.emplace_back("k" + std::to_string(i), Valeur::entier(i));
+  for (int i = 0; i < 1000; ++i) membres.emplace_back(nomNumero("k", i), Valeur::entier(i));
   Valeur grand = Valeur::objet(std::move(membres));
   EXPECT_EQ(grand.nombreDeMembres(), 1000u);
 
@@ -54,9 +60,9 @@ TEST(Valeur, UpdatesShareWhatDidNotChange) {
 
   // Many inserts and removals keep the members sorted and countable.
   Valeur v = Valeur::objet();
-  for (int i = 999; i >= 0; --i) v = v.avec("n" + std::to_string(i * 7919 % 1000), Valeur::entier(i));
+  for (int i = 999; i >= 0; --i) v = v.avec(nomNumero("n", i * 7919 % 1000), Valeur::entier(i));
   EXPECT_EQ(v.nombreDeMembres(), 1000u);
-  for (int i = 0; i < 1000; i += 2) v = v.sans("n" + std::to_string(i));
+  for (int i = 0; i < 1000; i += 2) v = v.sans(nomNumero("n", i));
   EXPECT_EQ(v.nombreDeMembres(), 500u);
   EXPECT_EQ(v.sans("absent").memeValeur(v), true);
   std::string precedent;
@@ -69,14 +75,15 @@ TEST(Valeur, UpdatesShareWhatDidNotChange) {
 
 TEST(Valeur, ObjectsOfEverySizeAgreeHoweverTheyWereBuilt) {
   // Around the sizes where an object changes from one block to several.
+  auto nom = [](int k) { return nomNumero("c", 1000 + k); };
   for (int n : {0, 1, 31, 32, 33, 64, 65, 130}) {
     SCOPED_TRACE(n);
     std::vector<Membre> tries;
     Valeur pasAPas = Valeur::objet();
-    for (int i = 0; i < n; ++i) tries.emplace_back("c" + std::to_string(1000 + i), Valeur::entier(i));
+    for (int i = 0; i < n; ++i) tries.emplace_back(nom(i), Valeur::entier(i));
     for (int i = 0; i < n; ++i) {
       int k = (i * 37) % n;  // scrambled order
-      pasAPas = pasAPas.avec("c" + std::to_string(1000 + k), Valeur::entier(k));
+      pasAPas = pasAPas.avec(nom(k), Valeur::entier(k));
     }
     Valeur dUnCoup = Valeur::objet(tries);
     EXPECT_EQ(pasAPas, dUnCoup);
@@ -84,10 +91,10 @@ TEST(Valeur, ObjectsOfEverySizeAgreeHoweverTheyWereBuilt) {
     EXPECT_EQ(Valeur::depuisJson(dUnCoup.enJson()), pasAPas);
     EXPECT_EQ(pasAPas.nombreDeMembres(), static_cast<std::size_t>(n));
     if (n > 0) {
-      EXPECT_EQ(pasAPas["c" + std::to_string(1000 + n - 1)].texte(), std::to_string(n - 1));
+      EXPECT_EQ(pasAPas[nom(n - 1)].texte(), std::to_string(n - 1));
     }
     Valeur vide = dUnCoup;
-    for (int i = 0; i < n; ++i) vide = vide.sans("c" + std::to_string(1000 + (i * 37) % n));
+    for (int i = 0; i < n; ++i) vide = vide.sans(nom((i * 37) % n));
     EXPECT_EQ(vide, Valeur::objet());
     EXPECT_EQ(vide.enJson(), "{}");
     EXPECT_EQ(vide.nombreDeMembres(), 0u);

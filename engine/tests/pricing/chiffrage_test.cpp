@@ -28,7 +28,8 @@ Documents documents() {
   d.ressources = catalogueDeDepart(d.ressources, "bib", ids, test::kMaintenant).etat;
   const auto& ouvrages = d.ressources["ordreOuvrages"].elements();
   for (int l = 0; l < 2; ++l) {
-    std::string lot = "L" + std::to_string(l);
+    std::string lot = "L";
+    lot += std::to_string(l);
     d.metre = test::lot(d.metre, lot, std::string(kRacine));
     for (int p = 0; p < 6; ++p) {
       std::string poste = lot + "P" + std::to_string(p);
