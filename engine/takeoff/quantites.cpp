@@ -123,14 +123,14 @@ struct NoeudVu {
 };
 
 // Position of `id` among nodes sorted by id, or -1. The search runs over
-// their prefixes alone, held apart (a few cache lines for thousands of
-// nodes); only equal prefixes look at the texts.
-std::ptrdiff_t indexDe(const std::vector<NoeudVu>& noeuds, const std::vector<std::uint64_t>& prefixes, std::string_view id) {
+// their prefixes alone, held apart with the ids (compact arrays that stay in
+// cache, where the nodes do not); only equal prefixes look at the texts.
+std::ptrdiff_t indexDe(const std::vector<std::string_view>& ids, const std::vector<std::uint64_t>& prefixes, std::string_view id) {
   const std::uint64_t p = prefixeDe(id);
   auto premier = std::lower_bound(prefixes.begin(), prefixes.end(), p);
   for (auto it = premier; it != prefixes.end() && *it == p; ++it) {
     std::size_t i = static_cast<std::size_t>(it - prefixes.begin());
-    if (memesOctets(noeuds[i].id, id)) return static_cast<std::ptrdiff_t>(i);
+    if (memesOctets(ids[i], id)) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }
@@ -191,8 +191,13 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   });
 
   std::vector<std::uint64_t> prefixes;
+  std::vector<std::string_view> ids;
   prefixes.reserve(lignes.size());
-  for (const NoeudVu& l : lignes) prefixes.push_back(l.prefixe);
+  ids.reserve(lignes.size());
+  for (const NoeudVu& l : lignes) {
+    prefixes.push_back(l.prefixe);
+    ids.push_back(l.id);
+  }
   std::vector<ListeVue> toutesLesListes;
   toutesLesListes.reserve(listes.nombreDeMembres());
   listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeDe(id), &l}); });
@@ -223,7 +228,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     indices.clear();
     if (liste) {
       for (const Valeur& enfant : liste->elements()) {
-        std::ptrdiff_t i = indexDe(lignes, prefixes, enfant.texte());
+        std::ptrdiff_t i = indexDe(ids, prefixes, enfant.texte());
         if (i >= 0) indices.push_back(static_cast<std::size_t>(i));
       }
     }
