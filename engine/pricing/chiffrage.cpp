@@ -91,7 +91,7 @@ std::optional<TermesK> Chiffrage::termes(const PourcentsK& p) {
   return t;
 }
 
-void Chiffrage::reconstruireArbre() {
+void Chiffrage::reconstruireArbre(const TrouverNoeud& trouver) {
   arbre_.clear();
   const Valeur& metre = entrees_.metre;
   struct Cadre {
@@ -109,7 +109,7 @@ void Chiffrage::reconstruireArbre() {
       continue;
     }
     std::string_view id = (*c.liste)[c.i++].texte();
-    const Valeur* n = noeudDe(metre, id);
+    const Valeur* n = trouver(id);
     if (!n) continue;
     std::string_view type = typeDe(*n);
     if (type != "lot" && type != "poste") continue;
@@ -150,6 +150,14 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     postes_.clear();
   }
 
+  // Many postes to measure again (first pass, whole replacement): the nodes are indexed once.
+  std::unordered_map<std::string_view, const Valeur*> index;
+  const TrouverNoeud noeud = [&](std::string_view id) -> const Valeur* {
+    if (index.empty()) return noeudDe(entrees_.metre, id);
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
+  };
+
   std::unordered_set<std::string> sales;
   bool toutSale = nouvelleAffaire;
   bool lotsChanges = nouvelleAffaire;
@@ -185,7 +193,11 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     }
     noeuds_ = std::move(noeuds);
     enfants_ = std::move(enfants);
-    reconstruireArbre();
+    if (toutSale || sales.size() > 64) {
+      index.reserve(noeuds_.size());
+      for (const auto& [id, v] : noeuds_) index.emplace(*id, v);
+    }
+    reconstruireArbre(noeud);
   }
   if (contexteChange) {
     prixProjet_ = std::make_unique<PrixProjet>(entrees_.ressources, entrees_.affaire, entrees_.prix, entrees_.parametres);
@@ -197,18 +209,6 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const Valeur& tarifs = entrees_.prix["postes"];
   const bool gele = entrees_.prix["gel"].estObjet();
   static const Valeur kNull;
-
-  // Many postes to measure again (first pass, whole replacement): index the nodes once.
-  std::unordered_map<std::string_view, const Valeur*> index;
-  auto noeud = [&](std::string_view id) -> const Valeur* {
-    if (index.empty()) return noeudDe(entrees_.metre, id);
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : it->second;
-  };
-  if (toutSale || sales.size() > 64) {
-    index.reserve(noeuds_.size());
-    for (const auto& [id, v] : noeuds_) index.emplace(*id, v);
-  }
 
   std::unordered_set<std::string_view> presents;
   std::vector<const Valeur*> lignes;
@@ -245,7 +245,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
         p.calcul = calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi);
       } else {
         CalculPoste c;
-        c.k = kEffectif(entrees_.prix, entrees_.metre, l.id, kEntreprise);
+        c.k = kEffectif(entrees_.prix, entrees_.metre, l.id, kEntreprise, noeud);
         Debourse d = debourse_->debourseTarification(t);
         c.debourse = d.debourse;
         c.lignesEnErreur = d.lignesEnErreur;

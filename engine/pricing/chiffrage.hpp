@@ -100,7 +100,7 @@ class Chiffrage {
 
  private:
   using Plat = std::vector<std::pair<const std::string*, const Valeur*>>;
-  void reconstruireArbre();
+  void reconstruireArbre(const TrouverNoeud& trouver);
   void calculerMontants(bool tout);
   std::optional<TermesK> termes(const PourcentsK& p);
 

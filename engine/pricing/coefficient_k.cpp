@@ -79,10 +79,12 @@ PourcentsK kProjet(const Valeur& kEntreprise, const Valeur& prixAffaire) {
   return p;
 }
 
-KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise) {
+KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise,
+                    const TrouverNoeud& trouver) {
+  auto chercher = [&](std::string_view id) { return trouver ? trouver(id) : noeudDe(metre, id); };
   KEffectif k;
   k.pourcents = kProjet(kEntreprise, prixAffaire);
-  const Valeur* noeud = noeudDe(metre, noeudId);
+  const Valeur* noeud = chercher(noeudId);
   std::string courant;
   if (noeud && typeDe(*noeud) == "poste") {
     std::string_view propre = texteNonVide(prixAffaire["postes"][noeudId]["benefice"]);
@@ -98,7 +100,7 @@ KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_
   const Valeur& lots = prixAffaire["beneficeLots"];
   // Bounded walk: a malformed tree with a cycle cannot hold us here.
   for (int pas = 0; pas < 10000 && !courant.empty() && courant != kRacine; ++pas) {
-    const Valeur* n = noeudDe(metre, courant);
+    const Valeur* n = chercher(courant);
     if (!n) break;
     if (typeDe(*n) == "lot") {
       std::string_view b = texteNonVide(lots[courant]);

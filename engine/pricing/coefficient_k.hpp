@@ -11,6 +11,7 @@
 #include "pricing/debourse.hpp"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +68,10 @@ struct CalculPoste {
 
 // Company values overlaid by the affaire's own (an empty text follows the company).
 PourcentsK kProjet(const Valeur& kEntreprise, const Valeur& prixAffaire);
-KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise);
+// Finds a node of the take-off by id; a caller pricing many postes passes its own index.
+using TrouverNoeud = std::function<const Valeur*(std::string_view)>;
+KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise,
+                    const TrouverNoeud& trouver = {});
 // Percent / 100, empty read as 0; an unreadable text raises CalcError.
 FractionsK fractionsK(const PourcentsK& pourcents);
 // Raises CalcError "<champ> ne peut pas être négatif" or the denominator message.
