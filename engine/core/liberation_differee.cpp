@@ -2,12 +2,9 @@
 
 namespace ovrelia {
 
-void LiberationDifferee::nouvelleGeneration() { liberer(); }
-
 void LiberationDifferee::jeter(Valeur&& v) {
   if (v.estNull() || v.estBooleen()) return;
-  valeurs_.push_back(std::move(v));
-  v = Valeur();
+  valeurs_.push_back(std::move(v));  // leaves v null
 }
 
 bool LiberationDifferee::liberer() {

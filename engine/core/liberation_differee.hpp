@@ -16,8 +16,6 @@ namespace ovrelia {
 
 class LiberationDifferee {
  public:
-  // Starts a new generation: releases whatever the previous one left.
-  void nouvelleGeneration();
   void jeter(Valeur&& v);
   bool enAttente() const { return !valeurs_.empty(); }
   // Releases everything held; true when there was something.

@@ -137,9 +137,10 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const bool autreChange = !e.prix.memeValeur(entrees_.prix) || !e.fiche.memeValeur(entrees_.fiche);
   if (!metreChange && !contexteChange && !kChange && !autreChange) return;
 
-  // What this computation replaces is released later (see liberation_differee.hpp).
+  // What this computation replaces is released later (see liberation_differee.hpp);
+  // what an earlier one left and the page has not released yet goes now.
   LiberationDifferee& corbeille = liberationDifferee();
-  corbeille.nouvelleGeneration();
+  corbeille.liberer();
   // The old documents stay alive until the comparison below is done.
   EntreesChiffrage anciennes = std::move(entrees_);
   entrees_ = e;

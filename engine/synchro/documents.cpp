@@ -21,8 +21,6 @@ constexpr ParAffaire kParAffaire[] = {{"metre", "metre", "metres"},
                                      {"couts", "couts", "couts"},
                                      {"versions", "versions", "versions"}};
 
-Valeur unChamp(const char* nom, Valeur v) { return Valeur::objet({{nom, std::move(v)}}); }
-
 // The non-null documents of one type, as an object from key to content.
 Valeur objetDuType(const Documents& documents, std::string_view type) {
   std::string prefixe = std::string(type) + "|";
