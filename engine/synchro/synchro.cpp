@@ -262,6 +262,7 @@ bool Synchro::repondre(const std::string& id, const ReponseService& reponse) {
     if (auto version = versionDe(reponse.corps["version"])) {
       connus_[id] = Connu{*version, std::move(ecriture.empreinte)};
     }
+    avancerCurseurApres(reponse.corps);
     return true;
   }
   if (*reponse.statut == 409) {
@@ -303,6 +304,19 @@ void Synchro::terminerEnvoi(bool inattendu) {
 }
 
 // --- Pulls ------------------------------------------------------------------------
+
+// A write's answer may tell its place in the service's sequence and the place
+// before it. When the cursor is that earlier place, nothing else changed in
+// between: the cursor moves past the write, and the next pull does not bring
+// back the document just sent (a whole take-off, often). Anything else leaves
+// the cursor alone, so that no change from elsewhere is ever skipped.
+void Synchro::avancerCurseurApres(const Valeur& corps) {
+  const Valeur& precedent = corps["precedent"];
+  const Valeur& place = corps["horodatage"];
+  if (curseur_ && precedent.estTexte() && place.estTexte() && precedent.texte() == *curseur_) {
+    curseur_ = std::string(place.texte());
+  }
+}
 
 std::optional<std::string> Synchro::cheminTirage() const {
   if (!organisation_) return std::nullopt;

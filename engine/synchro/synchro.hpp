@@ -83,6 +83,7 @@ class Synchro {
   void sauvegarder(const std::string& raison, const Valeur& contenu);
   void viderOngletsEtImport();
   void echecChargement(const std::string& organisation);
+  void avancerCurseurApres(const Valeur& corpsReponse);
 
   Espace& espace_;
   std::optional<std::string> organisation_;  // being synced

@@ -70,6 +70,14 @@ TEST(Documents, CreationMiseAJourConflitSuppressionEtDepuis) {
   EXPECT_EQ(docs["metre|a1"]["version"], 3);
   EXPECT_TRUE(docs["metre|a1"]["contenu"].is_null());
   EXPECT_NE(suite.corps["horodatage"], curseur);
+  // A write tells its place and the one before: the last write's place is the pull's cursor.
+  EXPECT_EQ(suppression.corps["horodatage"], suite.corps["horodatage"]);
+  auto rienDepuisLaSuppression = c.get("/documents?depuis=" + suppression.corps["horodatage"].get<std::string>(), k.jeton);
+  EXPECT_TRUE(rienDepuisLaSuppression.corps["documents"].empty());
+  auto depuisLePrecedent = c.get("/documents?depuis=" + suppression.corps["precedent"].get<std::string>(), k.jeton);
+  ASSERT_EQ(depuisLePrecedent.corps["documents"].size(), 1u);
+  EXPECT_EQ(depuisLePrecedent.corps["documents"][0]["cle"], "a1");
+  EXPECT_EQ(depuisLePrecedent.corps["documents"][0]["version"], 3);
 
   auto rien = c.get("/documents?depuis=" + suite.corps["horodatage"].get<std::string>(), k.jeton);
   EXPECT_TRUE(rien.corps["documents"].empty());
@@ -196,7 +204,8 @@ TEST(Documents, LimiteDeTailleDesCorps) {
   EXPECT_EQ(c.get("/documents", k.jeton).corps["documents"].size(), 1u);
 }
 
-// Writers keep changing documents while a reader pulls with its cursor: once the
+// Writers keep changing documents while a reader pulls with its cursor and writes
+// too, moving its cursor past its own writes when the answer allows it: once the
 // writers stop, a last pull must leave the reader with every final version.
 TEST(Documents, DepuisNeManqueAucunChangementSousEcrituresConcurrentes) {
   Client c(servicePartage().port());
@@ -222,12 +231,21 @@ TEST(Documents, DepuisNeManqueAucunChangementSousEcrituresConcurrentes) {
       if (!vu.count(id) || vu[id]["version"] < d["version"]) vu[id] = d;
     curseur = r.corps["horodatage"];
   };
-  for (int i = 0; i < 30; ++i) tirer();
+  auto ecrireSoiMeme = [&](int i) {
+    auto r = ecrire(c, k.jeton, "/documents/prix/lecteur", i, std::to_string(i));
+    ASSERT_EQ(r.statut, 200) << r.brut;
+    vu["prix|lecteur"] = {{"type", "prix"}, {"cle", "lecteur"}, {"version", i + 1}, {"contenu", i}};
+    if (r.corps["precedent"] == curseur) curseur = r.corps["horodatage"];
+  };
+  for (int i = 0; i < 30; ++i) {
+    tirer();
+    ecrireSoiMeme(i);
+  }
   for (auto& f : fils) f.join();
   tirer();
 
   auto final = parIdentifiant(c.get("/documents", k.jeton));
-  ASSERT_EQ(final.size(), static_cast<std::size_t>(ecrivains * 5));
+  ASSERT_EQ(final.size(), static_cast<std::size_t>(ecrivains * 5 + 1));
   for (const auto& [id, d] : final) EXPECT_EQ(vu[id], d) << id;
 }
 

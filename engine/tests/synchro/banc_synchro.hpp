@@ -98,6 +98,7 @@ class Service {
   int statutForce = 0;             // answer every request with this status
   std::string statutPour;          // ... or only the PUT of this document
   std::vector<std::string> puts;   // identifiers written, in order
+  std::vector<std::string> tirages;  // pulls: identifiers each one brought
   bool enTexte = true;             // GET answers as their text, as the page hands them over
 
   ReponseService get(const std::string& chemin) {
@@ -115,6 +116,9 @@ class Service {
                                      {"version", Valeur::entier(d.version)},
                                      {"contenu", d.contenu}}));
     }
+    std::string apportes;
+    for (const Valeur& d : liste) apportes += (apportes.empty() ? "" : " ") + std::string(d["cle"].texte());
+    if (q != std::string::npos) tirages.push_back(apportes);
     Valeur corps = Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
     if (enTexte) return {200, Valeur(), std::make_shared<const std::string>(corps.enJson())};
     return {200, corps};
@@ -133,7 +137,9 @@ class Service {
       return {409, Valeur::objet({{"code", Valeur("conflit")}, {"document", doc}})};
     }
     docs[id] = Doc{actuelle + 1, contenu, ++sequence};
-    return {200, Valeur::objet({{"version", Valeur::entier(actuelle + 1)}})};
+    return {200, Valeur::objet({{"version", Valeur::entier(actuelle + 1)},
+                                {"horodatage", Valeur(std::to_string(sequence))},
+                                {"precedent", Valeur(std::to_string(sequence - 1))}})};
   }
 
   // What the page does, without the timers.

@@ -237,11 +237,27 @@ TEST(Synchro, PullTakesOnlyNewerVersionsAndFollowsTheCursor) {
   std::string a = m.creerAffaire("Lycée");
   ASSERT_TRUE(svc.demarrer(m, "org"));
   svc.envoyer(m);
-  EXPECT_EQ(*m.s().cheminTirage(), "/documents?depuis=0");
-  // Our own writes come back: same versions, nothing taken, no conflict.
-  svc.tirer(m);
+  // Nothing changed elsewhere since the load: the cursor follows our own writes,
+  // and the next pull brings nothing back.
   EXPECT_EQ(*m.s().cheminTirage(), "/documents?depuis=" + std::to_string(svc.sequence));
+  svc.tirer(m);
+  EXPECT_EQ(svc.tirages.back(), "");
+
+  // Another machine wrote in between: the cursor stays, the pull brings both
+  // writes, ours known already (nothing taken, no conflict), the other's taken.
+  Machine c("c");
+  ASSERT_TRUE(svc.demarrer(c, "org"));
+  std::string ecole = c.creerAffaire("École");
+  svc.envoyer(c);
+  m.ajouterLot(a);
+  svc.envoyer(m);
+  svc.tirer(m);
+  EXPECT_NE(svc.tirages.back().find(a), std::string::npos);
+  EXPECT_NE(svc.tirages.back().find(ecole), std::string::npos);
+  EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur(a), Valeur(ecole)}));
+  EXPECT_EQ(m.nombreDeLots(a), 1u);
   EXPECT_EQ(m.s().conflits(), 0);
+  EXPECT_EQ(*m.s().cheminTirage(), "/documents?depuis=" + std::to_string(svc.sequence));
 
   Machine b("b");
   ASSERT_TRUE(svc.demarrer(b, "org"));
@@ -251,7 +267,7 @@ TEST(Synchro, PullTakesOnlyNewerVersionsAndFollowsTheCursor) {
   int ecritures = m.stockage.ecritures();
   svc.tirer(m);
   EXPECT_GT(m.stockage.ecritures(), ecritures);
-  EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur(pont)}));
+  EXPECT_EQ(m.e().registre()["ordre"], Valeur::tableau({Valeur(ecole), Valeur(pont)}));
   EXPECT_EQ(m.s().conflits(), 0);
   EXPECT_TRUE(Service::ecrituresDe(m).empty());
   EXPECT_EQ(Valeur::depuisJson(m.stockage.contenu()[kCleConnus]).elements().size(), m.s().connus().size());
