@@ -15,6 +15,10 @@ test('what one machine saves, another sees; sign-out empties the local stores', 
   const compte = await inscrire(a, env.adresse, { entreprise: 'Partage SARL' });
   await creerAffaire(a, 'Pont de Yamoussoukro');
   await etatSynchro(a, 'Enregistré');
+  // Nobody else wrote meanwhile: A's own saves do not come back to it.
+  const tirage = a.waitForResponse((r) => r.url().includes('/documents?depuis='));
+  await tirer(a);
+  assert.deepEqual((await (await tirage).json()).documents, []);
 
   const b = await (await env.navigateur.newContext()).newPage();
   await connecter(b, env.adresse, compte);
