@@ -1,6 +1,7 @@
 #include "pricing/chiffrage.hpp"
 
 #include "core/calc_error.hpp"
+#include "core/index_par_id.hpp"
 #include "core/liberation_differee.hpp"
 #include "core/nombres.hpp"
 #include "documents/dqe.hpp"
@@ -20,6 +21,13 @@ Plat aplatir(const Valeur& objet) {
   p.reserve(objet.nombreDeMembres());
   objet.pourChaqueMembre([&](const std::string& nom, const Valeur& v) { p.emplace_back(&nom, &v); });
   return p;
+}
+
+std::vector<std::string_view> idsDe(const Plat& p) {
+  std::vector<std::string_view> ids;
+  ids.reserve(p.size());
+  for (const auto& [id, v] : p) ids.emplace_back(*id);
+  return ids;
 }
 
 // Walks two name-sorted member lists side by side and reports each member
@@ -151,12 +159,19 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     postes_.clear();
   }
 
-  // Many postes to measure again (first pass, whole replacement): the nodes are indexed once.
-  std::unordered_map<std::string_view, const Valeur*> index;
+  // Many postes to measure again (first pass, whole replacement): the nodes
+  // and the child lists are indexed once.
+  IndexParId indexNoeuds, indexListes;
   const TrouverNoeud noeud = [&](std::string_view id) -> const Valeur* {
-    if (index.empty()) return noeudDe(entrees_.metre, id);
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : it->second;
+    if (indexNoeuds.vide()) return noeudDe(entrees_.metre, id);
+    std::ptrdiff_t i = indexNoeuds.position(id);
+    return i < 0 ? nullptr : noeuds_[static_cast<std::size_t>(i)].second;
+  };
+  static const Valeur sansListe;
+  auto enfants = [&](std::string_view id) -> const std::vector<Valeur>& {
+    if (indexListes.vide()) return enfantsDe(entrees_.metre, id);
+    std::ptrdiff_t i = indexListes.position(id);
+    return (i < 0 ? sansListe : *enfants_[static_cast<std::size_t>(i)].second).elements();
   };
 
   std::unordered_set<std::string> sales;
@@ -195,8 +210,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     noeuds_ = std::move(noeuds);
     enfants_ = std::move(enfants);
     if (toutSale || sales.size() > 64) {
-      index.reserve(noeuds_.size());
-      for (const auto& [id, v] : noeuds_) index.emplace(*id, v);
+      indexNoeuds = IndexParId(idsDe(noeuds_));
+      indexListes = IndexParId(idsDe(enfants_));
     }
     reconstruireArbre(noeud);
   }
@@ -225,7 +240,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
       p.lignes.clear();
       lignes.clear();
-      for (const Valeur& enfant : enfantsDe(entrees_.metre, l.id)) {
+      for (const Valeur& enfant : enfants(l.id)) {
         const Valeur* n = noeud(enfant.texte());
         if (n && typeDe(*n) == "ligne") {
           p.lignes.push_back(*n);

@@ -2,6 +2,7 @@
 
 #include "core/calc_error.hpp"
 #include "core/formule.hpp"
+#include "core/index_par_id.hpp"
 #include "core/nombres.hpp"
 
 #include <cstdint>
@@ -107,33 +108,12 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
   return r;
 }
 
-// The first eight bytes of an id as a number in the same order as the
-// text: most comparisons while searching ids stop there.
-std::uint64_t prefixeDe(std::string_view id) {
-  std::uint64_t p = 0;
-  for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
-  return p;
-}
-
 struct NoeudVu {
   std::string_view id;
   const Valeur* noeud;
-  std::uint64_t prefixe = prefixeDe(id);
+  std::uint64_t prefixe;
   ChampsLigne champs{};  // for a ligne
 };
-
-// Position of `id` among nodes sorted by id, or -1. The search runs over
-// their prefixes alone, held apart with the ids (compact arrays that stay in
-// cache, where the nodes do not); only equal prefixes look at the texts.
-std::ptrdiff_t indexDe(const std::vector<std::string_view>& ids, const std::vector<std::uint64_t>& prefixes, std::string_view id) {
-  const std::uint64_t p = prefixeDe(id);
-  auto premier = std::lower_bound(prefixes.begin(), prefixes.end(), p);
-  for (auto it = premier; it != prefixes.end() && *it == p; ++it) {
-    std::size_t i = static_cast<std::size_t>(it - prefixes.begin());
-    if (memesOctets(ids[i], id)) return static_cast<std::ptrdiff_t>(i);
-  }
-  return -1;
-}
 
 // Child lists by id, in id order like the postes: each poste finds its own by
 // walking both side by side.
@@ -186,21 +166,22 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
-    if (memesOctets(type, "ligne")) lignes.push_back({id, &noeud, prefixeDe(id), champs});
-    else if (memesOctets(type, "poste")) postes.push_back({id, &noeud, prefixeDe(id)});
+    if (memesOctets(type, "ligne")) lignes.push_back({id, &noeud, prefixeId(id), champs});
+    else if (memesOctets(type, "poste")) postes.push_back({id, &noeud, prefixeId(id)});
   });
 
-  std::vector<std::uint64_t> prefixes;
   std::vector<std::string_view> ids;
-  prefixes.reserve(lignes.size());
+  std::vector<std::uint64_t> prefixes;
   ids.reserve(lignes.size());
+  prefixes.reserve(lignes.size());
   for (const NoeudVu& l : lignes) {
-    prefixes.push_back(l.prefixe);
     ids.push_back(l.id);
+    prefixes.push_back(l.prefixe);
   }
+  const IndexParId indexLignes(std::move(ids), std::move(prefixes));
   std::vector<ListeVue> toutesLesListes;
   toutesLesListes.reserve(listes.nombreDeMembres());
-  listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeDe(id), &l}); });
+  listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeId(id), &l}); });
   std::size_t prochaineListe = 0;
 
   // Results are written in place, in id order; a ligne under no poste keeps no entry (removed below).
@@ -228,7 +209,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     indices.clear();
     if (liste) {
       for (const Valeur& enfant : liste->elements()) {
-        std::ptrdiff_t i = indexDe(ids, prefixes, enfant.texte());
+        std::ptrdiff_t i = indexLignes.position(enfant.texte());
         if (i >= 0) indices.push_back(static_cast<std::size_t>(i));
       }
     }
