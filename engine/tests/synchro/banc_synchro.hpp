@@ -87,6 +87,8 @@ struct Machine {
 
 class Service {
  public:
+  static ReponseService reponse(int statut, Valeur corps) { return {statut, std::move(corps), nullptr}; }
+
   struct Doc {
     long long version = 0;
     Valeur contenu;
@@ -103,7 +105,7 @@ class Service {
 
   ReponseService get(const std::string& chemin) {
     if (enPanne) return {};
-    if (statutForce) return {statutForce, Valeur()};
+    if (statutForce) return reponse(statutForce, Valeur());
     long long depuis = 0;
     auto q = chemin.find("?depuis=");
     if (q != std::string::npos) depuis = std::stoll(chemin.substr(q + 8));
@@ -121,25 +123,25 @@ class Service {
     if (q != std::string::npos) tirages.push_back(apportes);
     Valeur corps = Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
     if (enTexte) return {200, Valeur(), std::make_shared<const std::string>(corps.enJson())};
-    return {200, corps};
+    return reponse(200, corps);
   }
 
   ReponseService put(const std::string& id, long long version, const Valeur& contenu) {
     if (enPanne) return {};
-    if (statutForce) return {statutForce, Valeur()};
-    if (!statutPour.empty() && statutPour == id) return {500, Valeur()};
+    if (statutForce) return reponse(statutForce, Valeur());
+    if (!statutPour.empty() && statutPour == id) return reponse(500, Valeur());
     puts.push_back(id);
     auto it = docs.find(id);
     long long actuelle = it == docs.end() ? 0 : it->second.version;
     if (version != actuelle) {
       Valeur doc = it == docs.end() ? Valeur()
                                     : Valeur::objet({{"version", Valeur::entier(actuelle)}, {"contenu", it->second.contenu}});
-      return {409, Valeur::objet({{"code", Valeur("conflit")}, {"document", doc}})};
+      return reponse(409, Valeur::objet({{"code", Valeur("conflit")}, {"document", doc}}));
     }
     docs[id] = Doc{actuelle + 1, contenu, ++sequence};
-    return {200, Valeur::objet({{"version", Valeur::entier(actuelle + 1)},
+    return reponse(200, Valeur::objet({{"version", Valeur::entier(actuelle + 1)},
                                 {"horodatage", Valeur(std::to_string(sequence))},
-                                {"precedent", Valeur(std::to_string(sequence - 1))}})};
+                                {"precedent", Valeur(std::to_string(sequence - 1))}}));
   }
 
   // What the page does, without the timers.
