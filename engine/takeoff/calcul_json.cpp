@@ -58,9 +58,12 @@ std::string calculMetreEnJson(const CalculMetre& calcul) {
     out += "{\"lignesEnErreur\":";
     out += std::to_string(r.lignesEnErreur);
     out += ",\"origine\":";
-    out += r.origine.empty() ? std::string("null") : "\"" + r.origine + "\"";
+    // The origine may come from the document as it was stored: written escaped.
+    if (r.origine.empty()) out += "null";
+    else ecrireTexteJson(out, r.origine);
     out += ",\"quantite\":";
-    out += r.quantite ? "\"" + r.quantite->toString() + "\"" : std::string("null");
+    if (r.quantite) ecrireTexteJson(out, r.quantite->toString());
+    else out += "null";
     out += "}";
   }
   out += "}}";

@@ -90,9 +90,10 @@ TEST(CalculerMetre, WholeTakeOffFromJson) {
             "longueur":"3,5","largeur":"4","hauteur":"","formule":"","referencePlan":"","note":""},
       "b": {"id":"b","parent":"P1","type":"ligne","deduction":true,"formule":"1,5*2"},
       "c": {"id":"c","parent":"P1","type":"ligne","longueur":"2"},
-      "P2": {"id":"P2","parent":"racine","type":"poste","unite":"ff","quantiteSaisie":""}
+      "P2": {"id":"P2","parent":"racine","type":"poste","unite":"ff","quantiteSaisie":""},
+      "P3": {"id":"P3","parent":"racine","type":"poste","unite":"u","quantiteSaisie":"4","origine":"cité \"A\"\\"}
     },
-    "enfants": {"racine": ["L1","P2"], "L1": ["P1"], "P1": ["a","b","c"], "P2": []}
+    "enfants": {"racine": ["L1","P2","P3"], "L1": ["P1"], "P1": ["a","b","c"], "P2": [], "P3": []}
   })");
   verifierMetre(m);
   CalculMetre calcul = calculerMetre(m);
@@ -100,6 +101,8 @@ TEST(CalculerMetre, WholeTakeOffFromJson) {
   EXPECT_EQ(calculMetreEnJson(calcul), out.enJson());
   EXPECT_EQ(out["postes"]["P1"].enJson(), R"({"lignesEnErreur":1,"origine":"calculee","quantite":"25"})");
   EXPECT_EQ(out["postes"]["P2"].enJson(), R"({"lignesEnErreur":0,"origine":null,"quantite":null})");
+  // An origine as stored, quotes and backslash included, stays a JSON string.
+  EXPECT_EQ(out["postes"]["P3"]["origine"].texte(), "cité \"A\"\\");
   EXPECT_EQ(out["lignes"]["b"]["quantite"].texte(), "-3");
   EXPECT_EQ(out["lignes"]["c"]["dimension"].texte(), "largeur");
   EXPECT_FALSE(out["postes"].contient("L1"));
@@ -123,7 +126,10 @@ TEST(CalculerMetre, ReusingAnEarlierComputationChangesNothing) {
     "enfants": {"racine": ["P1","P2"], "P1": ["a","b","c"], "P2": []}
   })");
   int n = 0;
-  auto nouvelId = [&] { return "n" + std::to_string(++n); };
+  auto nouvelId = [&] {
+    std::string id = "n";
+    return id += std::to_string(++n);
+  };
   using Edition = std::function<Valeur(const Valeur&)>;
   const std::pair<const char*, Edition> editions[] = {
       {"field", [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"a","champs":{"longueur":"5"}}])")); }},
