@@ -75,7 +75,7 @@ std::string horodatageUtc() {
   std::time_t t = system_clock::to_time_t(maintenant);
   std::tm utc{};
   gmtime_r(&t, &utc);
-  char buf[40];
+  char buf[64];  // room for any year the formatter could be asked to print
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                 utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
   return buf;

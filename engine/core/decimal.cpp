@@ -250,7 +250,7 @@ std::string Decimal::toString() const {
 std::int64_t Decimal::adjustedExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
 namespace {
-using U128 = unsigned __int128;
+__extension__ typedef unsigned __int128 U128;  // GCC and Clang both have it
 constexpr unsigned long long kPuissances64[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
     10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,

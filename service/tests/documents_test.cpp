@@ -185,14 +185,16 @@ TEST(Documents, LimiteDeTailleDesCorps) {
   Client c(servicePartage().port());
   Compte k = inscrire(c, "taille");
   // 15 MB of content is accepted and comes back whole.
-  std::string grand = "\"" + std::string(15'000'000, 'a') + "\"";
+  std::string grand = "\"";
+  grand.append(15'000'000, 'a').push_back('"');
   auto ok = ecrire(c, k.jeton, "/documents/metre/grand", 0, grand);
   ASSERT_EQ(ok.statut, 200) << ok.brut.substr(0, 200);
   auto lu = c.get("/documents", k.jeton);
   EXPECT_EQ(lu.corps["documents"][0]["contenu"].get<std::string>().size(), 15'000'000u);
 
   // Past 20 MiB: 413 with a JSON code, nothing stored.
-  std::string trop = "\"" + std::string(20 * 1024 * 1024, 'b') + "\"";
+  std::string trop = "\"";
+  trop.append(20 * 1024 * 1024, 'b').push_back('"');
   auto refus = ecrire(c, k.jeton, "/documents/metre/trop", 0, trop);
   EXPECT_EQ(refus.statut, 413);
   EXPECT_EQ(refus.code(), "trop_volumineux");
@@ -216,7 +218,8 @@ TEST(Documents, DepuisNeManqueAucunChangementSousEcrituresConcurrentes) {
     fils.emplace_back([&, e] {
       Client w(servicePartage().port());
       for (int i = 0; i < ecrituresParEcrivain; ++i) {
-        std::string cle = "e" + std::to_string(e) + "-" + std::to_string(i % 5);
+        std::string cle = "e";
+        cle += std::to_string(e) + "-" + std::to_string(i % 5);
         auto r = ecrire(w, k.jeton, "/documents/prix/" + cle, i / 5, std::to_string(i));
         ASSERT_EQ(r.statut, 200) << r.brut;
       }

@@ -34,7 +34,8 @@ TEST(Panne, KillNeufPendantLesEcrituresNePerdAucuneEcritureConfirmee) {
       Client w(port);
       std::map<std::string, std::int64_t> versions;
       for (int i = 0;; ++i) {
-        std::string cle = "e" + std::to_string(e) + "-" + std::to_string(i % clesParEcrivain);
+        std::string cle = "e";
+        cle += std::to_string(e) + "-" + std::to_string(i % clesParEcrivain);
         std::string contenu = R"({"ecrivain":)" + std::to_string(e) + R"(,"ecriture":)" + std::to_string(i) +
                               R"(,"remplissage":")" + std::string(2000, 'x') + "\"}";
         std::string corps = "{\"version\":" + std::to_string(versions[cle]) + ",\"contenu\":" + contenu + "}";

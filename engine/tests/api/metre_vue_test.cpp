@@ -112,7 +112,10 @@ TEST(VueMetre, NodeWithItsPlaceAncestorsAndSiblings) {
 
 TEST(VueMetre, FollowsInsertsDeletesAndFieldEdits) {
   int n = 0;
-  GenerateurId gen = [&n] { return "n" + std::to_string(++n); };
+  GenerateurId gen = [&n] {
+    std::string id = "n";
+    return id += std::to_string(++n);
+  };
   VueDuMetre vue;
   Valeur m = metreExemple();
   vue.suivre(m);
@@ -158,7 +161,10 @@ void verifierResultats(VueDuMetre& vue, const Valeur& metre) {
 
 TEST(VueMetre, ResultsKeptAcrossChangesEqualAFullComputation) {
   int n = 0;
-  GenerateurId gen = [&n] { return "n" + std::to_string(++n); };
+  GenerateurId gen = [&n] {
+    std::string id = "n";
+    return id += std::to_string(++n);
+  };
   VueDuMetre vue;
   Valeur m = metreExemple();
   vue.suivre(m);
@@ -197,7 +203,8 @@ TEST(VueMetre, UnitsInUseMostUsedFirst) {
     Valeur m = metreVide();
     int n = 0;
     for (const char* u : c.unites) {
-      std::string id = "p" + std::to_string(++n);
+      std::string id = "p";
+      id += std::to_string(++n);
       m = inserer(m, nouveauPoste(id, kRacine, Valeur::objet({{"unite", Valeur(u)}})), 99);
     }
     VueDuMetre vue;
