@@ -125,6 +125,10 @@ Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent
   return Decimal(negative, std::move(coefficient), exponent);
 }
 
+Decimal Decimal::fromParts(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx) {
+  return finish(negative, std::move(coefficient), exponent, ctx);
+}
+
 Decimal Decimal::parse(std::string_view text) {
   // Fast path: at most 19 digits, no exponent (what users and files write).
   {

@@ -65,6 +65,9 @@ class Decimal {
   // exactly as written; arithmetic rounds later. Throws DecimalSyntaxError
   // otherwise, DecimalRangeError for an exponent out of range.
   static Decimal parse(std::string_view text);
+  // coefficient x 10^exponent, rounded to `ctx` like the result of any operation.
+  static Decimal fromParts(bool negative, BigInt coefficient, std::int64_t exponent,
+                           const DecimalContext& ctx = DecimalContext::standard());
 
   std::string toString() const;  // plain notation
 

@@ -53,6 +53,57 @@ std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text) {
   });
 }
 
+namespace {
+
+struct NombreCourt {
+  bool negatif = false;
+  std::uint64_t coefficient = 0;
+  int decimales = 0;
+};
+
+// What `nombreSaisi` reads from a short plain text, or none for anything else.
+std::optional<NombreCourt> lireNombreCourt(std::string_view t) {
+  NombreCourt n;
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == '-') n.negatif = true, ++i;
+  int chiffres = 0;
+  bool separateur = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      if (++chiffres > 19) return std::nullopt;
+      n.coefficient = n.coefficient * 10 + static_cast<unsigned>(c - '0');
+      if (separateur) ++n.decimales;
+    } else if ((c == ',' || c == '.') && !separateur) {
+      separateur = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (chiffres == 0) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre) {
+  __extension__ typedef unsigned __int128 U128;
+  U128 produit = 1;
+  bool negatif = false;
+  std::int64_t exposant = 0;
+  for (std::size_t k = 0; k < nombre; ++k) {
+    auto n = lireNombreCourt(facteurs[k]);
+    if (!n) return std::nullopt;
+    // Under 2^64 times a 64-bit factor always fits; a larger product is rare
+    // enough to leave to the general path (and a 128-bit division is costly).
+    if (static_cast<std::uint64_t>(produit >> 64) != 0 && n->coefficient > 1) return std::nullopt;
+    produit *= n->coefficient;
+    negatif = negatif != n->negatif;
+    exposant -= n->decimales;
+  }
+  return Decimal::fromParts(negatif, BigInt(produit), exposant);
+}
+
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales) {
   if (decimales < 0) throw CalcError("Nombre de décimales invalide : " + std::to_string(decimales));
   return valeur.roundToPlaces(decimales, RoundingMode::HalfUp);

@@ -17,6 +17,13 @@ Decimal decimalStrict(std::string_view text);
 // text, a decimal comma accepted, anything else than a plain decimal refused.
 std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text);
 
+// The product of typed numbers, each as `nombreSaisi` reads it, when every one
+// is short and plain (an optional minus, at most 19 digits, one comma or point,
+// nothing around) and the exact product stays under 2^128: the very value a
+// chain of Decimal multiplications gives, without their general arithmetic.
+// None otherwise (blank or unusual text included): the caller takes the general path.
+std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre);
+
 // Rounds half up to `decimales` places; `decimales` must be a whole number >= 0.
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales);
 Decimal arrondirDecimales(const Decimal& valeur, std::string_view decimales);

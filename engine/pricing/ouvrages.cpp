@@ -130,7 +130,8 @@ std::vector<QuantiteMembre> quantitesEquipe(const Valeur& etat, const Valeur& ou
       out.push_back(q);
       continue;
     }
-    std::string unite = normaliserUnite(texteDe(etat["ressources"][q.ressourceId], "unite")).code;
+    const UniteNormalisee normalisee = normaliserUnite(texteDe(etat["ressources"][q.ressourceId], "unite"));
+    const std::string& unite = normalisee.code;
     std::optional<Decimal> facteur;
     if (unite == "h") {
       facteur = strictementPositif(heuresParJour, "Heures par jour", q.message);

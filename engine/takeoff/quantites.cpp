@@ -58,6 +58,18 @@ ChampsLigne lireLigne(const Valeur& ligne) {
 
 ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& dimensions) {
   ResultatLigne r;
+  if (c.formule.empty() && dimensions.size() <= 3) {
+    // Most lignes: a count and dimensions as plain short numbers, multiplied exactly in 128 bits.
+    std::string_view facteurs[4];
+    std::size_t n = 0;
+    facteurs[n++] = c.nombre.empty() ? std::string_view("1") : c.nombre;
+    for (Dimension d : dimensions) facteurs[n++] = c.dimensions[static_cast<int>(d)];
+    if (auto valeur = produitSaisiCourt(facteurs, n)) {
+      r.ok = true;
+      r.quantite = c.deduction ? -valeur->abs() : std::move(*valeur);
+      return r;
+    }
+  }
   try {
     Decimal valeur;
     if (!estVide(c.formule)) {

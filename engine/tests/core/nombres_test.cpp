@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace ovrelia {
 namespace {
 
@@ -37,6 +41,54 @@ TEST(NombreSaisi, AcceptsPlainDecimalsOnly) {
     }
     EXPECT_EQ(got, c.out) << (c.in ? *c.in : "<absent>");
   }
+}
+
+// The short product must be the very value a chain of multiplications of the
+// numbers read by `nombreSaisi` gives, whenever it gives one at all, and it must
+// give one for the plain short numbers lignes hold.
+TEST(ProduitSaisiCourt, AgreesWithTheGeneralPathOrStandsAside) {
+  const std::vector<std::string> textes = {
+      "0", "-0", "007", ".5", "5.", "1,5", "-2,25", "12,500", "-.5", ",5", "1,", "18", "7,25",
+      "0,000000000000000001", "9999999999999999999", "1844674407370955161,5", "12345678901234567890", "99999999999999999999",
+      "1.5,2", "1,5,2", " 2", "2 ", "", "-", "+1", "1e3", "abc", "\xd9\xa1", "2\xc2\xa0"};
+  const std::vector<std::string> simples = {"0", "-0", "007", ".5", "5.", "1,5", "-2,25", "12,500", "18", "7,25"};
+  auto general = [](const std::vector<std::string_view>& f) -> std::optional<Decimal> {
+    try {
+      std::optional<Decimal> v;
+      for (std::string_view t : f) {
+        auto n = nombreSaisi(t);
+        if (!n) return std::nullopt;
+        v = v ? *v * *n : *n;
+      }
+      return v;
+    } catch (const CalcError&) {
+      return std::nullopt;
+    }
+  };
+  auto estSimple = [&](std::string_view t) { return std::find(simples.begin(), simples.end(), t) != simples.end(); };
+  int courts = 0;
+  for (const std::string& a : textes) {
+    for (const std::string& b : textes) {
+      for (const std::string& c : textes) {
+        const std::vector<std::string_view> f = {a, b, c};
+        auto court = produitSaisiCourt(f.data(), f.size());
+        if (court) {
+          ++courts;
+          auto attendu = general(f);
+          ASSERT_TRUE(attendu) << a << " x " << b << " x " << c;
+          EXPECT_EQ(court->toString(), attendu->toString()) << a << " x " << b << " x " << c;
+          EXPECT_EQ(*court, *attendu);
+          EXPECT_EQ(court->isNegative(), attendu->isNegative()) << a << " x " << b << " x " << c;
+        } else {
+          EXPECT_FALSE(estSimple(a) && estSimple(b) && estSimple(c)) << a << " x " << b << " x " << c;
+        }
+      }
+    }
+  }
+  EXPECT_GT(courts, 1000);
+  // Past 2^128 the general path rounds: the short one stands aside.
+  const std::string_view grands[] = {"9999999999999999999", "9999999999999999999", "9999999999999999999"};
+  EXPECT_FALSE(produitSaisiCourt(grands, 3));
 }
 
 TEST(DecimalStrict, FailsOnBlankAndNonFinite) {
