@@ -6,31 +6,41 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 namespace ovrelia {
 namespace {
 
+// A number's value is kept apart (`Formule::nombres`, by `indice`): operators,
+// most of the tokens, then carry no decimal to build, copy and destroy.
 struct Token {
   enum Kind { Number, Operator } kind;
-  char op = 0;            // '+', '-', '*', '/', '(' or ')' for operators
-  std::string_view text;  // number text as typed, or the operator symbol
-  Decimal value;
+  char op = 0;             // '+', '-', '*', '/', '(' or ')' for operators
+  std::string_view text;   // number text as typed, or the operator symbol
+  std::uint32_t indice = 0;  // a number's place in Formule::nombres
 };
 
 // Formulas are short: their tokens and stacks stay on the stack.
-using Tokens = boost::container::small_vector<Token, 16>;
+struct Formule {
+  boost::container::small_vector<Token, 16> tokens;
+  boost::container::small_vector<Decimal, 8> nombres;
+};
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 std::string_view symbole(char op) {
-  static const char symboles[] = "+-*/()";
-  const char* p = std::strchr(symboles, op);
-  return std::string_view(p, 1);
+  switch (op) {
+    case '+': return "+";
+    case '-': return "-";
+    case '*': return "*";
+    case '/': return "/";
+    case '(': return "(";
+    default: return ")";
+  }
 }
 
-Token readNumber(std::string_view f, std::size_t& pos) {
+void readNumber(std::string_view f, std::size_t& pos, Formule& formule) {
   std::size_t start = pos;
   std::size_t separators = 0;
   while (pos < f.size() && (isDigit(static_cast<unsigned char>(f[pos])) || f[pos] == '.' || f[pos] == ',')) {
@@ -39,12 +49,13 @@ Token readNumber(std::string_view f, std::size_t& pos) {
   }
   std::string_view raw = f.substr(start, pos - start);
   if (separators > 1) throw CalcError("Nombre invalide : " + std::string(raw));
-  Decimal valeur = avecPointDecimal(raw, [](std::string_view lu) { return Decimal::parse(lu); });
-  return Token{Token::Number, 0, raw, std::move(valeur)};
+  formule.nombres.push_back(avecPointDecimal(raw, [](std::string_view lu) { return Decimal::parse(lu); }));
+  formule.tokens.push_back(Token{Token::Number, 0, raw, static_cast<std::uint32_t>(formule.nombres.size() - 1)});
 }
 
-Tokens tokenize(std::string_view f) {
-  Tokens tokens;
+Formule tokenize(std::string_view f) {
+  Formule formule;
+  auto& tokens = formule.tokens;
   for (std::size_t pos = 0; pos < f.size();) {
     std::size_t next = pos;
     char32_t c = nextCodePoint(f, next);
@@ -54,7 +65,7 @@ Tokens tokenize(std::string_view f) {
     }
     bool separatorThenDigit = (c == U'.' || c == U',') && pos + 1 < f.size() && isDigit(static_cast<unsigned char>(f[pos + 1]));
     if (isDigit(c) || separatorThenDigit) {
-      tokens.push_back(readNumber(f, pos));
+      readNumber(f, pos, formule);
       continue;
     }
     char op = 0;
@@ -69,10 +80,10 @@ Tokens tokenize(std::string_view f) {
         throw CalcError("Caractère non autorisé : " + ch);
       }
     }
-    tokens.push_back(Token{Token::Operator, op, symbole(op), Decimal()});
+    tokens.push_back(Token{Token::Operator, op, symbole(op)});
     pos = next;
   }
-  return tokens;
+  return formule;
 }
 
 // Evaluates the token list with explicit stacks so that deep nesting cannot
@@ -84,14 +95,16 @@ Tokens tokenize(std::string_view f) {
 // as soon as its right factor is complete.
 class Evaluator {
  public:
-  Decimal run(const Tokens& tokens) {
+  // Takes the numbers out of `formule`: each is used once.
+  Decimal run(Formule& formule) {
+    const auto& tokens = formule.tokens;
     std::size_t i = 0;
     for (;;) {
       // Expecting a factor.
       if (i == tokens.size()) throw CalcError("Formule incomplète");
       const Token& t = tokens[i++];
       if (t.kind == Token::Number) {
-        values_.push_back(t.value);
+        values_.push_back(std::move(formule.nombres[t.indice]));
         factorComplete();
       } else if (t.op == '-' || t.op == '+') {
         ops_.push_back(t.op == '-' ? 'n' : 'p');  // unary
@@ -108,7 +121,7 @@ class Evaluator {
         if (i == tokens.size()) {
           reduceSums();
           if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
-          return values_.back();
+          return std::move(values_.back());
         }
         const Token& n = tokens[i];
         if (n.kind == Token::Operator && n.op == ')') {
@@ -186,7 +199,8 @@ Decimal evaluerFormule(std::string_view formule) {
   if (!f.empty() && f.front() == '=') f = trimSpaces(f.substr(1));
   if (f.empty()) throw CalcError("Formule vide");
   try {
-    return Evaluator().run(tokenize(f));
+    Formule formule = tokenize(f);
+    return Evaluator().run(formule);
   } catch (const DecimalRangeError&) {
     throw CalcError("Valeur décimale invalide : " + std::string(formule));
   }
