@@ -144,6 +144,7 @@ TEST(CalculerMetre, ReusingAnEarlierComputationChangesNothing) {
       {"moved", [](const Valeur& v) { return deplacer(v, "P2", -1); }},
       {"removed", [](const Valeur& v) { return supprimerNoeud(v, "a"); }},
       {"retyped", [](const Valeur& v) { return v.avec("noeuds", v["noeuds"].avec("b", noeudDe(v, "b")->avec("type", "note"))); }},
+      {"shared", [](const Valeur& v) { return v.avec("enfants", v["enfants"].avec("P2", v["enfants"]["P2"].ajoute(Valeur("c")))); }},
       {"nothing", [](const Valeur& v) { return v; }},
   };
   CalculMetre precedent = calculerMetre(m);
@@ -155,6 +156,28 @@ TEST(CalculerMetre, ReusingAnEarlierComputationChangesNothing) {
     EXPECT_EQ(calculMetreEnJson(repris), calculMetreEnJson(calculerMetre(m))) << quoi;
     precedent = std::move(repris);
   }
+}
+
+// A ligne listed under two postes (or twice under one), as a malformed
+// take-off may hold it: each poste counts it with its own unit, and the
+// ligne keeps the result of the last poste in id order.
+TEST(CalculerMetre, ALigneListedTwiceCountsForEachPoste) {
+  Valeur m = Valeur::depuisJson(R"({
+    "noeuds": {
+      "P1": {"id":"P1","parent":"racine","type":"poste","unite":"ml"},
+      "P2": {"id":"P2","parent":"racine","type":"poste","unite":"m²"},
+      "P3": {"id":"P3","parent":"racine","type":"poste","unite":"u"},
+      "a": {"id":"a","parent":"P1","type":"ligne","longueur":"2","largeur":"3"},
+      "b": {"id":"b","parent":"P3","type":"ligne","nombre":"4"}
+    },
+    "enfants": {"racine": ["P1","P2","P3"], "P1": ["a"], "P2": ["a"], "P3": ["b","b"]}
+  })");
+  Valeur out = calculMetreEnValeur(calculerMetre(m));
+  EXPECT_EQ(out["postes"]["P1"]["quantite"].texte(), "2");
+  EXPECT_EQ(out["postes"]["P2"]["quantite"].texte(), "6");
+  EXPECT_EQ(out["postes"]["P3"]["quantite"].texte(), "8");
+  EXPECT_EQ(out["lignes"]["a"]["quantite"].texte(), "6");
+  EXPECT_EQ(out["lignes"]["b"]["quantite"].texte(), "4");
 }
 
 TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {
