@@ -292,6 +292,48 @@ Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& c
   return addAligned(a, b, ctx);
 }
 
+bool SommeCourte::ajouter(const Decimal& terme) {
+  if (terme.isZero()) return true;  // x + 0 is x
+  if (!tientEn64(terme.coefficient_)) return false;
+  const U128 c = terme.coefficient_.convert_to<unsigned long long>();
+  if (zero_) {  // 0 + x is x, as written
+    zero_ = false;
+    negatif_ = terme.negative_;
+    haut_ = 0;
+    bas_ = static_cast<std::uint64_t>(c);
+    exposant_ = terme.exponent_;
+    return true;
+  }
+  const std::int64_t e = std::min(exposant_, terme.exponent_);
+  const std::int64_t ds = exposant_ - e, dt = terme.exponent_ - e;
+  if (ds > 18 || dt > 18) return false;
+  U128 s = (static_cast<U128>(haut_) << 64) | bas_;
+  // 10^18 < 2^60: a magnitude under 2^67 scaled stays under 2^127.
+  if (ds > 0 && (s >> 67) != 0) return false;
+  s *= kPuissances64[ds];
+  const U128 t = c * kPuissances64[dt];  // under 2^124
+  U128 r;
+  if (negatif_ == terme.negative_) {
+    r = s + t;
+  } else if (s >= t) {
+    r = s - t;
+  } else {
+    r = t - s;
+    negatif_ = terme.negative_;
+  }
+  if ((r >> 127) != 0) return false;
+  zero_ = r == 0;
+  haut_ = static_cast<std::uint64_t>(r >> 64);
+  bas_ = static_cast<std::uint64_t>(r);
+  exposant_ = e;
+  return true;
+}
+
+Decimal SommeCourte::valeur() const {
+  if (zero_) return Decimal();
+  return Decimal::fromParts(negatif_, BigInt((static_cast<U128>(haut_) << 64) | bas_), exposant_);
+}
+
 Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   std::int64_t exponent = std::min(a.exponent_, b.exponent_);
   BigInt scratch;

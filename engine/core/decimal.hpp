@@ -55,6 +55,8 @@ class DecimalRangeError : public std::range_error {
   using std::range_error::range_error;
 };
 
+class SommeCourte;
+
 class Decimal {
  public:
   Decimal() = default;
@@ -106,6 +108,7 @@ class Decimal {
   Decimal& operator*=(const Decimal& b) { return *this = *this * b; }
 
  private:
+  friend class SommeCourte;
   Decimal(bool negative, BigInt coefficient, std::int64_t exponent);
   static Decimal parseGeneral(std::string_view text);
   static Decimal divCourte(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
@@ -116,6 +119,23 @@ class Decimal {
   bool negative_ = false;   // never true for zero
   BigInt coefficient_ = 0;  // >= 0
   std::int64_t exponent_ = 0;
+};
+
+// A running sum of short decimals, kept exactly in 128 bits: the very value a
+// chain of additions from zero gives, since nothing rounds while every aligned
+// term stays under 2^127. `ajouter` answers false when a term does not fit (a
+// coefficient of 64 bits or more, exponents too far apart, a sum too large):
+// the sum is then to be taken again with Decimal's own addition.
+class SommeCourte {
+ public:
+  bool ajouter(const Decimal& terme);
+  Decimal valeur() const;
+
+ private:
+  bool zero_ = true;
+  bool negatif_ = false;
+  std::uint64_t haut_ = 0, bas_ = 0;  // the magnitude, in two halves
+  std::int64_t exposant_ = 0;
 };
 
 }  // namespace ovrelia

@@ -99,12 +99,22 @@ ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& 
 ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne*>& lignes) {
   ResultatPoste r;
   if (!lignes.empty()) {
-    Decimal somme;
+    // Short quantities are summed exactly in 128 bits; otherwise with Decimal's addition.
+    SommeCourte courte;
+    bool court = true;
     for (const ResultatLigne* l : lignes) {
-      if (l->ok) somme += l->quantite;
+      if (l->ok) court = court && courte.ajouter(l->quantite);
       else ++r.lignesEnErreur;
     }
-    r.quantite = std::move(somme);
+    if (court) {
+      r.quantite = courte.valeur();
+    } else {
+      Decimal somme;
+      for (const ResultatLigne* l : lignes) {
+        if (l->ok) somme += l->quantite;
+      }
+      r.quantite = std::move(somme);
+    }
     r.origine = "calculee";
     return r;
   }

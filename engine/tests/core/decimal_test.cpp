@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace ovrelia {
 namespace {
@@ -77,6 +78,44 @@ TEST(Decimal, ShortDivisionAgreesWithTheGeneralOne) {
       }
     }
   }
+}
+
+// Runs of terms of every shape (zeros, signs, far exponents, 19 and 20 digits,
+// sums that cancel): whenever the short sum accepts every term, it is the very
+// value the chain of additions gives; and it accepts the short quantities of a
+// take-off.
+TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
+  std::uint64_t graine = 0x9E3779B97F4A7C15ULL;
+  auto suivant = [&] {
+    graine ^= graine << 13, graine ^= graine >> 7, graine ^= graine << 17;
+    return graine;
+  };
+  const char* formes[] = {"0", "-0", "1.5", "-1.5", "2", "0.001", "-250", "12.50", "9999999999999999999",
+                          "-9999999999999999999", "18446744073709551616", "1e-30", "3e25", "0.000000000000000007",
+                          "123456789012.345678"};
+  int acceptees = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = 1 + static_cast<int>(suivant() % 12);
+    std::vector<Decimal> termes;
+    for (int k = 0; k < n; ++k) termes.push_back(Decimal::parse(formes[suivant() % std::size(formes)]));
+    if (i % 5 == 0) termes.push_back(-termes.front());  // cancels the first
+    SommeCourte courte;
+    bool accepte = true;
+    Decimal chaine;
+    for (const Decimal& t : termes) {
+      accepte = accepte && courte.ajouter(t);
+      chaine += t;
+    }
+    if (!accepte) continue;
+    ++acceptees;
+    ASSERT_EQ(courte.valeur().toString(), chaine.toString()) << i;
+    ASSERT_EQ(courte.valeur(), chaine);
+    ASSERT_EQ(courte.valeur().isNegative(), chaine.isNegative()) << i;
+  }
+  EXPECT_GT(acceptees, 2000);
+  SommeCourte quantites;
+  for (const char* q : {"28", "-1.89", "43.12", "0", "7.25", "-0.5"}) EXPECT_TRUE(quantites.ajouter(Decimal::parse(q))) << q;
+  EXPECT_EQ(quantites.valeur().toString(), "75.98");
 }
 
 TEST(Decimal, RoundingAndComparison) {
