@@ -168,6 +168,21 @@ Valeur& Valeur::operator=(Valeur&& autre) noexcept {
   return *this;
 }
 
+namespace {
+
+// A long text's block: its length, then its bytes, in one buffer the value
+// points at, so that reading it follows a single pointer (a std::string
+// would add a second one to its own buffer).
+std::shared_ptr<const void> blocTexte(std::string_view texte) {
+  const std::size_t taille = texte.size();
+  char* p = new char[sizeof taille + taille];
+  std::memcpy(p, &taille, sizeof taille);
+  std::memcpy(p + sizeof taille, texte.data(), taille);
+  return std::shared_ptr<const char>(p, std::default_delete<const char[]>());
+}
+
+}  // namespace
+
 void Valeur::texteDepuis(Type type, std::string_view texte) {
   type_ = type;
   if (texte.size() <= kTexteCourt) {
@@ -177,13 +192,7 @@ void Valeur::texteDepuis(Type type, std::string_view texte) {
     std::memcpy(d_.court, texte.data(), texte.size());
     return;
   }
-  fixerBloc(std::make_shared<const std::string>(texte));
-}
-
-void Valeur::texteDepuis(Type type, std::string&& texte) {
-  if (texte.size() <= kTexteCourt) return texteDepuis(type, std::string_view(texte));
-  type_ = type;
-  fixerBloc(std::make_shared<const std::string>(std::move(texte)));
+  fixerBloc(blocTexte(texte));
 }
 
 void Valeur::fixerBloc(std::shared_ptr<const void> bloc) {
@@ -199,11 +208,11 @@ Valeur::Valeur(bool b) : Valeur() {
 }
 Valeur::Valeur(const char* texte) : Valeur(std::string_view(texte)) {}
 Valeur::Valeur(std::string_view texte) : Valeur() { texteDepuis(Type::Texte, texte); }
-Valeur::Valeur(std::string texte) : Valeur() { texteDepuis(Type::Texte, std::move(texte)); }
+Valeur::Valeur(std::string texte) : Valeur() { texteDepuis(Type::Texte, texte); }
 
 Valeur Valeur::nombre(std::string texteJson) {
   Valeur v;
-  v.texteDepuis(Type::Nombre, std::move(texteJson));
+  v.texteDepuis(Type::Nombre, texteJson);
   return v;
 }
 

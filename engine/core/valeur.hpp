@@ -72,7 +72,11 @@ class Valeur {
   std::string_view texte() const {
     if (type_ != Type::Texte && type_ != Type::Nombre) return {};
     if (court_) return std::string_view(d_.court, longueur_);
-    return *static_cast<const std::string*>(d_.bloc.get());
+    // A longer text: its length, then its bytes, in the block itself.
+    const char* bloc = static_cast<const char*>(d_.bloc.get());
+    std::size_t taille;
+    std::memcpy(&taille, bloc, sizeof taille);
+    return std::string_view(bloc + sizeof taille, taille);
   }
 
   // Arrays (an empty list for any other type).
@@ -122,7 +126,6 @@ class Valeur {
                                std::size_t taille);
   const detail::BlocTableau* tableauBloc() const;
   void texteDepuis(Type type, std::string_view texte);
-  void texteDepuis(Type type, std::string&& texte);
   void fixerBloc(std::shared_ptr<const void> bloc);
   void liberer() {
     if (!court_) d_.bloc.~shared_ptr();
@@ -142,7 +145,7 @@ class Valeur {
   union Donnees {
     Donnees() {}
     ~Donnees() {}
-    std::shared_ptr<const void> bloc;  // std::string, BlocTableau, Morceau or BlocObjet
+    std::shared_ptr<const void> bloc;  // a text's bytes (after its length), BlocTableau, Morceau or BlocObjet
     char court[kTexteCourt];
   } d_;
 };
