@@ -17,7 +17,6 @@ namespace ovrelia {
 class LiberationDifferee {
  public:
   void jeter(Valeur&& v);
-  bool enAttente() const { return !valeurs_.empty(); }
   // Releases everything held; true when there was something.
   bool liberer();
 

@@ -269,6 +269,12 @@ void Valeur::fixerMorceauSeul(std::shared_ptr<const Morceau> m) {
   booleen_ = true;
 }
 
+void Valeur::fixerBlocObjet(std::shared_ptr<const BlocObjet> bloc) {
+  type_ = Type::Objet;
+  fixerBloc(std::move(bloc));
+  booleen_ = false;
+}
+
 // Members sorted by name: one block for a record, blocks half full for a
 // larger object so that insertions seldom split them.
 void Valeur::fixerMembresTries(std::vector<Membre>&& tries) {
@@ -287,9 +293,7 @@ void Valeur::fixerMembresTries(std::vector<Membre>&& tries) {
                       std::make_move_iterator(tries.begin() + static_cast<std::ptrdiff_t>(fin)));
     bloc->morceaux.push_back(std::move(m));
   }
-  type_ = Type::Objet;
-  fixerBloc(std::move(bloc));
-  booleen_ = false;
+  fixerBlocObjet(std::move(bloc));
 }
 
 const BlocTableau* Valeur::tableauBloc() const {
@@ -377,9 +381,7 @@ Valeur Valeur::depuisMorceaux(boost::container::small_vector<std::shared_ptr<con
   auto bloc = std::make_shared<BlocObjet>();
   bloc->taille = taille;
   bloc->morceaux.assign(std::make_move_iterator(morceaux.begin()), std::make_move_iterator(morceaux.end()));
-  r.type_ = Type::Objet;
-  r.fixerBloc(std::move(bloc));
-  r.booleen_ = false;
+  r.fixerBlocObjet(std::move(bloc));
   return r;
 }
 

@@ -120,6 +120,7 @@ class Valeur {
   const detail::Morceau& morceau(std::size_t i) const;
   void fixerMembresTries(std::vector<Membre>&& tries);
   void fixerMorceauSeul(std::shared_ptr<const detail::Morceau> m);
+  void fixerBlocObjet(std::shared_ptr<const detail::BlocObjet> bloc);
   std::size_t indexDuMorceauDe(std::string_view nom) const;
   boost::container::small_vector<std::shared_ptr<const detail::Morceau>, 4> morceauxPartages() const;
   static Valeur depuisMorceaux(boost::container::small_vector<std::shared_ptr<const detail::Morceau>, 4>&& morceaux,

@@ -168,7 +168,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     return i < 0 ? nullptr : noeuds_[static_cast<std::size_t>(i)].second;
   };
   static const Valeur sansListe;
-  auto enfants = [&](std::string_view id) -> const std::vector<Valeur>& {
+  auto enfantsDuPoste = [&](std::string_view id) -> const std::vector<Valeur>& {
     if (indexListes.vide()) return enfantsDe(entrees_.metre, id);
     std::ptrdiff_t i = indexListes.position(id);
     return (i < 0 ? sansListe : *enfants_[static_cast<std::size_t>(i)].second).elements();
@@ -240,7 +240,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
       p.lignes.clear();
       lignes.clear();
-      for (const Valeur& enfant : enfants(l.id)) {
+      for (const Valeur& enfant : enfantsDuPoste(l.id)) {
         const Valeur* n = noeud(enfant.texte());
         if (n && typeDe(*n) == "ligne") {
           p.lignes.push_back(*n);
