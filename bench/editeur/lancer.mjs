@@ -112,9 +112,13 @@ async function mesurerSaisies(page) {
   return stats(durees.slice(3));
 }
 
-/** Scrolls from top to bottom one screen per frame; frame lengths and long animation frames. */
-async function mesurerDefilement(page) {
-  return page.evaluate(async () => {
+/**
+ * Scrolls from top to bottom one screen per frame, `passes` times over; frame
+ * lengths and long animation frames. With `immobile`, the same number of
+ * frames go by without scrolling: what the browser and the machine cost alone.
+ */
+async function mesurerDefilement(page, { passes = 1, immobile = 0 } = {}) {
+  return page.evaluate(async ({ passes, immobile }) => {
     const g = document.querySelector('.grille-metre');
     g.scrollTop = 0;
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
@@ -142,14 +146,21 @@ async function mesurerDefilement(page) {
       /* older engines: the frame intervals below still tell */
     }
     const images = [];
+    let reste = passes;
     await new Promise((fin) => {
       let precedent = performance.now();
       const pas = () => {
         const t = performance.now();
         images.push(t - precedent);
         precedent = t;
-        if (g.scrollTop + g.clientHeight >= g.scrollHeight - 1) return fin();
-        g.scrollTop += g.clientHeight;
+        if (immobile) {
+          if (images.length > immobile) return fin();
+        } else if (g.scrollTop + g.clientHeight >= g.scrollHeight - 1) {
+          if (--reste === 0) return fin();
+          g.scrollTop = 0;
+        } else {
+          g.scrollTop += g.clientHeight;
+        }
         requestAnimationFrame(pas);
       };
       requestAnimationFrame(pas);
@@ -158,7 +169,13 @@ async function mesurerDefilement(page) {
     observateur.disconnect();
     images.shift();
     return { images, longues, detailsLongues };
-  });
+  }, { passes, immobile });
+}
+
+/** Frame lengths over the goal, with how many frames went by. */
+function auDela(images) {
+  const positions = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
+  return { images: images.length, auDela50: positions.length, plusLongue: Math.max(0, ...images) };
 }
 
 /**
@@ -252,12 +269,20 @@ async function main() {
       }
       const positionsAuDela50 = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
       const defilement = { ...stats(images), auDela50: positionsAuDela50.length, positionsAuDela50, longuesImages: longues.length, plusLongue: Math.max(0, ...longues), detailsLongues };
+      // Controls beside the scroll: as many frames with nothing scrolled (the
+      // browser and the machine alone), and a smaller grid scrolled over again
+      // until it has had as many frames as the largest one's single pass.
+      const temoins = { immobile: auDela((await mesurerDefilement(page, { immobile: images.length })).images) };
+      const repetitions = Math.round(Math.max(...tailles) / lignes);
+      if (repetitions > 1) temoins.repete = { passes: repetitions, ...auDela((await mesurerDefilement(page, { passes: repetitions })).images) };
       const moteur = await decomposer(lignes);
-      resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, moteur });
+      resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, temoins, moteur });
       console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
       console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
       console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
       if (positionsAuDela50.length) console.log(`  frames over ${OBJECTIF_IMAGE_MS} ms at positions ${positionsAuDela50.join(', ')} of ${images.length}`);
+      const temoin = (nom, t) => `${nom}: ${t.images} frames, ${t.auDela50} over ${OBJECTIF_IMAGE_MS} ms (longest ${ms(t.plusLongue)})`;
+      console.log(`  controls: ${temoin('nothing scrolled', temoins.immobile)}${temoins.repete ? `; ${temoin(`scrolled ${temoins.repete.passes} times over`, temoins.repete)}` : ''}`);
       for (const d of detailsLongues) console.log(`  long frame ${d.duree} ms: scripts ${d.scripts} ms, before rendering ${d.avantRendu} ms, rendering ${d.rendu} ms (style and layout ${d.styleEtMiseEnPage} ms)${d.sources.length ? `; ${d.sources.join(', ')}` : ''}`);
       console.log(`  engine boundary per commit (Node, medians): field update (write deferred) ${ms(moteur.ecriture)}, view read (count, 160 rows, node) ${ms(moteur.lectureVue)}; no longer read by the page: whole take-off ${ms(moteur.lectureMetre)}, whole computation ${ms(moteur.calcul)}`);
       await page.close();
