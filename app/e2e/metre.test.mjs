@@ -325,6 +325,15 @@ test('the take-off is read-only once the bid is handed in; French, English and A
     await page.keyboard.press('Escape');
     await page.getByText(verrou).waitFor();
     await page.screenshot({ path: join(captures, `metre-${langue}.png`) });
+    // With the side panel open the columns are narrow: a longer origin badge gives way, the quantity never does.
+    const debordements = await page.locator('.grille-metre .col-quantite .valeur').evaluateAll((valeurs) =>
+      valeurs.filter((v) => {
+        const boite = v.closest('.contenu-cellule').getBoundingClientRect();
+        const r = v.getBoundingClientRect();
+        return r.left < boite.left - 0.5 || r.right > boite.right + 0.5;
+      }).map((v) => v.textContent),
+    );
+    assert.deepEqual(debordements, [], `${langue}: quantities cut`);
   }
   await page.close();
 });
