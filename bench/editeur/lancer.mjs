@@ -175,7 +175,7 @@ async function mesurerDefilement(page, { passes = 1, immobile = 0 } = {}) {
 /** Frame lengths over the goal, with how many frames went by. */
 function auDela(images) {
   const positions = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
-  return { images: images.length, auDela50: positions.length, plusLongue: Math.max(0, ...images) };
+  return { images: images.length, auDela50: positions.length, positions, plusLongue: Math.max(0, ...images) };
 }
 
 /**
@@ -267,7 +267,7 @@ async function main() {
         }
         writeFileSync(`${fichierTrace}-${lignes}.json`, morceaux.join(''));
       }
-      const positionsAuDela50 = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
+      const positionsAuDela50 = auDela(images).positions;
       const defilement = { ...stats(images), auDela50: positionsAuDela50.length, positionsAuDela50, longuesImages: longues.length, plusLongue: Math.max(0, ...longues), detailsLongues };
       // Controls beside the scroll: as many frames with nothing scrolled (the
       // browser and the machine alone), and a smaller grid scrolled over again
