@@ -172,10 +172,16 @@ async function mesurerDefilement(page, { passes = 1, immobile = 0 } = {}) {
   }, { passes, immobile });
 }
 
-/** Frame lengths over the goal, with how many frames went by. */
-function auDela(images) {
+/** Frame lengths over the goal, with how many frames went by and the long animation frames with script in them. */
+function auDela(images, detailsLongues = []) {
   const positions = images.flatMap((d, i) => (d > OBJECTIF_IMAGE_MS ? [i] : []));
-  return { images: images.length, auDela50: positions.length, positions, plusLongue: Math.max(0, ...images) };
+  const avecScript = detailsLongues.filter((d) => d.scripts > 0).map((d) => d.scripts);
+  return { images: images.length, auDela50: positions.length, positions, plusLongue: Math.max(0, ...images), avecScript };
+}
+
+async function temoin(page, options) {
+  const { images, detailsLongues } = await mesurerDefilement(page, options);
+  return auDela(images, detailsLongues);
 }
 
 /**
@@ -250,7 +256,7 @@ async function main() {
       if (fichierTrace) {
         cdp = await page.context().newCDPSession(page);
         await cdp.send('Tracing.start', {
-          categories: 'devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,gpu,toplevel,disabled-by-default-v8.gc',
+          categories: 'devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,gpu,toplevel,disabled-by-default-v8.gc,disabled-by-default-v8.cpu_profiler',
           transferMode: 'ReturnAsStream',
         });
       }
@@ -272,17 +278,18 @@ async function main() {
       // Controls beside the scroll: as many frames with nothing scrolled (the
       // browser and the machine alone), and a smaller grid scrolled over again
       // until it has had as many frames as the largest one's single pass.
-      const temoins = { immobile: auDela((await mesurerDefilement(page, { immobile: images.length })).images) };
+      const temoins = { immobile: await temoin(page, { immobile: images.length }) };
       const repetitions = Math.round(Math.max(...tailles) / lignes);
-      if (repetitions > 1) temoins.repete = { passes: repetitions, ...auDela((await mesurerDefilement(page, { passes: repetitions })).images) };
+      if (repetitions > 1) temoins.repete = { passes: repetitions, ...(await temoin(page, { passes: repetitions })) };
       const moteur = await decomposer(lignes);
       resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, temoins, moteur });
       console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
       console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
       console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
       if (positionsAuDela50.length) console.log(`  frames over ${OBJECTIF_IMAGE_MS} ms at positions ${positionsAuDela50.join(', ')} of ${images.length}`);
-      const temoin = (nom, t) => `${nom}: ${t.images} frames, ${t.auDela50} over ${OBJECTIF_IMAGE_MS} ms (longest ${ms(t.plusLongue)})`;
-      console.log(`  controls: ${temoin('nothing scrolled', temoins.immobile)}${temoins.repete ? `; ${temoin(`scrolled ${temoins.repete.passes} times over`, temoins.repete)}` : ''}`);
+      const decrire = (nom, t) =>
+        `${nom}: ${t.images} frames, ${t.auDela50} over ${OBJECTIF_IMAGE_MS} ms (longest ${ms(t.plusLongue)}), ${t.avecScript.length} long animation frames with script${t.avecScript.length ? ` (${t.avecScript.join(', ')} ms)` : ''}`;
+      console.log(`  controls: ${decrire('nothing scrolled', temoins.immobile)}${temoins.repete ? `; ${decrire(`scrolled ${temoins.repete.passes} times over`, temoins.repete)}` : ''}`);
       for (const d of detailsLongues) console.log(`  long frame ${d.duree} ms: scripts ${d.scripts} ms, before rendering ${d.avantRendu} ms, rendering ${d.rendu} ms (style and layout ${d.styleEtMiseEnPage} ms)${d.sources.length ? `; ${d.sources.join(', ')}` : ''}`);
       console.log(`  engine boundary per commit (Node, medians): field update (write deferred) ${ms(moteur.ecriture)}, view read (count, 160 rows, node) ${ms(moteur.lectureVue)}; no longer read by the page: whole take-off ${ms(moteur.lectureMetre)}, whole computation ${ms(moteur.calcul)}`);
       await page.close();
