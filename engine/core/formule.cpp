@@ -1,6 +1,7 @@
 #include "core/formule.hpp"
 
 #include "core/calc_error.hpp"
+#include "core/formule_courte.hpp"
 #include "core/nombres.hpp"
 #include "core/texte.hpp"
 
@@ -195,6 +196,11 @@ class Evaluator {
 }  // namespace
 
 Decimal evaluerFormule(std::string_view formule) {
+  if (auto court = evaluerFormuleCourte(formule)) return std::move(*court);
+  return evaluerFormuleGenerale(formule);
+}
+
+Decimal evaluerFormuleGenerale(std::string_view formule) {
   std::string_view f = trimSpaces(formule);
   if (!f.empty() && f.front() == '=') f = trimSpaces(f.substr(1));
   if (f.empty()) throw CalcError("Formule vide");

@@ -11,4 +11,8 @@ namespace ovrelia {
 // Evaluates exactly in the decimal context; throws CalcError on bad input.
 Decimal evaluerFormule(std::string_view formule);
 
+// The same through the general decimal arithmetic alone, without the short
+// path (`evaluerFormuleCourte`) tried first: what that path is checked against.
+Decimal evaluerFormuleGenerale(std::string_view formule);
+
 }  // namespace ovrelia

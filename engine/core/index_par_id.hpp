@@ -1,16 +1,19 @@
 // Finding a member of a large object (the nodes of a take-off, its child
-// lists) by id, many times in one computation. The ids come in the object's
-// own order (sorted by text); the search runs over their first eight bytes
-// alone, held in a compact array that stays in cache where the members do
-// not, and only an equal prefix looks at the texts. Cheaper to build and to
-// search than a hash map of the same ids, which allocates a node per id.
+// lists) by id, many times in one computation. The index is a flat table of
+// positions addressed by a hash of each id's first eight bytes: a lookup
+// reads one or two slots of the table, which stays in cache where the
+// members do not, and only a slot whose tag matches compares the id with the
+// index's own copy of the texts, packed together, not with the member names
+// spread over the document's memory.
+// Unlike a node-based hash map it allocates once; unlike a binary search it
+// does not walk a dozen dependent places per lookup.
 #pragma once
 
 #include "core/valeur.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,29 +29,52 @@ inline std::uint64_t prefixeId(std::string_view id) {
 class IndexParId {
  public:
   IndexParId() = default;
-  // `ids` sorted by text in byte order, as an object's members are; the views
-  // must outlive the index.
-  explicit IndexParId(std::vector<std::string_view> ids);
-  // The same with their prefixes (`prefixeId`) already taken, e.g. while the texts were in cache.
-  IndexParId(std::vector<std::string_view> ids, std::vector<std::uint64_t> prefixes);
+  // Positions are those in `ids`; the texts are copied.
+  explicit IndexParId(const std::vector<std::string_view>& ids);
+
+  // Built an id at a time, e.g. while a document's ids are read (and in
+  // cache): positions in the order of `ajouter`, lookups once `indexer` ran.
+  void reserver(std::size_t ids, std::size_t octets);
+  void ajouter(std::string_view id, std::uint64_t prefixe);
+  void indexer();
 
   // Position of `id` among the ids given, or -1. Inline: it runs once per
   // child of every poste.
   std::ptrdiff_t position(std::string_view id) const {
-    const std::uint64_t p = prefixeId(id);
-    auto premier = std::lower_bound(prefixes_.begin(), prefixes_.end(), p);
-    for (auto it = premier; it != prefixes_.end() && *it == p; ++it) {
-      std::size_t i = static_cast<std::size_t>(it - prefixes_.begin());
-      if (memesOctets(ids_[i], id)) return static_cast<std::ptrdiff_t>(i);
+    if (cases_.empty()) return -1;
+    const std::uint64_t h = melange(prefixeId(id));
+    const std::uint32_t etiquette = static_cast<std::uint32_t>(h);
+    for (std::size_t c = h >> decalage_;; c = (c + 1) & masque_) {
+      const std::uint64_t contenu = cases_[c];
+      if (contenu == kVide) return -1;
+      const auto i = static_cast<std::uint32_t>(contenu);
+      if (static_cast<std::uint32_t>(contenu >> 32) == etiquette && memesOctets(texte(i), id)) {
+        return static_cast<std::ptrdiff_t>(i);
+      }
     }
-    return -1;
   }
-  std::size_t taille() const { return ids_.size(); }
-  bool vide() const { return ids_.empty(); }
+  std::size_t taille() const { return cases_.empty() ? 0 : debuts_.size() - 1; }
+  bool vide() const { return taille() == 0; }
 
  private:
-  std::vector<std::uint64_t> prefixes_;
-  std::vector<std::string_view> ids_;
+  static constexpr std::uint64_t kVide = ~std::uint64_t{0};
+  // Spreads prefixes that differ in a few bytes (hex ids) over the whole word.
+  static std::uint64_t melange(std::uint64_t p) {
+    p ^= p >> 29;
+    p *= 0xbf58476d1ce4e5b9ULL;
+    p ^= p >> 32;
+    return p * 0x9e3779b97f4a7c15ULL;
+  }
+  std::string_view texte(std::size_t i) const {
+    return std::string_view(textes_.data() + debuts_[i], debuts_[i + 1] - debuts_[i]);
+  }
+
+  std::string textes_;                // every id, end to end
+  std::vector<std::size_t> debuts_;   // where each starts in textes_, then the end
+  std::vector<std::uint64_t> hachages_;  // of each prefix, until indexed
+  std::vector<std::uint64_t> cases_;  // tag (32 bits of the hash) << 32 | position, or kVide
+  std::size_t masque_ = 0;
+  unsigned decalage_ = 64;
 };
 
 }  // namespace ovrelia

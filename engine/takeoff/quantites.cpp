@@ -154,6 +154,45 @@ bool memeListe(const Valeur* a, const Valeur* b) {
   return a->memeValeur(*b);
 }
 
+constexpr std::uint32_t kAucunPoste = UINT32_MAX;
+
+// What the computation gathers about a poste before its sum.
+struct PosteVu {
+  const Valeur* liste = nullptr;                    // its child ids, if any
+  std::size_t lignes = 0;                           // how many of them are lignes
+  const ResultatDe<ResultatPoste>* avant = nullptr;  // the earlier result, when it stands
+  const std::vector<Dimension>* dimensions = nullptr;  // of its unit, when computed again
+  bool enDouble = false;                            // lists a ligne another poste (or itself) lists too
+  SommeCourte somme;                                // of its lignes' quantities, while short
+  bool court = true;
+  int lignesEnErreur = 0;
+};
+
+// Positions among the lignes of the children of a list that are lignes, in list order.
+void positionsDesLignes(const Valeur* liste, const IndexParId& index, std::vector<std::size_t>& positions) {
+  positions.clear();
+  if (!liste) return;
+  for (const Valeur& enfant : liste->elements()) {
+    std::ptrdiff_t i = index.position(enfant.texte());
+    if (i >= 0) positions.push_back(static_cast<std::size_t>(i));
+  }
+}
+
+// A poste's result from its lignes taken in list order: `resultat(i)` gives
+// the result of the ligne at position i, or computes it.
+template <class ResultatDeLigne>
+ResultatPoste sommeDansLOrdre(const Valeur& poste, const Valeur* liste, const IndexParId& index,
+                              ResultatDeLigne&& resultat) {
+  std::vector<std::size_t> positions;
+  positionsDesLignes(liste, index, positions);
+  std::vector<ResultatLigne> calcules;
+  calcules.reserve(positions.size());
+  std::vector<const ResultatLigne*> refs;
+  refs.reserve(positions.size());
+  for (std::size_t i : positions) refs.push_back(resultat(i, calcules));
+  return agreger(poste, refs);
+}
+
 }  // namespace
 
 ResultatLigne quantiteLigne(const Valeur& ligne, std::string_view uniteDuPoste) {
@@ -180,93 +219,120 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   const Valeur& noeuds = calcul.metre["noeuds"];
   const Valeur& listes = calcul.metre["enfants"];
 
-  // Nodes come in id order: the lignes found here are sorted for lookups.
+  // Each record is read once, in id order, and the lignes' ids are indexed
+  // while their texts are in cache.
   std::vector<NoeudVu> lignes, postes;
   lignes.reserve(noeuds.nombreDeMembres());
-  // Each record is read once, while it is in cache.
+  IndexParId indexLignes;
+  indexLignes.reserver(noeuds.nombreDeMembres(), noeuds.nombreDeMembres() * 36);
   ChampsLigne champs;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
-    if (memesOctets(type, "ligne")) lignes.push_back({id, &noeud, prefixeId(id), champs});
-    else if (memesOctets(type, "poste")) postes.push_back({id, &noeud, prefixeId(id)});
+    if (memesOctets(type, "ligne")) {
+      const std::uint64_t prefixe = prefixeId(id);
+      lignes.push_back({id, &noeud, prefixe, champs});
+      indexLignes.ajouter(id, prefixe);
+    } else if (memesOctets(type, "poste")) {
+      postes.push_back({id, &noeud, prefixeId(id)});
+    }
   });
+  indexLignes.indexer();
 
-  std::vector<std::string_view> ids;
-  std::vector<std::uint64_t> prefixes;
-  ids.reserve(lignes.size());
-  prefixes.reserve(lignes.size());
-  for (const NoeudVu& l : lignes) {
-    ids.push_back(l.id);
-    prefixes.push_back(l.prefixe);
-  }
-  const IndexParId indexLignes(std::move(ids), std::move(prefixes));
   std::vector<ListeVue> toutesLesListes;
   toutesLesListes.reserve(listes.nombreDeMembres());
   listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeId(id), &l}); });
   std::size_t prochaineListe = 0;
 
-  // Results are written in place, in id order; a ligne under no poste keeps no entry (removed below).
-  auto& sortieLignes = calcul.lignes.entrees();
-  sortieLignes.resize(lignes.size());
-  auto poser = [&](std::size_t i) -> ResultatLigne& {
-    sortieLignes[i].id = lignes[i].id;
-    sortieLignes[i].noeud = lignes[i].noeud;
-    return sortieLignes[i].resultat;
-  };
+  // Each poste's lignes, from its child list. A ligne is computed once, for
+  // the poste that lists it (the last one, should two list it), in the pass
+  // below that takes the lignes in id order: the order their records were
+  // read in, and that of the results.
+  std::vector<std::uint32_t> posteDe(lignes.size(), kAucunPoste);
+  std::vector<std::uint32_t> entreeDe(lignes.size(), kAucunPoste);  // of each ligne in the results
+  std::vector<PosteVu> infos(postes.size());
+  std::vector<const ResultatDe<ResultatLigne>*> anciennes(precedent ? lignes.size() : 0, nullptr);
   std::vector<std::size_t> indices;
-  std::vector<const ResultatLigne*> refs;
-  std::vector<const ResultatDe<ResultatLigne>*> anciennes;
-  auto& sortiePostes = calcul.postes.entrees();
-  sortiePostes.reserve(postes.size());
-
-  for (const NoeudVu& poste : postes) {
+  std::vector<const ResultatDe<ResultatLigne>*> anciennesDuPoste;
+  for (std::size_t p = 0; p < postes.size(); ++p) {
+    const NoeudVu& poste = postes[p];
+    PosteVu& info = infos[p];
     while (prochaineListe < toutesLesListes.size() &&
            avantId(toutesLesListes[prochaineListe].prefixe, toutesLesListes[prochaineListe].id, poste.prefixe, poste.id)) {
       ++prochaineListe;
     }
-    const Valeur* liste = prochaineListe < toutesLesListes.size() && memesOctets(toutesLesListes[prochaineListe].id, poste.id)
-                              ? toutesLesListes[prochaineListe].liste
-                              : nullptr;
-    indices.clear();
-    if (liste) {
-      for (const Valeur& enfant : liste->elements()) {
-        std::ptrdiff_t i = indexLignes.position(enfant.texte());
-        if (i >= 0) indices.push_back(static_cast<std::size_t>(i));
-      }
-    }
+    info.liste = prochaineListe < toutesLesListes.size() && memesOctets(toutesLesListes[prochaineListe].id, poste.id)
+                     ? toutesLesListes[prochaineListe].liste
+                     : nullptr;
+    positionsDesLignes(info.liste, indexLignes, indices);
+    info.lignes = indices.size();
 
     // The earlier result stands when nothing it was computed from changed.
     const ResultatDe<ResultatPoste>* avant = precedent ? precedent->postes.entree(poste.id) : nullptr;
-    bool reprise = avant && avant->noeud->memeValeur(*poste.noeud) && memeListe(avant->enfants, liste);
-    anciennes.clear();
+    bool reprise = avant && avant->noeud->memeValeur(*poste.noeud) && memeListe(avant->enfants, info.liste);
+    anciennesDuPoste.clear();
     for (std::size_t k = 0; reprise && k < indices.size(); ++k) {
       const NoeudVu& l = lignes[indices[k]];
       const ResultatDe<ResultatLigne>* a = precedent->lignes.entree(l.id);
       reprise = a && a->noeud->memeValeur(*l.noeud);
-      anciennes.push_back(a);
+      anciennesDuPoste.push_back(a);
     }
     // A child that stopped being a ligne changed the count.
-    reprise = reprise && avant->lignes == indices.size();
-
-    if (reprise) {
-      for (std::size_t k = 0; k < indices.size(); ++k) {
-        poser(indices[k]) = anciennes[k]->resultat;
-      }
-      sortiePostes.push_back({poste.id, poste.noeud, liste, avant->resultat, indices.size()});
-      continue;
+    if (reprise && avant->lignes == indices.size()) {
+      info.avant = avant;
+      for (std::size_t k = 0; k < indices.size(); ++k) anciennes[indices[k]] = anciennesDuPoste[k];
+    } else {
+      info.dimensions = &dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
     }
-    const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
-    refs.clear();
     for (std::size_t i : indices) {
-      ResultatLigne& r = poser(i);
-      r = calculerLigne(lignes[i].champs, dimensions);
-      refs.push_back(&r);
+      // A ligne listed twice: each poste listing it is summed from its own list, at the end.
+      if (posteDe[i] != kAucunPoste) info.enDouble = infos[posteDe[i]].enDouble = true;
+      posteDe[i] = static_cast<std::uint32_t>(p);
     }
-    sortiePostes.push_back({poste.id, poste.noeud, liste, agreger(*poste.noeud, refs), indices.size()});
   }
 
-  std::erase_if(sortieLignes, [](const ResultatDe<ResultatLigne>& e) { return e.noeud == nullptr; });
+  // Lignes in id order; a ligne under no poste has no result.
+  auto& sortieLignes = calcul.lignes.entrees();
+  sortieLignes.reserve(lignes.size());
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    if (posteDe[i] == kAucunPoste) continue;
+    PosteVu& info = infos[posteDe[i]];
+    entreeDe[i] = static_cast<std::uint32_t>(sortieLignes.size());
+    ResultatDe<ResultatLigne>& e = sortieLignes.emplace_back();
+    e.id = lignes[i].id;
+    e.noeud = lignes[i].noeud;
+    e.resultat = info.avant ? anciennes[i]->resultat : calculerLigne(lignes[i].champs, *info.dimensions);
+    const ResultatLigne& r = e.resultat;
+    if (!r.ok) ++info.lignesEnErreur;
+    else if (info.court) info.court = info.somme.ajouter(r.quantite);
+  }
+
+  auto& sortiePostes = calcul.postes.entrees();
+  sortiePostes.reserve(postes.size());
+  for (std::size_t p = 0; p < postes.size(); ++p) {
+    const NoeudVu& poste = postes[p];
+    PosteVu& info = infos[p];
+    ResultatPoste r;
+    if (info.avant && !info.enDouble) {
+      r = info.avant->resultat;
+    } else if (info.enDouble) {
+      // Its lignes' results may have been computed for another poste's unit.
+      const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
+      r = sommeDansLOrdre(*poste.noeud, info.liste, indexLignes, [&](std::size_t i, std::vector<ResultatLigne>& calcules) {
+        return &calcules.emplace_back(calculerLigne(lignes[i].champs, dimensions));
+      });
+    } else if (info.lignes == 0 || !info.court) {
+      // A typed quantity, or a sum beyond the short one, added in list order.
+      r = sommeDansLOrdre(*poste.noeud, info.liste, indexLignes, [&](std::size_t i, std::vector<ResultatLigne>&) {
+        return &sortieLignes[entreeDe[i]].resultat;
+      });
+    } else {
+      r.quantite = info.somme.valeur();
+      r.origine = "calculee";
+      r.lignesEnErreur = info.lignesEnErreur;
+    }
+    sortiePostes.push_back({poste.id, poste.noeud, info.liste, std::move(r), info.lignes});
+  }
   return calcul;
 }
 

@@ -180,6 +180,21 @@ TEST(CalculerMetre, ALigneListedTwiceCountsForEachPoste) {
   EXPECT_EQ(out["lignes"]["b"]["quantite"].texte(), "4");
 }
 
+// Quantities too long for the short sum are added with the general arithmetic, errors still counted.
+TEST(CalculerMetre, LongQuantitiesAreSummedExactly) {
+  Valeur m = Valeur::depuisJson(R"({
+    "noeuds": {
+      "P": {"id":"P","parent":"racine","type":"poste","unite":"u"},
+      "a": {"id":"a","parent":"P","type":"ligne","nombre":"12345678901234567890123"},
+      "b": {"id":"b","parent":"P","type":"ligne","nombre":"0,5"},
+      "c": {"id":"c","parent":"P","type":"ligne","nombre":"abc"}
+    },
+    "enfants": {"racine": ["P"], "P": ["a","b","c"]}
+  })");
+  Valeur out = calculMetreEnValeur(calculerMetre(m));
+  EXPECT_EQ(out["postes"]["P"].enJson(), R"({"lignesEnErreur":1,"origine":"calculee","quantite":"12345678901234567890123.5"})");
+}
+
 TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {
   const char* invalides[] = {
       R"([])",
