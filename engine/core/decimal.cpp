@@ -6,6 +6,8 @@
 #include <vector>
 
 namespace ovrelia {
+
+__extension__ typedef unsigned __int128 U128;  // GCC and Clang both have it
 namespace {
 
 // Exponents beyond this make values whose plain text no one could store or read.
@@ -103,7 +105,7 @@ Decimal::Decimal(long long value) {
 }
 
 Decimal::Decimal(bool negative, BigInt coefficient, std::int64_t exponent)
-    : negative_(negative && !coefficient.is_zero()), coefficient_(std::move(coefficient)), exponent_(exponent) {
+    : coefficient_(std::move(coefficient)), exponent_(exponent), negative_(negative && !coefficient_.is_zero()) {
   if (coefficient_.is_zero()) exponent_ = 0;
 }
 
@@ -123,6 +125,16 @@ Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent
   }
   checkExponent(exponent);
   return Decimal(negative, std::move(coefficient), exponent);
+}
+
+Decimal Decimal::depuisCourt(bool negative, U128 coefficient, std::int64_t exponent) {
+  Decimal d;
+  if (coefficient == 0) return d;
+  checkExponent(exponent);
+  d.negative_ = negative;
+  d.coefficient_ = coefficient;
+  d.exponent_ = exponent;
+  return d;
 }
 
 Decimal Decimal::fromParts(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx) {
@@ -254,7 +266,6 @@ std::string Decimal::toString() const {
 std::int64_t Decimal::adjustedExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
 namespace {
-__extension__ typedef unsigned __int128 U128;  // GCC and Clang both have it
 constexpr unsigned long long kPuissances64[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
     10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
@@ -331,7 +342,7 @@ bool SommeCourte::ajouter(const Decimal& terme) {
 
 Decimal SommeCourte::valeur() const {
   if (zero_) return Decimal();
-  return Decimal::fromParts(negatif_, BigInt((static_cast<U128>(haut_) << 64) | bas_), exposant_);
+  return Decimal::depuisCourt(negatif_, (static_cast<U128>(haut_) << 64) | bas_, exposant_);
 }
 
 Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {

@@ -71,6 +71,11 @@ class Decimal {
   static Decimal fromParts(bool negative, BigInt coefficient, std::int64_t exponent,
                            const DecimalContext& ctx = DecimalContext::standard());
 
+  // coefficient x 10^exponent for a coefficient under 2^128: at most 39
+  // digits, which no context of 39 digits or more rounds. The short
+  // arithmetic of the engine (sums, products, formulas) ends here.
+  __extension__ static Decimal depuisCourt(bool negative, unsigned __int128 coefficient, std::int64_t exponent);
+
   std::string toString() const;  // plain notation
 
   static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& ctx);
@@ -116,9 +121,11 @@ class Decimal {
   static Decimal finish(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx);
   std::int64_t adjustedExponent() const;  // exponent of the most significant digit
 
-  bool negative_ = false;   // never true for zero
+  // The coefficient first: its alignment would otherwise pad the flag to its
+  // own width, and results are held by the ten thousand.
   BigInt coefficient_ = 0;  // >= 0
   std::int64_t exponent_ = 0;
+  bool negative_ = false;   // never true for zero
 };
 
 // A running sum of short decimals, kept exactly in 128 bits: the very value a

@@ -139,12 +139,15 @@ class Lecteur {
     }
     largeur_ = 1;
     if (pos_ == f_.size()) return kFin;
-    const std::string_view reste = f_.substr(pos_);
-    switch (reste[0]) {
-      case '+': case '-': case '*': case '/': case '(': case ')': case '=': return reste[0];
-      case 'x': case 'X': return '*';
-      default: break;
+    const char c = f_[pos_];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      switch (c) {
+        case '+': case '-': case '*': case '/': case '(': case ')': case '=': return c;
+        case 'x': case 'X': return '*';
+        default: return kAutre;
+      }
     }
+    const std::string_view reste = f_.substr(pos_);
     largeur_ = 2;
     if (reste.starts_with("\xC3\x97")) return '*';  // ×
     if (reste.starts_with("\xC3\xB7")) return '/';  // ÷
@@ -233,7 +236,7 @@ class Lecteur {
 std::optional<Decimal> evaluerFormuleCourte(std::string_view formule) {
   Court v;
   if (!Lecteur(formule).formule(v)) return std::nullopt;
-  return Decimal::fromParts(v.negatif, BigInt(v.coefficient), v.exposant);
+  return Decimal::depuisCourt(v.negatif, v.coefficient, v.exposant);
 }
 
 }  // namespace ovrelia

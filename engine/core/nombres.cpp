@@ -101,7 +101,7 @@ std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::
     negatif = negatif != n->negatif;
     exposant -= n->decimales;
   }
-  return Decimal::fromParts(negatif, BigInt(produit), exposant);
+  return Decimal::depuisCourt(negatif, produit, exposant);
 }
 
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales) {

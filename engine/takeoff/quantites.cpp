@@ -56,8 +56,9 @@ ChampsLigne lireLigne(const Valeur& ligne) {
   return c;
 }
 
-ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& dimensions) {
-  ResultatLigne r;
+// Writes into `r`, a result as it is default-built: the computation fills
+// each entry of its table in place.
+void calculerLigneDans(const ChampsLigne& c, const std::vector<Dimension>& dimensions, ResultatLigne& r) {
   if (c.formule.empty() && dimensions.size() <= 3) {
     // Most lignes: a count and dimensions as plain short numbers, multiplied exactly in 128 bits.
     std::string_view facteurs[4];
@@ -67,7 +68,7 @@ ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& 
     if (auto valeur = produitSaisiCourt(facteurs, n)) {
       r.ok = true;
       r.quantite = c.deduction ? -valeur->abs() : std::move(*valeur);
-      return r;
+      return;
     }
   }
   try {
@@ -82,7 +83,7 @@ ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& 
           r.erreur = "incomplet";
           r.dimension = d;
           r.message = std::string("Dimension manquante : ") + nomDimension(d);
-          return r;
+          return;
         }
         valeur *= *facteur;
       }
@@ -93,6 +94,11 @@ ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& 
     r.erreur = "invalide";
     r.message = e.what();
   }
+}
+
+ResultatLigne calculerLigne(const ChampsLigne& c, const std::vector<Dimension>& dimensions) {
+  ResultatLigne r;
+  calculerLigneDans(c, dimensions, r);
   return r;
 }
 
@@ -301,7 +307,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     ResultatDe<ResultatLigne>& e = sortieLignes.emplace_back();
     e.id = lignes[i].id;
     e.noeud = lignes[i].noeud;
-    e.resultat = info.avant ? anciennes[i]->resultat : calculerLigne(lignes[i].champs, *info.dimensions);
+    if (info.avant) e.resultat = anciennes[i]->resultat;
+    else calculerLigneDans(lignes[i].champs, *info.dimensions, e.resultat);
     const ResultatLigne& r = e.resultat;
     if (!r.ok) ++info.lignesEnErreur;
     else if (info.court) info.court = info.somme.ajouter(r.quantite);

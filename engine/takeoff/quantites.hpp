@@ -15,8 +15,8 @@
 namespace ovrelia {
 
 struct ResultatLigne {
-  bool ok = false;
   Decimal quantite;                    // when ok; negative for a deduction
+  bool ok = false;
   std::string erreur;                  // "incomplet" or "invalide" when not ok
   std::optional<Dimension> dimension;  // the missing one, for "incomplet"
   std::string message;                 // French text of the failure
