@@ -3,10 +3,14 @@
 // really types: units by code and by alias, decimal commas, formulas,
 // deductions, a few missing dimensions and unreadable entries.
 //
-//   node bench/metre/generer.mjs [FICHIER] [--lignes N] [--postes N]
+//   node bench/metre/generer.mjs [FICHIER] [--lignes N] [--postes N] [--ordre-de-creation]
 //
 // The same seed always gives the same file, so every runner computes the
-// same data and results can be compared run to run.
+// same data and results can be compared run to run. The file holds the
+// take-off as the workspace stores it (the engine writes every object's
+// members in byte order of their names, so an affaire opened again is read
+// in that order); --ordre-de-creation keeps the order records were created
+// in instead, as a take-off built in the same session lies in memory.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -141,12 +145,21 @@ export function genererMetre({ lignes: nbLignes = 20000, postes: nbPostes = 2000
   return { noeuds, enfants };
 }
 
+// Every object's members in byte order of their names, as the engine writes them.
+export function commeStocke(valeur) {
+  if (Array.isArray(valeur)) return valeur.map(commeStocke);
+  if (valeur === null || typeof valeur !== 'object') return valeur;
+  const noms = Object.keys(valeur).sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  return Object.fromEntries(noms.map((nom) => [nom, commeStocke(valeur[nom])]));
+}
+
 function lireOptions(args) {
   const options = {};
   let fichier = join(racineDuDepot, 'build', 'bench', 'metre-20000.json');
   for (let i = 0; i < args.length; i++) {
     if (args[i] === '--lignes') options.lignes = Number(args[++i]);
     else if (args[i] === '--postes') options.postes = Number(args[++i]);
+    else if (args[i] === '--ordre-de-creation') options.ordreDeCreation = true;
     else fichier = args[i];
   }
   return { fichier, options };
@@ -156,7 +169,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const { fichier, options } = lireOptions(process.argv.slice(2));
   const metre = genererMetre(options);
   mkdirSync(dirname(fichier), { recursive: true });
-  writeFileSync(fichier, JSON.stringify(metre));
+  writeFileSync(fichier, JSON.stringify(options.ordreDeCreation ? metre : commeStocke(metre)));
   const types = Object.values(metre.noeuds).reduce((c, n) => ((c[n.type] = (c[n.type] ?? 0) + 1), c), {});
   console.log(`${fichier}: ${types.lot} lots, ${types.poste} postes, ${types.ligne} lignes`);
 }

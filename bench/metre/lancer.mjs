@@ -1,7 +1,9 @@
 // The take-off benchmark in one run: generates the take-off, times the
 // native engine, the WebAssembly engine under Node and the decimal.js peer,
 // each in its own process, checks that the three give the same result, and
-// prints the times with the ratios against the goals.
+// prints the times with the ratios against the goals. The take-off is read
+// as the workspace stores it; WebAssembly and the peer are timed again on its
+// records in creation order (see generer.mjs).
 //
 //   node bench/metre/lancer.mjs [--tours N]
 //
@@ -47,21 +49,33 @@ const agregat = (nom, stat) => rapportNatif.benchmarks.find((b) => b.run_name.st
 const mesureNatif = (nom) => ({ n: agregat(nom, 'median').repetitions, minMs: agregat(nom, 'min').real_time, medianeMs: agregat(nom, 'median').real_time });
 const natifMesures = { calcul: mesureNatif('calculerMetre'), calculEtJson: mesureNatif('calculerMetre+json') };
 
-const courir = (script, resultat) => JSON.parse(executer(process.execPath, [join(ici, script), metreParDefaut, '--resultat', resultat, '--tours', String(tours)])).mesures;
+const courir = (script, resultat, metre = metreParDefaut) =>
+  JSON.parse(executer(process.execPath, [join(ici, script), metre, '--resultat', resultat, '--tours', String(tours)])).mesures;
 const mesures = {
   natif: natifMesures,
   wasm: courir('courir-wasm.mjs', resultats.wasm),
   decimaljs: courir('courir-pair.mjs', resultats.decimaljs),
 };
 
-// Honesty check: the three computations give the same lines and postes.
+// The same take-off with its records in the order they were created, as one
+// built in the current session lies in memory (WebAssembly and the peer).
+const metreCreation = join(dossier, 'metre-20000-creation.json');
+executer(process.execPath, [join(ici, 'generer.mjs'), metreCreation, '--ordre-de-creation']);
+resultats.wasmCreation = join(dossier, 'metre-resultat-wasm-creation.json');
+resultats.decimaljsCreation = join(dossier, 'metre-resultat-decimaljs-creation.json');
+const creation = {
+  wasm: courir('courir-wasm.mjs', resultats.wasmCreation, metreCreation),
+  decimaljs: courir('courir-pair.mjs', resultats.decimaljsCreation, metreCreation),
+};
+
+// Honesty check: every computation gives the same lines and postes.
 const canonique = (v) =>
   v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, canonique(v[k])])) : v;
 const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(canonique(JSON.parse(readFileSync(f, 'utf8'))))]));
 const reference = JSON.parse(textes.natif);
 const lignes = Object.values(reference.lignes);
 const enErreur = lignes.filter((l) => !l.ok).length;
-const accord = textes.wasm === textes.natif && textes.decimaljs === textes.natif;
+const accord = Object.values(textes).every((t) => t === textes.natif);
 
 const ms = (v) => `${v.toFixed(1).padStart(7)} ms`;
 const rapport = (a, b) => `${(a / b).toFixed(2)}x`;
@@ -74,9 +88,12 @@ const w = mesures.wasm.calcul.medianeMs;
 const p = mesures.decimaljs.calcul.medianeMs;
 const n = mesures.natif.calcul.medianeMs;
 console.log(`\nratios (medians, computation): decimal.js / WebAssembly ${rapport(p, w)} (goal >= ${OBJECTIF_RAPPORT}x: ${p / w >= OBJECTIF_RAPPORT ? 'met' : 'NOT met'}), WebAssembly / native ${rapport(w, n)}`);
+const wc = creation.wasm.calcul.medianeMs;
+const pc = creation.decimaljs.calcul.medianeMs;
+console.log(`in creation order (medians): WebAssembly ${wc.toFixed(1)} ms, decimal.js ${pc.toFixed(1)} ms, ratio ${rapport(pc, wc)}`);
 console.log(`WebAssembly computation ${w.toFixed(1)} ms (goal < ${OBJECTIF_WASM_MS} ms: ${w < OBJECTIF_WASM_MS ? 'met' : 'NOT met'}); with its JSON result ${mesures.wasm.calculEtJson.medianeMs.toFixed(1)} ms`);
 console.log(`load average before ${chargeAvant}, after ${charge()} (a shared machine: above the core count, times are inflated)`);
-console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every ligne and poste' : 'RESULTS DIFFER between runners'}`);
+console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every ligne and poste, in both orders' : 'RESULTS DIFFER between runners'}`);
 
-writeFileSync(join(dossier, 'metre-resume.json'), JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], lignes: lignes.length, enErreur, accord, mesures }, null, 2));
+writeFileSync(join(dossier, 'metre-resume.json'), JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], lignes: lignes.length, enErreur, accord, mesures, ordreDeCreation: creation }, null, 2));
 process.exit(accord ? 0 : 1);

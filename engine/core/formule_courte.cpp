@@ -17,7 +17,13 @@ struct Court {
   bool negatif = false;
   U128 coefficient = 0;  // value = (-1)^negatif x coefficient x 10^exposant
   int exposant = 0;
+  // A quotient without a finite expansion, rounded by the decimal division
+  // (held by the reader): the formula's last operation, as in "a x b / 3".
+  // Nothing but a sign or parentheses may follow it here.
+  bool arrondi = false;
 };
+
+Decimal enDecimal(const Court& v) { return Decimal::depuisCourt(v.negatif, v.coefficient, v.exposant); }
 
 bool multiplierPar(U128& c, U128 facteur) {
   if (c == 0 || facteur == 0) {
@@ -72,11 +78,14 @@ bool multiplier(Court& a, const Court& b) {
   return a.exposant >= -kExposantMax && a.exposant <= kExposantMax;
 }
 
-// Exact quotients only: with b = 2^x 5^y m (m prime to 10), a / b has a finite
+// Exact quotients: with b = 2^x 5^y m (m prime to 10), a / b has a finite
 // decimal expansion exactly when m divides a, and then
 // a / b = (a / m) x 2^(k-x) x 5^(k-y) / 10^k with k = max(x, y).
-bool diviser(Court& a, const Court& b) {
-  if (b.coefficient == 0) return false;  // the general evaluator reports it
+// False for a zero divisor (the general evaluator reports it), an expansion
+// too long, or none (`sansFin` then tells the caller to round).
+bool diviser(Court& a, const Court& b, bool& sansFin) {
+  sansFin = false;
+  if (b.coefficient == 0) return false;
   U128 m = b.coefficient;
   int x = 0, y = 0;
   while ((m & 1) == 0) m >>= 1, ++x;
@@ -90,10 +99,10 @@ bool diviser(Court& a, const Court& b) {
   if (m != 1) {
     if ((a.coefficient >> 64) == 0 && (m >> 64) == 0) {
       const auto a64 = static_cast<std::uint64_t>(a.coefficient), m64 = static_cast<std::uint64_t>(m);
-      if (a64 % m64 != 0) return false;
+      if (a64 % m64 != 0) return !(sansFin = true);
       a.coefficient = a64 / m64;
     } else {
-      if (a.coefficient % m != 0) return false;
+      if (a.coefficient % m != 0) return !(sansFin = true);
       a.coefficient /= m;
     }
   }
@@ -124,6 +133,9 @@ class Lecteur {
     if (regarder() == '=') pos_ += 1;
     return expression(v) && regarder() == kFin;
   }
+
+  // The rounded quotient of a value read with `arrondi`.
+  Decimal& arrondi() { return *arrondi_; }
 
  private:
   static constexpr char kFin = '\0';
@@ -163,7 +175,7 @@ class Lecteur {
       if (op != '+' && op != '-') return true;
       pos_ += largeur_;
       Court droite;
-      if (!terme(droite) || !additionner(v, droite, op == '-')) return false;
+      if (v.arrondi || !terme(droite) || droite.arrondi || !additionner(v, droite, op == '-')) return false;
     }
   }
 
@@ -174,8 +186,17 @@ class Lecteur {
       if (op != '*' && op != '/') return true;
       pos_ += largeur_;
       Court droite;
-      if (!facteur(droite)) return false;
-      if (!(op == '*' ? multiplier(v, droite) : diviser(v, droite))) return false;
+      if (v.arrondi || !facteur(droite) || droite.arrondi) return false;
+      if (op == '*') {
+        if (!multiplier(v, droite)) return false;
+        continue;
+      }
+      const Court dividende = v;
+      bool sansFin = false;
+      if (diviser(v, droite, sansFin)) continue;
+      if (!sansFin) return false;
+      arrondi_ = enDecimal(dividende) / enDecimal(droite);
+      v.arrondi = true;
     }
   }
 
@@ -186,7 +207,8 @@ class Lecteur {
     if (op == '-' || op == '+') {
       pos_ += largeur_;
       ok = facteur(v);
-      if (ok && op == '-' && v.coefficient != 0) v.negatif = !v.negatif;
+      if (ok && op == '-' && v.arrondi) arrondi_ = -*arrondi_;
+      else if (ok && op == '-' && v.coefficient != 0) v.negatif = !v.negatif;
     } else if (op == '(') {
       pos_ += 1;
       ok = expression(v) && regarder() == ')';
@@ -226,6 +248,7 @@ class Lecteur {
   }
 
   std::string_view f_;
+  std::optional<Decimal> arrondi_;
   std::size_t pos_ = 0;
   std::size_t largeur_ = 1;
   int profondeur_ = 0;
@@ -235,8 +258,10 @@ class Lecteur {
 
 std::optional<Decimal> evaluerFormuleCourte(std::string_view formule) {
   Court v;
-  if (!Lecteur(formule).formule(v)) return std::nullopt;
-  return Decimal::depuisCourt(v.negatif, v.coefficient, v.exposant);
+  Lecteur lecteur(formule);
+  if (!lecteur.formule(v)) return std::nullopt;
+  if (v.arrondi) return std::move(lecteur.arrondi());
+  return enDecimal(v);
 }
 
 }  // namespace ovrelia

@@ -13,8 +13,9 @@
 namespace ovrelia {
 
 // The value of `formule` when it is well formed and every number and result
-// is short as above (a quotient included only when it is exact); none
-// otherwise, errors included: the general evaluator then decides.
+// is short as above, save a quotient without a finite expansion as the last
+// operation (rounded by the decimal division itself, as the general path
+// would); none otherwise, errors included: the general evaluator then decides.
 std::optional<Decimal> evaluerFormuleCourte(std::string_view formule);
 
 }  // namespace ovrelia

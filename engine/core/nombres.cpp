@@ -38,19 +38,31 @@ bool isPlainDecimal(std::string_view s) {
 
 }  // namespace
 
-std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  std::string_view t = trimmed(*text);
-  if (t.empty()) return std::nullopt;
-  return avecPointDecimal(t, [&](std::string_view lu) -> Decimal {
-    if (!isPlainDecimal(lu)) throw CalcError("Nombre invalide : " + std::string(*text));
+NombreLu lireNombreSaisi(std::string_view text) {
+  NombreLu lu;
+  std::string_view t = trimmed(text);
+  if (t.empty()) return lu;
+  avecPointDecimal(t, [&](std::string_view s) {
+    if (!isPlainDecimal(s)) {
+      lu.erreur = "Nombre invalide : " + std::string(text);
+      return;
+    }
     try {
-      return Decimal::parse(lu);
+      lu.valeur = Decimal::parse(s);
+      return;
     } catch (const DecimalSyntaxError&) {
     } catch (const DecimalRangeError&) {
     }
-    throw CalcError("Valeur décimale invalide : " + std::string(lu));
+    lu.erreur = "Valeur décimale invalide : " + std::string(s);
   });
+  return lu;
+}
+
+std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  NombreLu lu = lireNombreSaisi(*text);
+  if (!lu.erreur.empty()) throw CalcError(lu.erreur);
+  return std::move(lu.valeur);
 }
 
 namespace {

@@ -17,6 +17,15 @@ Decimal decimalStrict(std::string_view text);
 // text, a decimal comma accepted, anything else than a plain decimal refused.
 std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text);
 
+// The same without an exception: `erreur` holds the message that
+// `nombreSaisi` would throw (a take-off's computation meets such entries by
+// the hundred, and a throw costs far more than the reading in WebAssembly).
+struct NombreLu {
+  std::optional<Decimal> valeur;
+  std::string erreur;
+};
+NombreLu lireNombreSaisi(std::string_view text);
+
 // The product of typed numbers, each as `nombreSaisi` reads it, when every one
 // is short and plain (an optional minus, at most 19 digits, one comma or point,
 // nothing around) and the exact product stays under 2^128: the very value a

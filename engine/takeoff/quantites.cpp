@@ -76,16 +76,24 @@ void calculerLigneDans(const ChampsLigne& c, const std::vector<Dimension>& dimen
     if (!estVide(c.formule)) {
       valeur = evaluerFormule(c.formule);
     } else {
-      valeur = nombreSaisi(c.nombre).value_or(Decimal(1));
+      // Unreadable numbers are reported without a throw: see lireNombreSaisi.
+      auto invalide = [&](std::string message) {
+        r.erreur = "invalide";
+        r.message = std::move(message);
+      };
+      NombreLu nombre = lireNombreSaisi(c.nombre);
+      if (!nombre.erreur.empty()) return invalide(std::move(nombre.erreur));
+      valeur = nombre.valeur.value_or(Decimal(1));
       for (Dimension d : dimensions) {
-        auto facteur = nombreSaisi(c.dimensions[static_cast<int>(d)]);
-        if (!facteur) {
+        NombreLu facteur = lireNombreSaisi(c.dimensions[static_cast<int>(d)]);
+        if (!facteur.erreur.empty()) return invalide(std::move(facteur.erreur));
+        if (!facteur.valeur) {
           r.erreur = "incomplet";
           r.dimension = d;
           r.message = std::string("Dimension manquante : ") + nomDimension(d);
           return;
         }
-        valeur *= *facteur;
+        valeur *= *facteur.valeur;
       }
     }
     r.ok = true;
