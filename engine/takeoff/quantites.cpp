@@ -6,6 +6,7 @@
 #include "core/nombres.hpp"
 
 #include <cstdint>
+#include <span>
 
 namespace ovrelia {
 namespace {
@@ -173,7 +174,8 @@ constexpr std::uint32_t kAucunPoste = UINT32_MAX;
 // What the computation gathers about a poste before its sum.
 struct PosteVu {
   const Valeur* liste = nullptr;                    // its child ids, if any
-  std::size_t lignes = 0;                           // how many of them are lignes
+  std::size_t premiere = 0;                         // where its lignes' positions start in the computation's list
+  std::size_t lignes = 0;                           // how many of its children are lignes
   const ResultatDe<ResultatPoste>* avant = nullptr;  // the earlier result, when it stands
   const std::vector<Dimension>* dimensions = nullptr;  // of its unit, when computed again
   bool enDouble = false;                            // lists a ligne another poste (or itself) lists too
@@ -182,9 +184,8 @@ struct PosteVu {
   int lignesEnErreur = 0;
 };
 
-// Positions among the lignes of the children of a list that are lignes, in list order.
+// Appends the positions among the lignes of the children of a list that are lignes, in list order.
 void positionsDesLignes(const Valeur* liste, const IndexParId& index, std::vector<std::size_t>& positions) {
-  positions.clear();
   if (!liste) return;
   for (const Valeur& enfant : liste->elements()) {
     std::ptrdiff_t i = index.position(enfant.texte());
@@ -192,13 +193,10 @@ void positionsDesLignes(const Valeur* liste, const IndexParId& index, std::vecto
   }
 }
 
-// A poste's result from its lignes taken in list order: `resultat(i)` gives
-// the result of the ligne at position i, or computes it.
+// A poste's result from its lignes taken in list order (`positions`):
+// `resultat(i)` gives the result of the ligne at position i, or computes it.
 template <class ResultatDeLigne>
-ResultatPoste sommeDansLOrdre(const Valeur& poste, const Valeur* liste, const IndexParId& index,
-                              ResultatDeLigne&& resultat) {
-  std::vector<std::size_t> positions;
-  positionsDesLignes(liste, index, positions);
+ResultatPoste sommeDansLOrdre(const Valeur& poste, std::span<const std::size_t> positions, ResultatDeLigne&& resultat) {
   std::vector<ResultatLigne> calcules;
   calcules.reserve(positions.size());
   std::vector<const ResultatLigne*> refs;
@@ -266,7 +264,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   std::vector<std::uint32_t> entreeDe(lignes.size(), kAucunPoste);  // of each ligne in the results
   std::vector<PosteVu> infos(postes.size());
   std::vector<const ResultatDe<ResultatLigne>*> anciennes(precedent ? lignes.size() : 0, nullptr);
-  std::vector<std::size_t> indices;
+  std::vector<std::size_t> lignesDesPostes;  // each poste's lignes' positions, poste after poste
+  lignesDesPostes.reserve(lignes.size());
   std::vector<const ResultatDe<ResultatLigne>*> anciennesDuPoste;
   for (std::size_t p = 0; p < postes.size(); ++p) {
     const NoeudVu& poste = postes[p];
@@ -278,8 +277,10 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     info.liste = prochaineListe < toutesLesListes.size() && memesOctets(toutesLesListes[prochaineListe].id, poste.id)
                      ? toutesLesListes[prochaineListe].liste
                      : nullptr;
-    positionsDesLignes(info.liste, indexLignes, indices);
-    info.lignes = indices.size();
+    info.premiere = lignesDesPostes.size();
+    positionsDesLignes(info.liste, indexLignes, lignesDesPostes);
+    info.lignes = lignesDesPostes.size() - info.premiere;
+    const std::span<const std::size_t> indices(lignesDesPostes.data() + info.premiere, info.lignes);
 
     // The earlier result stands when nothing it was computed from changed.
     const ResultatDe<ResultatPoste>* avant = precedent ? precedent->postes.entree(poste.id) : nullptr;
@@ -322,6 +323,9 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     else if (info.court) info.court = info.somme.ajouter(r.quantite);
   }
 
+  auto lignesDe = [&](const PosteVu& info) {
+    return std::span<const std::size_t>(lignesDesPostes.data() + info.premiere, info.lignes);
+  };
   auto& sortiePostes = calcul.postes.entrees();
   sortiePostes.reserve(postes.size());
   for (std::size_t p = 0; p < postes.size(); ++p) {
@@ -333,12 +337,12 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     } else if (info.enDouble) {
       // Its lignes' results may have been computed for another poste's unit.
       const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
-      r = sommeDansLOrdre(*poste.noeud, info.liste, indexLignes, [&](std::size_t i, std::vector<ResultatLigne>& calcules) {
+      r = sommeDansLOrdre(*poste.noeud, lignesDe(info), [&](std::size_t i, std::vector<ResultatLigne>& calcules) {
         return &calcules.emplace_back(calculerLigne(lignes[i].champs, dimensions));
       });
     } else if (info.lignes == 0 || !info.court) {
       // A typed quantity, or a sum beyond the short one, added in list order.
-      r = sommeDansLOrdre(*poste.noeud, info.liste, indexLignes, [&](std::size_t i, std::vector<ResultatLigne>&) {
+      r = sommeDansLOrdre(*poste.noeud, lignesDe(info), [&](std::size_t i, std::vector<ResultatLigne>&) {
         return &sortieLignes[entreeDe[i]].resultat;
       });
     } else {
