@@ -6,13 +6,15 @@
 // lines each over 60 resources, with lot and poste profits, an affaire K, a
 // material surcharge, social charges and a rounding step of 5.
 //
-//   node bench/prix/generer.mjs [FICHIER]
+//   node bench/prix/generer.mjs [FICHIER] [--ordre-de-creation]
 //
 // The file is a workspace file (storage key -> stored text), as
-// `ovrelia dqe --espace FICHIER` and the page's local storage hold it.
+// `ovrelia dqe --espace FICHIER` and the page's local storage hold it: every
+// document written as the engine writes it (members in byte order of their
+// names); --ordre-de-creation keeps the order the generator created them in.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { genererMetre } from '../metre/generer.mjs';
+import { commeStocke, genererMetre } from '../metre/generer.mjs';
 import { calculerMetre } from '../metre/pair-decimaljs.mjs';
 import { racineDuDepot } from '../metre/commun.mjs';
 
@@ -30,7 +32,7 @@ function aleatoire(graine) {
   };
 }
 
-export function genererEspace() {
+export function genererEspace({ ordreDeCreation = false } = {}) {
   const hasard = aleatoire(8080);
   const entier = (min, max) => min + Math.floor(hasard() * (max - min + 1));
   const proba = (p) => hasard() < p;
@@ -124,7 +126,7 @@ export function genererEspace() {
     arrondi: { pas: '5', sens: 'proche' }, tva: '18', devise: 'XOF',
     diagnostics: { margeMin: '5', partMainOeuvreMax: '80' },
   };
-  const enveloppe = (state) => JSON.stringify({ state, version: 0 });
+  const enveloppe = (state) => JSON.stringify(ordreDeCreation ? { state, version: 0 } : commeStocke({ state, version: 0 }));
   return {
     'ovrelia.affaires.prototype': enveloppe(registre),
     'ovrelia.metre.prototype': enveloppe({ metres: { [AFFAIRE]: metre } }),
@@ -136,9 +138,10 @@ export function genererEspace() {
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const fichier = process.argv[2] ?? espaceParDefaut;
+  const args = process.argv.slice(2);
+  const fichier = args.find((a) => !a.startsWith('--')) ?? espaceParDefaut;
   mkdirSync(dirname(fichier), { recursive: true });
-  const espace = genererEspace();
+  const espace = genererEspace({ ordreDeCreation: args.includes('--ordre-de-creation') });
   writeFileSync(fichier, JSON.stringify(espace));
   const metre = JSON.parse(espace['ovrelia.metre.prototype']).state.metres[AFFAIRE];
   const types = Object.values(metre.noeuds).reduce((c, n) => ({ ...c, [n.type]: (c[n.type] ?? 0) + 1 }), {});

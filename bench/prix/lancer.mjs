@@ -46,17 +46,28 @@ const rapportNatif = JSON.parse(
 );
 const agregat = (nom, stat) => rapportNatif.benchmarks.find((b) => b.run_name.startsWith(`${nom}/`) && b.aggregate_name === stat);
 const mesureNatif = (nom) => ({ n: agregat(nom, 'median').repetitions, minMs: agregat(nom, 'min').real_time, medianeMs: agregat(nom, 'median').real_time });
-const courir = (script, resultat) =>
-  JSON.parse(executer(process.execPath, [join(ici, script), espaceParDefaut, '--resultat', resultat, '--tours', String(tours)])).mesures;
+const courir = (script, resultat, espace = espaceParDefaut) =>
+  JSON.parse(executer(process.execPath, [join(ici, script), espace, '--resultat', resultat, '--tours', String(tours)])).mesures;
 const mesures = {
   natif: { complet: mesureNatif('complet'), remplace: mesureNatif('remplace'), uneLigne: mesureNatif('uneLigne'), uneLigneDqe: mesureNatif('uneLigne+dqe') },
   wasm: courir('courir-wasm.mjs', resultats.wasm),
   decimaljs: courir('courir-pair.mjs', resultats.decimaljs),
 };
 
+// The same workspace with its documents' records in the order they were
+// created, as documents built in the current session lie in memory.
+const espaceCreation = join(dossier, 'prix-espace-creation.json');
+executer(process.execPath, [join(ici, 'generer.mjs'), espaceCreation, '--ordre-de-creation']);
+resultats.wasmCreation = join(dossier, 'prix-resultat-wasm-creation.json');
+resultats.decimaljsCreation = join(dossier, 'prix-resultat-decimaljs-creation.json');
+const creation = {
+  wasm: courir('courir-wasm.mjs', resultats.wasmCreation, espaceCreation),
+  decimaljs: courir('courir-pair.mjs', resultats.decimaljsCreation, espaceCreation),
+};
+
 const canonique = (v) => (v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, canonique(v[k])])) : v);
 const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(canonique(JSON.parse(readFileSync(f, 'utf8'))))]));
-const accord = textes.wasm === textes.natif && textes.decimaljs === textes.natif;
+const accord = Object.values(textes).every((t) => t === textes.natif);
 const reference = JSON.parse(textes.natif);
 
 const ms = (m) => (m ? `${m.medianeMs.toFixed(1).padStart(8)} ms` : '         —');
@@ -71,10 +82,13 @@ const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log(`\nfull recompute: decimal.js / WebAssembly ${(p / w).toFixed(2)}x (goal >= ${OBJECTIF_RAPPORT}x: ${verdict(p / w >= OBJECTIF_RAPPORT)}); WebAssembly ${w.toFixed(1)} ms (goal < ${OBJECTIF_COMPLET_MS} ms: ${verdict(w < OBJECTIF_COMPLET_MS)})`);
 if (mesures.wasm.liberation) console.log(`release of the replaced documents, left to an idle moment (WebAssembly): ${mesures.wasm.liberation.medianeMs.toFixed(1)} ms`);
 console.log(`after one ligne: WebAssembly ${u.toFixed(1)} ms (goal < ${OBJECTIF_UNE_LIGNE_MS} ms: ${verdict(u < OBJECTIF_UNE_LIGNE_MS)}); with the whole DQE view ${mesures.wasm.uneLigneDqe.medianeMs.toFixed(1)} ms`);
+const wc = creation.wasm.complet.medianeMs;
+const pc = creation.decimaljs.complet.medianeMs;
+console.log(`full recompute in creation order (medians): WebAssembly ${wc.toFixed(1)} ms, decimal.js ${pc.toFixed(1)} ms, ratio ${(pc / wc).toFixed(2)}x`);
 console.log(`load average before ${chargeAvant}, after ${charge()} (a shared machine: above the core count, times are inflated)`);
-console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every poste and total' : 'RESULTS DIFFER between runners'}`);
+console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every poste and total, in both orders' : 'RESULTS DIFFER between runners'}`);
 writeFileSync(
   join(dossier, 'prix-resume.json'),
-  JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], accord, mesures }, null, 2),
+  JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], accord, mesures, ordreDeCreation: creation }, null, 2),
 );
 process.exit(accord ? 0 : 1);

@@ -226,6 +226,19 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const bool gele = entrees_.prix["gel"].estObjet();
   static const Valeur kNull;
 
+  // Every poste measured again: the whole take-off's computation, which reads
+  // each record once in the order it is stored, does it faster than poste
+  // after poste; each poste then takes its results from it.
+  std::optional<CalculMetre> quantites;
+  IndexParId indexQuantites;
+  if (metreChange && toutSale) {
+    quantites = calculerMetre(entrees_.metre);
+    std::vector<std::string_view> ids;
+    ids.reserve(quantites->postes.size());
+    for (const auto& e : quantites->postes) ids.push_back(e.id);
+    indexQuantites = IndexParId(ids);
+  }
+
   std::unordered_set<std::string_view> presents;
   std::vector<const Valeur*> lignes;
   for (const LigneArbre& l : arbre_) {
@@ -239,15 +252,23 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       p.noeud = *l.noeud;
       for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
       p.lignes.clear();
-      lignes.clear();
-      for (const Valeur& enfant : enfantsDuPoste(l.id)) {
-        const Valeur* n = noeud(enfant.texte());
-        if (n && typeDe(*n) == "ligne") {
-          p.lignes.push_back(*n);
-          lignes.push_back(n);
+      const std::ptrdiff_t k = quantites ? indexQuantites.position(l.id) : -1;
+      if (k >= 0) {
+        const auto index = static_cast<std::size_t>(k);
+        const auto& entrees = quantites->lignes.entrees();
+        for (std::uint32_t e : quantites->lignesDuPoste(index)) p.lignes.push_back(*entrees[e].noeud);
+        p.quantite = quantites->postes.entrees()[index].resultat;
+      } else {
+        lignes.clear();
+        for (const Valeur& enfant : enfantsDuPoste(l.id)) {
+          const Valeur* n = noeud(enfant.texte());
+          if (n && typeDe(*n) == "ligne") {
+            p.lignes.push_back(*n);
+            lignes.push_back(n);
+          }
         }
+        p.quantite = quantitePoste(p.noeud, lignes);
       }
-      p.quantite = quantitePoste(p.noeud, lignes);
       p.version = ++compteur_;
     }
     const Valeur* tarif = tarifs.trouver(l.id);

@@ -7,7 +7,9 @@
 #include "takeoff/unites.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,12 @@ struct CalculMetre {
   Valeur metre;
   TableParId<ResultatLigne> lignes;
   TableParId<ResultatPoste> postes;
+  // The lignes of the poste at index k of `postes`, in list order, as indices into `lignes`.
+  std::span<const std::uint32_t> lignesDuPoste(std::size_t k) const {
+    return std::span<const std::uint32_t>(lignesDesPostes).subspan(debutDesPostes[k], debutDesPostes[k + 1] - debutDesPostes[k]);
+  }
+  std::vector<std::uint32_t> lignesDesPostes;
+  std::vector<std::uint32_t> debutDesPostes;  // one per poste, then the end
 };
 
 // `ligne` and `poste` are take-off records; a missing field reads as empty.
