@@ -236,7 +236,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   std::vector<NoeudVu> lignes, postes;
   lignes.reserve(noeuds.nombreDeMembres());
   IndexParId indexLignes;
-  indexLignes.reserver(noeuds.nombreDeMembres(), noeuds.nombreDeMembres() * 36);
+  indexLignes.reserver(noeuds.nombreDeMembres(), noeuds.nombreDeMembres() * 36);  // ids are 36-byte UUIDs
   ChampsLigne champs;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
