@@ -6,6 +6,8 @@
 #include "core/nombres.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 
 namespace ovrelia {
@@ -20,6 +22,7 @@ std::string_view texteSeul(const Valeur& v) { return v.estTexte() ? std::string_
 struct ChampsLigne {
   std::string_view formule, nombre;
   std::string_view dimensions[3];  // by Dimension: longueur, largeur, hauteur
+  std::string_view unite;          // a poste's
   bool deduction = false;
 };
 
@@ -30,6 +33,9 @@ std::string_view lireNoeud(const Valeur& noeud, ChampsLigne& c) {
     switch (nom.size()) {
       case 4:
         if (memesOctets(nom, "type")) type = texteSeul(v);
+        break;
+      case 5:
+        if (memesOctets(nom, "unite")) c.unite = texteSeul(v);
         break;
       case 6:
         if (memesOctets(nom, "nombre")) c.nombre = texteSeul(v);
@@ -150,6 +156,37 @@ struct NoeudVu {
   const Valeur* noeud;
   std::uint64_t prefixe;
   ChampsLigne champs{};  // for a ligne
+  const std::vector<Dimension>* dimensions = nullptr;  // of a poste's unit
+};
+
+// Copies of short texts, packed in blocks that never move (views into them
+// stay valid). A ligne's fields are copied while its record is read, so that
+// computing it later reads these packed copies in order rather than its
+// record again, long out of cache.
+class CopiesDeTextes {
+ public:
+  std::string_view copier(std::string_view t) {
+    if (t.empty()) return {};
+    if (reste_ < t.size()) nouveauBloc(t.size());
+    char* d = blocs_.back().get() + (tailleBloc_ - reste_);
+    std::memcpy(d, t.data(), t.size());
+    reste_ -= t.size();
+    return {d, t.size()};
+  }
+  void copierChamps(ChampsLigne& c) {
+    c.formule = copier(c.formule);
+    c.nombre = copier(c.nombre);
+    for (std::string_view& d : c.dimensions) d = copier(d);
+  }
+
+ private:
+  void nouveauBloc(std::size_t auMoins) {
+    tailleBloc_ = std::max<std::size_t>(auMoins, 64 * 1024);
+    blocs_.emplace_back(new char[tailleBloc_]);
+    reste_ = tailleBloc_;
+  }
+  std::vector<std::unique_ptr<char[]>> blocs_;
+  std::size_t tailleBloc_ = 0, reste_ = 0;
 };
 
 // Child lists by id, in id order like the postes: each poste finds its own by
@@ -159,10 +196,6 @@ struct ListeVue {
   std::uint64_t prefixe;
   const Valeur* liste;
 };
-
-bool avantId(std::uint64_t pa, std::string_view a, std::uint64_t pb, std::string_view b) {
-  return pa != pb ? pa < pb : a < b;
-}
 
 bool memeListe(const Valeur* a, const Valeur* b) {
   if (!a || !b) return a == b;
@@ -237,16 +270,18 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   lignes.reserve(noeuds.nombreDeMembres());
   IndexParId indexLignes;
   indexLignes.reserver(noeuds.nombreDeMembres(), noeuds.nombreDeMembres() * 36);  // ids are 36-byte UUIDs
+  CopiesDeTextes copies;
   ChampsLigne champs;
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
     if (memesOctets(type, "ligne")) {
       const std::uint64_t prefixe = prefixeId(id);
+      copies.copierChamps(champs);
       lignes.push_back({id, &noeud, prefixe, champs});
       indexLignes.ajouter(id, prefixe);
     } else if (memesOctets(type, "poste")) {
-      postes.push_back({id, &noeud, prefixeId(id)});
+      postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
     }
   });
   indexLignes.indexer();
@@ -270,13 +305,17 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   for (std::size_t p = 0; p < postes.size(); ++p) {
     const NoeudVu& poste = postes[p];
     PosteVu& info = infos[p];
-    while (prochaineListe < toutesLesListes.size() &&
-           avantId(toutesLesListes[prochaineListe].prefixe, toutesLesListes[prochaineListe].id, poste.prefixe, poste.id)) {
+    // Lists with a smaller prefix are passed; among those with the same one
+    // (rarely more than one) the poste's own has its very id.
+    while (prochaineListe < toutesLesListes.size() && toutesLesListes[prochaineListe].prefixe < poste.prefixe) {
       ++prochaineListe;
     }
-    info.liste = prochaineListe < toutesLesListes.size() && memesOctets(toutesLesListes[prochaineListe].id, poste.id)
-                     ? toutesLesListes[prochaineListe].liste
-                     : nullptr;
+    for (std::size_t j = prochaineListe; j < toutesLesListes.size() && toutesLesListes[j].prefixe == poste.prefixe; ++j) {
+      if (memesOctets(toutesLesListes[j].id, poste.id)) {
+        info.liste = toutesLesListes[j].liste;
+        break;
+      }
+    }
     info.premiere = lignesDesPostes.size();
     positionsDesLignes(info.liste, indexLignes, lignesDesPostes);
     info.lignes = lignesDesPostes.size() - info.premiere;
@@ -297,7 +336,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       info.avant = avant;
       for (std::size_t k = 0; k < indices.size(); ++k) anciennes[indices[k]] = anciennesDuPoste[k];
     } else {
-      info.dimensions = &dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
+      info.dimensions = poste.dimensions;
     }
     for (std::size_t i : indices) {
       // A ligne listed twice: each poste listing it is summed from its own list, at the end.
@@ -336,7 +375,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       r = info.avant->resultat;
     } else if (info.enDouble) {
       // Its lignes' results may have been computed for another poste's unit.
-      const std::vector<Dimension>& dimensions = dimensionsDeUnite(texteDe(*poste.noeud, "unite"));
+      const std::vector<Dimension>& dimensions = *poste.dimensions;
       r = sommeDansLOrdre(*poste.noeud, lignesDe(info), [&](std::size_t i, std::vector<ResultatLigne>& calcules) {
         return &calcules.emplace_back(calculerLigne(lignes[i].champs, dimensions));
       });
