@@ -5,13 +5,17 @@ import { fileURLToPath } from 'node:url';
 export const racineDuDepot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const metreParDefaut = join(racineDuDepot, 'build', 'bench', 'metre-20000.json');
 
-// Times `fn` call by call after a warm-up that lets the JIT settle; stops at
-// `tours` calls or when `budgetMs` is spent, whichever comes first.
-export function mesurer(fn, { echauffement = 3, tours = 30, budgetMs = 10000 } = {}) {
+// Times `fn` call by call after a warm-up that lets the JIT settle; stops
+// after `tours` calls once `dureeMinMs` has passed, or when `budgetMs` is
+// spent. The minimum duration gives a fast runner as long a sample as a slow
+// one: this shared machine has slow spells of a second or two, which would
+// otherwise fall on all of a fast runner's calls or none.
+export function mesurer(fn, { echauffement = 3, tours = 30, budgetMs = 10000, dureeMinMs = 2000 } = {}) {
   for (let i = 0; i < echauffement; i++) fn();
   const temps = [];
   const debut = performance.now();
-  while (temps.length < tours && (temps.length < 3 || performance.now() - debut < budgetMs)) {
+  const ecoule = () => performance.now() - debut;
+  while ((temps.length < tours || ecoule() < dureeMinMs) && (temps.length < 3 || ecoule() < budgetMs)) {
     const t0 = performance.now();
     fn();
     temps.push(performance.now() - t0);
