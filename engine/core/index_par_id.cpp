@@ -8,7 +8,7 @@ IndexParId::IndexParId(const std::vector<std::string_view>& ids) {
   std::size_t octets = 0;
   for (std::string_view id : ids) octets += id.size();
   reserver(ids.size(), octets);
-  for (std::string_view id : ids) ajouter(id, prefixeId(id));
+  for (std::string_view id : ids) ajouter(id);
   indexer();
 }
 
@@ -18,11 +18,11 @@ void IndexParId::reserver(std::size_t ids, std::size_t octets) {
   hachages_.reserve(ids);
 }
 
-void IndexParId::ajouter(std::string_view id, std::uint64_t prefixe) {
+void IndexParId::ajouter(std::string_view id) {
   if (debuts_.size() >= kVide >> 33) throw std::length_error("too many ids for one index");
   debuts_.push_back(textes_.size());
   textes_ += id;
-  hachages_.push_back(melange(prefixe));
+  hachages_.push_back(hacher(id));
 }
 
 void IndexParId::indexer() {

@@ -1,10 +1,10 @@
 // Finding a member of a large object (the nodes of a take-off, its child
 // lists) by id, many times in one computation. The index is a flat table of
-// positions addressed by a hash of each id's first eight bytes: a lookup
-// reads one or two slots of the table, which stays in cache where the
-// members do not, and only a slot whose tag matches compares the id with the
-// index's own copy of the texts, packed together, not with the member names
-// spread over the document's memory.
+// positions addressed by a hash of each id: a lookup reads one or two slots
+// of the table, which stays in cache where the members do not, and only a
+// slot whose tag matches compares the id with the index's own copy of the
+// texts, packed together, not with the member names spread over the
+// document's memory.
 // Unlike a node-based hash map it allocates once; unlike a binary search it
 // does not walk a dozen dependent places per lookup.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +36,14 @@ class IndexParId {
   // Built an id at a time, e.g. while a document's ids are read (and in
   // cache): positions in the order of `ajouter`, lookups once `indexer` ran.
   void reserver(std::size_t ids, std::size_t octets);
-  void ajouter(std::string_view id, std::uint64_t prefixe);
+  void ajouter(std::string_view id);
   void indexer();
 
   // Position of `id` among the ids given, or -1. Inline: it runs once per
   // child of every poste.
   std::ptrdiff_t position(std::string_view id) const {
     if (cases_.empty()) return -1;
-    const std::uint64_t h = melange(prefixeId(id));
+    const std::uint64_t h = hacher(id);
     const std::uint32_t etiquette = static_cast<std::uint32_t>(h);
     for (std::size_t c = h >> decalage_;; c = (c + 1) & masque_) {
       const std::uint64_t contenu = cases_[c];
@@ -58,12 +59,22 @@ class IndexParId {
 
  private:
   static constexpr std::uint64_t kVide = ~std::uint64_t{0};
-  // Spreads prefixes that differ in a few bytes (hex ids) over the whole word.
-  static std::uint64_t melange(std::uint64_t p) {
-    p ^= p >> 29;
-    p *= 0xbf58476d1ce4e5b9ULL;
-    p ^= p >> 32;
-    return p * 0x9e3779b97f4a7c15ULL;
+  // Of every byte, eight at a time: ids that share a long prefix ("ligne-0001",
+  // "ligne-0002") must not share a slot.
+  static std::uint64_t hacher(std::string_view id) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ id.size();
+    std::size_t i = 0;
+    for (; i + 8 <= id.size(); i += 8) {
+      std::uint64_t mot;
+      std::memcpy(&mot, id.data() + i, 8);
+      h = (h ^ mot) * 0xbf58476d1ce4e5b9ULL;
+      h ^= h >> 31;
+    }
+    std::uint64_t reste = 0;
+    if (i < id.size()) std::memcpy(&reste, id.data() + i, id.size() - i);
+    h = (h ^ reste) * 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 29;
+    return h * 0x9e3779b97f4a7c15ULL;
   }
   std::string_view texte(std::size_t i) const {
     return std::string_view(textes_.data() + debuts_[i], debuts_[i + 1] - debuts_[i]);
@@ -71,7 +82,7 @@ class IndexParId {
 
   std::string textes_;                // every id, end to end
   std::vector<std::size_t> debuts_;   // where each starts in textes_, then the end
-  std::vector<std::uint64_t> hachages_;  // of each prefix, until indexed
+  std::vector<std::uint64_t> hachages_;  // of each id, until indexed
   std::vector<std::uint64_t> cases_;  // tag (32 bits of the hash) << 32 | position, or kVide
   std::size_t masque_ = 0;
   unsigned decalage_ = 64;

@@ -279,7 +279,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       const std::uint64_t prefixe = prefixeId(id);
       copies.copierChamps(champs);
       lignes.push_back({id, &noeud, prefixe, champs});
-      indexLignes.ajouter(id, prefixe);
+      indexLignes.ajouter(id);
     } else if (memesOctets(type, "poste")) {
       postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
     }
