@@ -154,7 +154,7 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
 struct NoeudVu {
   std::string_view id;
   const Valeur* noeud;
-  std::uint64_t prefixe;
+  std::uint64_t prefixe;  // of a poste's id (`prefixeId`), to find its list
   ChampsLigne champs{};  // for a ligne
   const std::vector<Dimension>* dimensions = nullptr;  // of a poste's unit
 };
@@ -276,9 +276,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
     if (memesOctets(type, "ligne")) {
-      const std::uint64_t prefixe = prefixeId(id);
       copies.copierChamps(champs);
-      lignes.push_back({id, &noeud, prefixe, champs});
+      lignes.push_back({id, &noeud, 0, champs});
       indexLignes.ajouter(id);
     } else if (memesOctets(type, "poste")) {
       postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
