@@ -162,7 +162,18 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   // Many postes to measure again (first pass, whole replacement): the nodes
   // and the child lists are indexed once.
   IndexParId indexNoeuds, indexListes;
+  // Every poste measured again: the whole take-off's computation, which reads
+  // each record once in the order it is stored, does it faster than poste
+  // after poste; each poste then takes its results from it. Its postes and
+  // lots (postes first, in its order) are then all the tree walk and K look up.
+  std::optional<CalculMetre> quantites;
+  IndexParId indexLotsEtPostes;
+  std::vector<const Valeur*> lotsEtPostes;
   const TrouverNoeud noeud = [&](std::string_view id) -> const Valeur* {
+    if (!indexLotsEtPostes.vide()) {
+      std::ptrdiff_t i = indexLotsEtPostes.position(id);
+      return i >= 0 ? lotsEtPostes[static_cast<std::size_t>(i)] : noeudDe(entrees_.metre, id);
+    }
     if (indexNoeuds.vide()) return noeudDe(entrees_.metre, id);
     std::ptrdiff_t i = indexNoeuds.position(id);
     return i < 0 ? nullptr : noeuds_[static_cast<std::size_t>(i)].second;
@@ -209,7 +220,20 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     }
     noeuds_ = std::move(noeuds);
     enfants_ = std::move(enfants);
-    if (toutSale || sales.size() > 64) {
+    if (toutSale) {
+      quantites = calculerMetre(entrees_.metre);
+      std::vector<std::string_view> ids;
+      ids.reserve(quantites->postes.size() + quantites->lots.size());
+      for (const auto& e : quantites->postes) {
+        ids.push_back(e.id);
+        lotsEtPostes.push_back(e.noeud);
+      }
+      for (const auto& [id, lot] : quantites->lots) {
+        ids.push_back(id);
+        lotsEtPostes.push_back(lot);
+      }
+      indexLotsEtPostes = IndexParId(ids);
+    } else if (sales.size() > 64) {
       indexNoeuds = IndexParId(idsDe(noeuds_));
       indexListes = IndexParId(idsDe(enfants_));
     }
@@ -226,19 +250,6 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const bool gele = entrees_.prix["gel"].estObjet();
   static const Valeur kNull;
 
-  // Every poste measured again: the whole take-off's computation, which reads
-  // each record once in the order it is stored, does it faster than poste
-  // after poste; each poste then takes its results from it.
-  std::optional<CalculMetre> quantites;
-  IndexParId indexQuantites;
-  if (metreChange && toutSale) {
-    quantites = calculerMetre(entrees_.metre);
-    std::vector<std::string_view> ids;
-    ids.reserve(quantites->postes.size());
-    for (const auto& e : quantites->postes) ids.push_back(e.id);
-    indexQuantites = IndexParId(ids);
-  }
-
   std::unordered_set<std::string_view> presents;
   std::vector<const Valeur*> lignes;
   for (const LigneArbre& l : arbre_) {
@@ -252,8 +263,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       p.noeud = *l.noeud;
       for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
       p.lignes.clear();
-      const std::ptrdiff_t k = quantites ? indexQuantites.position(l.id) : -1;
-      if (k >= 0) {
+      const std::ptrdiff_t k = quantites ? indexLotsEtPostes.position(l.id) : -1;
+      if (k >= 0 && static_cast<std::size_t>(k) < quantites->postes.size()) {
         const auto index = static_cast<std::size_t>(k);
         const auto& entrees = quantites->lignes.entrees();
         for (std::uint32_t e : quantites->lignesDuPoste(index)) p.lignes.push_back(*entrees[e].noeud);

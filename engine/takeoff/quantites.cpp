@@ -281,6 +281,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       indexLignes.ajouter(id);
     } else if (memesOctets(type, "poste")) {
       postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
+    } else if (memesOctets(type, "lot")) {
+      calcul.lots.emplace_back(id, &noeud);
     }
   });
   indexLignes.indexer();

@@ -76,6 +76,8 @@ struct CalculMetre {
   }
   std::vector<std::uint32_t> lignesDesPostes;
   std::vector<std::uint32_t> debutDesPostes;  // one per poste, then the end
+  // The lots' records by id, in id order, for callers that walk the tree.
+  std::vector<std::pair<std::string_view, const Valeur*>> lots;
 };
 
 // `ligne` and `poste` are take-off records; a missing field reads as empty.
