@@ -159,8 +159,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     postes_.clear();
   }
 
-  // Many postes to measure again (first pass, whole replacement): the nodes
-  // and the child lists are indexed once.
+  // Many postes to measure again (more than 64 changed): the nodes and the
+  // child lists are indexed once.
   IndexParId indexNoeuds, indexListes;
   // Every poste measured again: the whole take-off's computation, which reads
   // each record once in the order it is stored, does it faster than poste
@@ -224,9 +224,9 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       quantites = calculerMetre(entrees_.metre);
       std::vector<std::string_view> ids;
       ids.reserve(quantites->postes.size() + quantites->lots.size());
-      for (const auto& e : quantites->postes) {
-        ids.push_back(e.id);
-        lotsEtPostes.push_back(e.noeud);
+      for (const auto& poste : quantites->postes) {
+        ids.push_back(poste.id);
+        lotsEtPostes.push_back(poste.noeud);
       }
       for (const auto& [id, lot] : quantites->lots) {
         ids.push_back(id);
@@ -267,7 +267,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       if (k >= 0 && static_cast<std::size_t>(k) < quantites->postes.size()) {
         const auto index = static_cast<std::size_t>(k);
         const auto& entrees = quantites->lignes.entrees();
-        for (std::uint32_t e : quantites->lignesDuPoste(index)) p.lignes.push_back(*entrees[e].noeud);
+        for (std::uint32_t entree : quantites->lignesDuPoste(index)) p.lignes.push_back(*entrees[entree].noeud);
         p.quantite = quantites->postes.entrees()[index].resultat;
       } else {
         lignes.clear();
