@@ -40,3 +40,11 @@ export function lireArguments(args) {
   }
   return options;
 }
+
+// Every object's members in byte order of their names, as the engine writes them.
+export function commeStocke(valeur) {
+  if (Array.isArray(valeur)) return valeur.map(commeStocke);
+  if (valeur === null || typeof valeur !== 'object') return valeur;
+  const noms = Object.keys(valeur).sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  return Object.fromEntries(noms.map((nom) => [nom, commeStocke(valeur[nom])]));
+}

@@ -14,6 +14,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { commeStocke } from './commun.mjs';
 
 const racineDuDepot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -143,14 +144,6 @@ export function genererMetre({ lignes: nbLignes = 20000, postes: nbPostes = 2000
     }
   }
   return { noeuds, enfants };
-}
-
-// Every object's members in byte order of their names, as the engine writes them.
-export function commeStocke(valeur) {
-  if (Array.isArray(valeur)) return valeur.map(commeStocke);
-  if (valeur === null || typeof valeur !== 'object') return valeur;
-  const noms = Object.keys(valeur).sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
-  return Object.fromEntries(noms.map((nom) => [nom, commeStocke(valeur[nom])]));
 }
 
 function lireOptions(args) {

@@ -13,7 +13,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { metreParDefaut, racineDuDepot } from './commun.mjs';
+import { commeStocke, metreParDefaut, racineDuDepot } from './commun.mjs';
 
 const OBJECTIF_RAPPORT = 5; // WebAssembly at least 5x faster than the peer
 const OBJECTIF_WASM_MS = 50; // the whole computation in WebAssembly
@@ -69,9 +69,7 @@ const creation = {
 };
 
 // Honesty check: every computation gives the same lines and postes.
-const canonique = (v) =>
-  v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, canonique(v[k])])) : v;
-const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(canonique(JSON.parse(readFileSync(f, 'utf8'))))]));
+const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(commeStocke(JSON.parse(readFileSync(f, 'utf8'))))]));
 const reference = JSON.parse(textes.natif);
 const lignes = Object.values(reference.lignes);
 const enErreur = lignes.filter((l) => !l.ok).length;

@@ -14,9 +14,9 @@
 // names); --ordre-de-creation keeps the order the generator created them in.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { commeStocke, genererMetre } from '../metre/generer.mjs';
+import { genererMetre } from '../metre/generer.mjs';
 import { calculerMetre } from '../metre/pair-decimaljs.mjs';
-import { racineDuDepot } from '../metre/commun.mjs';
+import { commeStocke, racineDuDepot } from '../metre/commun.mjs';
 
 export const espaceParDefaut = join(racineDuDepot, 'build', 'bench', 'prix-espace.json');
 export const AFFAIRE = 'aff-bench';

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { racineDuDepot } from '../metre/commun.mjs';
+import { commeStocke, racineDuDepot } from '../metre/commun.mjs';
 import { espaceParDefaut } from './generer.mjs';
 
 const OBJECTIF_RAPPORT = 5; // WebAssembly at least 5x faster than the peer
@@ -65,8 +65,7 @@ const creation = {
   decimaljs: courir('courir-pair.mjs', resultats.decimaljsCreation, espaceCreation),
 };
 
-const canonique = (v) => (v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, canonique(v[k])])) : v);
-const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(canonique(JSON.parse(readFileSync(f, 'utf8'))))]));
+const textes = Object.fromEntries(Object.entries(resultats).map(([k, f]) => [k, JSON.stringify(commeStocke(JSON.parse(readFileSync(f, 'utf8'))))]));
 const accord = Object.values(textes).every((t) => t === textes.natif);
 const reference = JSON.parse(textes.natif);
 

@@ -1,5 +1,7 @@
 #include "core/formule_courte.hpp"
 
+#include "core/nombres.hpp"
+
 #include <cstdint>
 
 namespace ovrelia {
@@ -220,32 +222,17 @@ class Lecteur {
     return ok;
   }
 
-  // Digits with at most one separator (comma or point), 19 digits at most.
+  // A run of digits, commas and points, read as a typed number is: at most
+  // one separator and 19 digits.
   bool nombre(Court& v) {
-    std::uint64_t c = 0;
-    int chiffres = 0, decimales = 0;
-    bool separateur = false;
     const std::size_t debut = pos_;
-    for (; pos_ < f_.size(); ++pos_) {
-      const char ch = f_[pos_];
-      if (ch >= '0' && ch <= '9') {
-        if (++chiffres > 19) return false;
-        c = c * 10 + static_cast<unsigned>(ch - '0');
-        if (separateur) ++decimales;
-      } else if (ch == '.' || ch == ',') {
-        if (separateur) return false;
-        separateur = true;
-      } else {
-        break;
-      }
-    }
-    // A separator must be followed by a digit when it starts the number.
-    if (chiffres == 0 || (pos_ > debut && (f_[debut] == '.' || f_[debut] == ',') && !(debut + 1 < f_.size() && f_[debut + 1] >= '0' && f_[debut + 1] <= '9'))) {
-      return false;
-    }
-    v = Court{false, c, -decimales};
+    while (pos_ < f_.size() && ((f_[pos_] >= '0' && f_[pos_] <= '9') || f_[pos_] == '.' || f_[pos_] == ',')) ++pos_;
+    auto n = lireNombreCourt(f_.substr(debut, pos_ - debut));
+    if (!n) return false;
+    v = Court{false, n->coefficient, -n->decimales};
     return true;
   }
+
 
   std::string_view f_;
   std::optional<Decimal> arrondi_;

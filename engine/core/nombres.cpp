@@ -65,15 +65,6 @@ std::optional<Decimal> nombreSaisi(std::optional<std::string_view> text) {
   return std::move(lu.valeur);
 }
 
-namespace {
-
-struct NombreCourt {
-  bool negatif = false;
-  std::uint64_t coefficient = 0;
-  int decimales = 0;
-};
-
-// What `nombreSaisi` reads from a short plain text, or none for anything else.
 std::optional<NombreCourt> lireNombreCourt(std::string_view t) {
   NombreCourt n;
   std::size_t i = 0;
@@ -95,8 +86,6 @@ std::optional<NombreCourt> lireNombreCourt(std::string_view t) {
   if (chiffres == 0) return std::nullopt;
   return n;
 }
-
-}  // namespace
 
 std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre) {
   __extension__ typedef unsigned __int128 U128;

@@ -3,6 +3,7 @@
 
 #include "core/decimal.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,6 +26,17 @@ struct NombreLu {
   std::string erreur;
 };
 NombreLu lireNombreSaisi(std::string_view text);
+
+// A short plain number: an optional minus, at most 19 digits, at most one
+// comma or point, nothing around (the whole text). What `nombreSaisi` would
+// read from it is (-1)^negatif x coefficient x 10^-decimales; none for any
+// other text.
+struct NombreCourt {
+  bool negatif = false;
+  std::uint64_t coefficient = 0;
+  int decimales = 0;
+};
+std::optional<NombreCourt> lireNombreCourt(std::string_view texte);
 
 // The product of typed numbers, each as `nombreSaisi` reads it, when every one
 // is short and plain (an optional minus, at most 19 digits, one comma or point,
