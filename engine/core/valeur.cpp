@@ -263,6 +263,20 @@ std::size_t Valeur::nombreDeMorceaux() const {
   return booleen_ ? 1 : objetBloc()->morceaux.size();
 }
 
+std::size_t Valeur::membresPartages(const Valeur& autre) const {
+  if (type_ != Type::Objet || autre.type_ != Type::Objet) return 0;
+  std::vector<const Morceau*> leurs;
+  leurs.reserve(autre.nombreDeMorceaux());
+  for (std::size_t i = 0; i < autre.nombreDeMorceaux(); ++i) leurs.push_back(&autre.morceau(i));
+  std::sort(leurs.begin(), leurs.end());
+  std::size_t partages = 0;
+  for (std::size_t i = 0; i < nombreDeMorceaux(); ++i) {
+    const Morceau* m = &morceau(i);
+    if (std::binary_search(leurs.begin(), leurs.end(), m)) partages += m->membres.size();
+  }
+  return partages;
+}
+
 void Valeur::fixerMorceauSeul(std::shared_ptr<const Morceau> m) {
   type_ = Type::Objet;
   fixerBloc(std::move(m));

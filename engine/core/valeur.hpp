@@ -101,6 +101,10 @@ class Valeur {
 
   // Same value by identity: what stores use to skip empty steps.
   bool memeValeur(const Valeur& autre) const;
+  // For two objects: how many of this one's members lie in blocks `autre`
+  // holds too. An object edited keeps most of its blocks; one read again from
+  // its text shares none. Counted without reading a member.
+  std::size_t membresPartages(const Valeur& autre) const;
   // Same content, compared deeply (shared parts are skipped by identity).
   friend bool operator==(const Valeur& a, const Valeur& b);
 

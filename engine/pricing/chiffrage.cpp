@@ -59,8 +59,6 @@ void comparer(const Plat& a, const Plat& b, F&& f) {
 void jeterDocuments(PosteChiffre& p) {
   LiberationDifferee& corbeille = liberationDifferee();
   corbeille.jeter(std::move(p.noeud));
-  for (Valeur& l : p.lignes) corbeille.jeter(std::move(l));
-  p.lignes.clear();
   corbeille.jeter(std::move(p.tarification));
   corbeille.jeter(std::move(p.noeudPrixe));
   corbeille.jeter(std::move(p.ligneDqe));
@@ -85,21 +83,19 @@ const PosteChiffre* Chiffrage::poste(std::string_view id) const {
   return it == postes_.end() ? nullptr : &it->second;
 }
 
-std::optional<TermesK> Chiffrage::termes(const PourcentsK& p) {
+const std::optional<TermesK>& Chiffrage::termes(const PourcentsK& p) {
   std::string cle = p.cle();
   auto it = termes_.find(cle);
   if (it != termes_.end()) return it->second;
-  if (termes_.size() > 4096) termes_.clear();
   std::optional<TermesK> t;
   try {
     t = termesK(fractionsK(p));
   } catch (const CalcError&) {
   }
-  termes_.emplace(std::move(cle), t);
-  return t;
+  return termes_.emplace(std::move(cle), std::move(t)).first->second;
 }
 
-void Chiffrage::reconstruireArbre(const TrouverNoeud& trouver) {
+void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
   arbre_.clear();
   const Valeur& metre = entrees_.metre;
   struct Cadre {
@@ -117,10 +113,8 @@ void Chiffrage::reconstruireArbre(const TrouverNoeud& trouver) {
       continue;
     }
     std::string_view id = (*c.liste)[c.i++].texte();
-    const Valeur* n = trouver(id);
-    if (!n) continue;
-    std::string_view type = typeDe(*n);
-    if (type != "lot" && type != "poste") continue;
+    const auto [n, type] = trouver(id);
+    if (!n || (type != "lot" && type != "poste")) continue;
     bool lot = type == "lot";
     if (lot && !lotsVus.insert(id).second) continue;  // a malformed tree holding a lot twice
     LigneArbre l;
@@ -161,6 +155,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
 
   // Many postes to measure again (more than 64 changed): the nodes and the
   // child lists are indexed once.
+  Plat noeuds, enfants;
   IndexParId indexNoeuds, indexListes;
   // Every poste measured again: the whole take-off's computation, which reads
   // each record once in the order it is stored, does it faster than poste
@@ -176,34 +171,41 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     }
     if (indexNoeuds.vide()) return noeudDe(entrees_.metre, id);
     std::ptrdiff_t i = indexNoeuds.position(id);
-    return i < 0 ? nullptr : noeuds_[static_cast<std::size_t>(i)].second;
+    return i < 0 ? nullptr : noeuds[static_cast<std::size_t>(i)].second;
   };
   static const Valeur sansListe;
   auto enfantsDuPoste = [&](std::string_view id) -> const std::vector<Valeur>& {
     if (indexListes.vide()) return enfantsDe(entrees_.metre, id);
     std::ptrdiff_t i = indexListes.position(id);
-    return (i < 0 ? sansListe : *enfants_[static_cast<std::size_t>(i)].second).elements();
+    return (i < 0 ? sansListe : *enfants[static_cast<std::size_t>(i)].second).elements();
   };
 
   std::unordered_set<std::string> sales;
   bool toutSale = nouvelleAffaire;
   bool lotsChanges = nouvelleAffaire;
   if (metreChange) {
-    Plat noeuds = aplatir(entrees_.metre["noeuds"]);
-    Plat enfants = aplatir(entrees_.metre["enfants"]);
-    if (!nouvelleAffaire) {
+    // Most of the take-off replaced (a sync bringing it whole again): every
+    // poste is measured again anyway, and comparing node by node would read
+    // the whole old document once more. A small take-off is compared: one
+    // edit may change most of its few blocks, and comparing it costs little.
+    const Valeur& noeudsApres = entrees_.metre["noeuds"];
+    const std::size_t taille = noeudsApres.nombreDeMembres();
+    if (taille > 256 && noeudsApres.membresPartages(anciennes.metre["noeuds"]) * 2 < taille) {
+      toutSale = lotsChanges = true;
+    }
+    if (!toutSale) {
+      noeuds = aplatir(noeudsApres);
+      enfants = aplatir(entrees_.metre["enfants"]);
       struct Changement {
         const std::string* id;
         const Valeur* avant;
         const Valeur* apres;
       };
       std::vector<Changement> changements;
-      comparer(noeuds_, noeuds, [&](const std::string& id, const Valeur* avant, const Valeur* apres) {
-        changements.push_back({&id, avant, apres});
-      });
-      // Most of the take-off replaced (a sync bringing it whole again): every
-      // poste is measured again anyway, and typing each old node would read the
-      // whole old document once more.
+      comparer(aplatir(anciennes.metre["noeuds"]), noeuds,
+               [&](const std::string& id, const Valeur* avant, const Valeur* apres) {
+                 changements.push_back({&id, avant, apres});
+               });
       if (changements.size() * 2 > noeuds.size()) toutSale = lotsChanges = true;
       for (std::size_t i = 0; !toutSale && i < changements.size(); ++i) {
         for (const Valeur* n : {changements[i].avant, changements[i].apres}) {
@@ -215,11 +217,10 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
         }
       }
       if (!toutSale) {
-        comparer(enfants_, enfants, [&](const std::string& id, const Valeur*, const Valeur*) { sales.insert(id); });
+        comparer(aplatir(anciennes.metre["enfants"]), enfants,
+                 [&](const std::string& id, const Valeur*, const Valeur*) { sales.insert(id); });
       }
     }
-    noeuds_ = std::move(noeuds);
-    enfants_ = std::move(enfants);
     if (toutSale) {
       quantites = calculerMetre(entrees_.metre);
       std::vector<std::string_view> ids;
@@ -234,10 +235,20 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       }
       indexLotsEtPostes = IndexParId(ids);
     } else if (sales.size() > 64) {
-      indexNoeuds = IndexParId(idsDe(noeuds_));
-      indexListes = IndexParId(idsDe(enfants_));
+      indexNoeuds = IndexParId(idsDe(noeuds));
+      indexListes = IndexParId(idsDe(enfants));
     }
-    reconstruireArbre(noeud);
+    reconstruireArbre([&](std::string_view id) -> std::pair<const Valeur*, std::string_view> {
+      if (!indexLotsEtPostes.vide()) {  // the computation knows which are postes and which lots
+        std::ptrdiff_t i = indexLotsEtPostes.position(id);
+        if (i >= 0) {
+          const auto k = static_cast<std::size_t>(i);
+          return {lotsEtPostes[k], k < quantites->postes.size() ? "poste" : "lot"};
+        }
+      }
+      const Valeur* n = noeud(id);
+      return {n, n ? typeDe(*n) : std::string_view()};
+    });
   }
   if (contexteChange) {
     prixProjet_ = std::make_unique<PrixProjet>(entrees_.ressources, entrees_.affaire, entrees_.prix, entrees_.parametres);
@@ -250,33 +261,35 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const bool gele = entrees_.prix["gel"].estObjet();
   static const Valeur kNull;
 
-  std::unordered_set<std::string_view> presents;
+  // K as a poste without a profit of its own gets it from its parent: one
+  // walk up the lots per parent, the affaire-level K once per computation.
+  const PourcentsK projet = kProjet(kEntreprise, entrees_.prix);
+  struct KTrouve {
+    std::shared_ptr<const KEffectif> k;
+    const std::optional<TermesK>* termes = nullptr;
+    bool beneficeNegatif = false;
+  };
+  std::unordered_map<std::string_view, KTrouve> kParParent;
+  if (termes_.size() > 4096) termes_.clear();  // never during the loop: it keeps references
+
   std::vector<const Valeur*> lignes;
   for (const LigneArbre& l : arbre_) {
     if (l.lot) continue;
-    presents.insert(l.id);
     auto [it, nouveau] = postes_.try_emplace(l.id);
     PosteChiffre& p = it->second;
+    p.generationVue = generation_;
     if (nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
       p.id = l.id;
       corbeille.jeter(std::move(p.noeud));
       p.noeud = *l.noeud;
-      for (Valeur& ancienne : p.lignes) corbeille.jeter(std::move(ancienne));
-      p.lignes.clear();
       const std::ptrdiff_t k = quantites ? indexLotsEtPostes.position(l.id) : -1;
       if (k >= 0 && static_cast<std::size_t>(k) < quantites->postes.size()) {
-        const auto index = static_cast<std::size_t>(k);
-        const auto& entrees = quantites->lignes.entrees();
-        for (std::uint32_t entree : quantites->lignesDuPoste(index)) p.lignes.push_back(*entrees[entree].noeud);
-        p.quantite = quantites->postes.entrees()[index].resultat;
+        p.quantite = quantites->postes.entrees()[static_cast<std::size_t>(k)].resultat;
       } else {
         lignes.clear();
         for (const Valeur& enfant : enfantsDuPoste(l.id)) {
           const Valeur* n = noeud(enfant.texte());
-          if (n && typeDe(*n) == "ligne") {
-            p.lignes.push_back(*n);
-            lignes.push_back(n);
-          }
+          if (n && typeDe(*n) == "ligne") lignes.push_back(n);
         }
         p.quantite = quantitePoste(p.noeud, lignes);
       }
@@ -293,11 +306,27 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
         p.calcul = calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi);
       } else {
         CalculPoste c;
-        c.k = kEffectif(entrees_.prix, entrees_.metre, l.id, kEntreprise, noeud);
+        const std::optional<TermesK>* termesDuPoste = nullptr;
+        if (auto propre = kPropre(projet, t)) {
+          c.k = std::make_shared<const KEffectif>(std::move(*propre));
+          c.beneficeNegatif = beneficeNegatif(*c.k);
+          termesDuPoste = &termes(c.k->pourcents);
+        } else {
+          auto [trouve, premier] = kParParent.try_emplace(texteDe(*l.noeud, "parent"));
+          KTrouve& k = trouve->second;
+          if (premier) {
+            k.k = std::make_shared<const KEffectif>(kDuParent(entrees_.prix, trouve->first, projet, noeud));
+            k.termes = &termes(k.k->pourcents);
+            k.beneficeNegatif = beneficeNegatif(*k.k);
+          }
+          c.k = k.k;
+          c.beneficeNegatif = k.beneficeNegatif;
+          termesDuPoste = k.termes;
+        }
         Debourse d = debourse_->debourseTarification(t);
-        c.debourse = d.debourse;
+        c.debourse = std::move(d.debourse);
         c.lignesEnErreur = d.lignesEnErreur;
-        completerPrix(c, termes(c.k.pourcents), arrondi);
+        completerPrix(c, *termesDuPoste, arrondi);
         p.calcul = std::move(c);
       }
       p.version = ++compteur_;
@@ -305,7 +334,7 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   }
   if (metreChange) {
     for (auto it = postes_.begin(); it != postes_.end();) {
-      if (presents.count(it->first)) {
+      if (it->second.generationVue == generation_) {
         ++it;
         continue;
       }

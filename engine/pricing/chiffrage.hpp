@@ -14,6 +14,7 @@
 #include "pricing/debourse.hpp"
 #include "takeoff/quantites.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,6 @@ struct EntreesChiffrage {
 struct PosteChiffre {
   std::string id;
   Valeur noeud;
-  std::vector<Valeur> lignes;  // records of its lignes, in order
   ResultatPoste quantite;
   Valeur tarification;  // its entry in the pricing record, null when it has none
   Valeur noeudPrixe;    // the record its price was computed with
@@ -43,6 +43,7 @@ struct PosteChiffre {
   std::string erreurMontant;       // why the DQE cannot be computed, when this poste stops it
   unsigned long long version = 0;  // changes whenever anything above changes
   unsigned long long versionMontant = 0;
+  unsigned long long generationVue = 0;  // the last computation that found it in the tree
   // The poste's row of the DQE view, kept while the version and the DQE's availability stay.
   mutable Valeur ligneDqe;
   mutable unsigned long long versionLigneDqe = 0;
@@ -99,15 +100,14 @@ class Chiffrage {
   CalculDebourse& debourse() { return *debourse_; }
 
  private:
-  using Plat = std::vector<std::pair<const std::string*, const Valeur*>>;
-  void reconstruireArbre(const TrouverNoeud& trouver);
+  // A node of the tree by id, with its type.
+  using TrouverLotOuPoste = std::function<std::pair<const Valeur*, std::string_view>(std::string_view)>;
+  void reconstruireArbre(const TrouverLotOuPoste& trouver);
   void calculerMontants(bool tout);
-  std::optional<TermesK> termes(const PourcentsK& p);
+  const std::optional<TermesK>& termes(const PourcentsK& p);
 
   EntreesChiffrage entrees_;
   bool premier_ = true;
-  Plat noeuds_;
-  Plat enfants_;
   std::vector<LigneArbre> arbre_;
   std::unordered_map<std::string, PosteChiffre> postes_;
   std::unique_ptr<PrixProjet> prixProjet_;

@@ -79,28 +79,30 @@ PourcentsK kProjet(const Valeur& kEntreprise, const Valeur& prixAffaire) {
   return p;
 }
 
-KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise,
-                    const TrouverNoeud& trouver) {
-  auto chercher = [&](std::string_view id) { return trouver ? trouver(id) : noeudDe(metre, id); };
+const std::shared_ptr<const KEffectif>& kVide() {
+  static const std::shared_ptr<const KEffectif> vide = std::make_shared<const KEffectif>();
+  return vide;
+}
+
+std::optional<KEffectif> kPropre(const PourcentsK& projet, const Valeur& tarification) {
+  std::string_view propre = texteNonVide(tarification["benefice"]);
+  if (propre.empty()) return std::nullopt;
   KEffectif k;
-  k.pourcents = kProjet(kEntreprise, prixAffaire);
-  const Valeur* noeud = chercher(noeudId);
-  std::string courant;
-  if (noeud && typeDe(*noeud) == "poste") {
-    std::string_view propre = texteNonVide(prixAffaire["postes"][noeudId]["benefice"]);
-    if (!propre.empty()) {
-      k.pourcents.valeurs[kBenefice] = propre;
-      k.origineBenefice = "poste";
-      return k;
-    }
-    courant = texteDe(*noeud, "parent");
-  } else if (noeud) {
-    courant = noeudId;
-  }
+  k.pourcents = projet;
+  k.pourcents.valeurs[kBenefice] = propre;
+  k.origineBenefice = "poste";
+  return k;
+}
+
+KEffectif kDuParent(const Valeur& prixAffaire, std::string_view parent, const PourcentsK& projet,
+                    const TrouverNoeud& trouver) {
+  KEffectif k;
+  k.pourcents = projet;
   const Valeur& lots = prixAffaire["beneficeLots"];
+  std::string courant(parent);
   // Bounded walk: a malformed tree with a cycle cannot hold us here.
   for (int pas = 0; pas < 10000 && !courant.empty() && courant != kRacine; ++pas) {
-    const Valeur* n = chercher(courant);
+    const Valeur* n = trouver(courant);
     if (!n) break;
     if (typeDe(*n) == "lot") {
       std::string_view b = texteNonVide(lots[courant]);
@@ -115,6 +117,18 @@ KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_
   }
   k.origineBenefice = texteNonVide(prixAffaire["k"]["benefice"]).empty() ? "entreprise" : "projet";
   return k;
+}
+
+KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise,
+                    const TrouverNoeud& trouver) {
+  const TrouverNoeud chercher = trouver ? trouver : [&](std::string_view id) { return noeudDe(metre, id); };
+  const PourcentsK projet = kProjet(kEntreprise, prixAffaire);
+  const Valeur* noeud = chercher(noeudId);
+  if (noeud && typeDe(*noeud) == "poste") {
+    if (auto k = kPropre(projet, prixAffaire["postes"][noeudId])) return std::move(*k);
+    return kDuParent(prixAffaire, texteDe(*noeud, "parent"), projet, chercher);
+  }
+  return kDuParent(prixAffaire, noeud ? noeudId : std::string_view(), projet, chercher);
 }
 
 FractionsK fractionsK(const PourcentsK& p) {
@@ -172,7 +186,6 @@ bool beneficeNegatif(const KEffectif& k) {
 }
 
 void completerPrix(CalculPoste& c, const std::optional<TermesK>& termes, const ReglageArrondi& arrondi) {
-  c.beneficeNegatif = beneficeNegatif(c.k);
   c.prix.reset();
   if (!termes) {
     c.kImpossible = true;
@@ -209,18 +222,22 @@ CalculPoste calculPoste(const Valeur& prixAffaire, std::string_view posteId, con
     if (entree.estObjet()) {
       c.debourse = lireDecimalOuRien(texteNombre(entree["debourse"]));
       c.lignesEnErreur = entierDe(entree["lignesEnErreur"]);
-      c.k = KEffectif::depuis(entree["k"]);
+      c.k = std::make_shared<const KEffectif>(KEffectif::depuis(entree["k"]));
     } else {
-      c.k.origineBenefice = "projet";
+      KEffectif k;
+      k.origineBenefice = "projet";
+      c.k = std::make_shared<const KEffectif>(std::move(k));
     }
-    completerPrix(c, termesOuRien(c.k.pourcents), arrondiDe(gel["arrondi"]));
+    c.beneficeNegatif = beneficeNegatif(*c.k);
+    completerPrix(c, termesOuRien(c.k->pourcents), arrondiDe(gel["arrondi"]));
     return c;
   }
-  c.k = kEffectif(prixAffaire, metre, posteId, kEntreprise);
+  c.k = std::make_shared<const KEffectif>(kEffectif(prixAffaire, metre, posteId, kEntreprise));
+  c.beneficeNegatif = beneficeNegatif(*c.k);
   Debourse d = debourse.debourseTarification(tarificationPoste(prixAffaire, posteId));
   c.debourse = d.debourse;
   c.lignesEnErreur = d.lignesEnErreur;
-  completerPrix(c, termesOuRien(c.k.pourcents), arrondi);
+  completerPrix(c, termesOuRien(c.k->pourcents), arrondi);
   return c;
 }
 
@@ -317,7 +334,7 @@ Valeur figerPrix(const Valeur& prixAffaire, const Valeur& metre, const Valeur& p
     CalculPoste c = calculPoste(base, id, metre, parametres["k"], debourse, arrondi);
     postes.emplace_back(id, Valeur::objet({{"debourse", c.debourse ? Valeur(c.debourse->toString()) : Valeur()},
                                            {"lignesEnErreur", Valeur::entier(c.lignesEnErreur)},
-                                           {"k", c.k.enValeur()}}));
+                                           {"k", c.k->enValeur()}}));
   });
   std::vector<Membre> gel{{"date", Valeur(horodatage)},
                           {"arrondi", parametres["arrondi"]},

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +58,14 @@ struct ResultatPrix {
   Decimal marge;
 };
 
+// An empty K (no percentages, no origin), shared by every CalculPoste made before its K is known.
+const std::shared_ptr<const KEffectif>& kVide();
+
 struct CalculPoste {
   std::optional<Decimal> debourse;
   int lignesEnErreur = 0;
-  KEffectif k;
+  // Shared: the postes under one lot have the same.
+  std::shared_ptr<const KEffectif> k = kVide();
   std::optional<ResultatPrix> prix;
   bool kImpossible = false;
   bool beneficeNegatif = false;
@@ -72,6 +77,12 @@ PourcentsK kProjet(const Valeur& kEntreprise, const Valeur& prixAffaire);
 using TrouverNoeud = std::function<const Valeur*(std::string_view)>;
 KEffectif kEffectif(const Valeur& prixAffaire, const Valeur& metre, std::string_view noeudId, const Valeur& kEntreprise,
                     const TrouverNoeud& trouver = {});
+// The two halves of kEffectif for a poste, for a caller pricing many postes
+// with the affaire-level K computed once: the K of its own profit (none when
+// empty), else the K its parent gives, which all postes under one lot share.
+std::optional<KEffectif> kPropre(const PourcentsK& projet, const Valeur& tarification);
+KEffectif kDuParent(const Valeur& prixAffaire, std::string_view parent, const PourcentsK& projet,
+                    const TrouverNoeud& trouver);
 // Percent / 100, empty read as 0; an unreadable text raises CalcError.
 FractionsK fractionsK(const PourcentsK& pourcents);
 // Raises CalcError "<champ> ne peut pas être négatif" or the denominator message.
@@ -86,7 +97,8 @@ ReglageArrondi arrondiDe(const Valeur& arrondi);
 // record when the affaire's prices are frozen.
 CalculPoste calculPoste(const Valeur& prixAffaire, std::string_view posteId, const Valeur& metre,
                         const Valeur& kEntreprise, CalculDebourse& debourse, const ReglageArrondi& arrondi);
-// The price part of calculPoste once the dry cost and K are known.
+// The price part of calculPoste once the dry cost and K are known
+// (`beneficeNegatif` excepted: see the function of that name).
 void completerPrix(CalculPoste& c, const std::optional<TermesK>& termes, const ReglageArrondi& arrondi);
 bool beneficeNegatif(const KEffectif& k);
 

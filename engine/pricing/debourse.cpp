@@ -97,9 +97,17 @@ ResultatComposition coutComposition(const Valeur& lignes, PrixProjet& prix) {
 }
 
 const ResultatComposition& CalculDebourse::ouvrage(std::string_view id, const Valeur& ouvrage) {
-  auto it = ouvrages_.find(std::string(id));
+  auto it = ouvrages_.find(id);
   if (it != ouvrages_.end()) return it->second;
   return ouvrages_.emplace(std::string(id), coutComposition(ouvrage["lignes"], prix_)).first->second;
+}
+
+const ResultatComposition* CalculDebourse::ouvrageParId(std::string_view id) {
+  auto it = parId_.find(id);
+  if (it != parId_.end()) return it->second;
+  const Valeur* o = prix_.ressources()["ouvrages"].trouver(id);
+  const ResultatComposition* r = !o || (*o)["lignes"].elements().empty() ? nullptr : &ouvrage(id, *o);
+  return parId_.emplace(std::string(id), r).first->second;
 }
 
 Debourse CalculDebourse::debourseTarification(const Valeur& t) {
@@ -111,14 +119,15 @@ Debourse CalculDebourse::debourseTarification(const Valeur& t) {
   }
   const ResultatComposition* r = nullptr;
   ResultatComposition propre;
-  if (t["composition"].estTableau()) {
-    if (t["composition"].elements().empty()) return d;
-    propre = coutComposition(t["composition"], prix_);
+  const Valeur& composition = t["composition"];
+  const Valeur& ouvrageId = t["ouvrageId"];
+  if (composition.estTableau()) {
+    if (composition.elements().empty()) return d;
+    propre = coutComposition(composition, prix_);
     r = &propre;
-  } else if (t["ouvrageId"].estTexte()) {
-    const Valeur* o = prix_.ressources()["ouvrages"].trouver(t["ouvrageId"].texte());
-    if (!o || (*o)["lignes"].elements().empty()) return d;
-    r = &ouvrage(t["ouvrageId"].texte(), *o);
+  } else if (ouvrageId.estTexte()) {
+    r = ouvrageParId(ouvrageId.texte());
+    if (!r) return d;
   } else {
     return d;
   }

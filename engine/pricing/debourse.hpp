@@ -84,8 +84,17 @@ class CalculDebourse {
   PrixProjet& prix() { return prix_; }
 
  private:
+  // Ids are looked up as views: no text made per poste.
+  struct HacherTexte {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+  };
+  const ResultatComposition* ouvrageParId(std::string_view id);
+
   PrixProjet& prix_;
-  std::unordered_map<std::string, ResultatComposition> ouvrages_;
+  std::unordered_map<std::string, ResultatComposition, HacherTexte, std::equal_to<>> ouvrages_;
+  // By id, the library's ouvrage evaluated, or null when it is missing or has no lines.
+  std::unordered_map<std::string, const ResultatComposition*, HacherTexte, std::equal_to<>> parId_;
 };
 
 }  // namespace ovrelia

@@ -4,6 +4,7 @@
 #include "pricing/commun.hpp"
 #include "pricing/ressources.hpp"
 #include "pricing/tarification.hpp"
+#include "takeoff/metre.hpp"
 #include "takeoff/unites.hpp"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ constexpr long long kPrixAncienMs = 15'552'000'000LL;  // 180 days
 
 std::string unDecimale(const Decimal& v) { return arrondirDecimales(v, 1).toString(); }
 
-bool dimensionInutile(const PosteChiffre& p) {
+bool dimensionInutile(const PosteChiffre& p, const Valeur& metre) {
   const std::vector<Dimension>& utiles = dimensionsDeUnite(texteDe(p.noeud, "unite"));
-  for (const Valeur& l : p.lignes) {
+  for (const Valeur* ligne : lignesDuPoste(metre, p.id)) {
+    const Valeur& l = *ligne;
     if (!trimmed(texteDe(l, "formule")).empty()) continue;
     for (Dimension d : {Dimension::Longueur, Dimension::Largeur, Dimension::Hauteur}) {
       if (trimmed(texteNombre(l[nomDimension(d)])).empty()) continue;
@@ -80,7 +82,7 @@ Diagnostics diagnostiquer(Chiffrage& c) {
       trouves.push_back({code, l.id, std::move(valeur)});
     };
     if (!p.quantite.quantite || p.quantite.quantite->isZero()) signaler("quantite_nulle");
-    if (dimensionInutile(p)) signaler("dimension_inutile");
+    if (dimensionInutile(p, e.metre)) signaler("dimension_inutile");
     if (!p.calcul.debourse || p.calcul.debourse->isZero()) signaler("sans_prix");
     if (partMax && !gele && chiffreParComposition(p.tarification)) {
       Valeur lignes = compositionEffective(p.tarification, ouvrages);
@@ -98,7 +100,7 @@ Diagnostics diagnostiquer(Chiffrage& c) {
       if (mo != parts.end() && mo->second > *partMax) signaler("main_oeuvre_elevee", unDecimale(mo->second));
     }
     bool invalide = false;
-    auto b = lireDecimal(p.calcul.k.pourcents.valeurs[kBenefice], invalide);
+    auto b = lireDecimal(p.calcul.k->pourcents.valeurs[kBenefice], invalide);
     if (!invalide) {
       // An empty profit is a profit of 0, as in the price itself.
       Decimal benefice = b.value_or(Decimal(0));

@@ -22,7 +22,7 @@ Valeur prixEnValeur(const ResultatPrix& p) {
 Valeur calculPosteEnValeur(const CalculPoste& c) {
   return Valeur::objet({{"debourse", decimalOuNull(c.debourse)},
                         {"lignesEnErreur", Valeur::entier(c.lignesEnErreur)},
-                        {"k", c.k.enValeur()},
+                        {"k", c.k->enValeur()},
                         {"prix", c.prix ? prixEnValeur(*c.prix) : Valeur()},
                         {"kImpossible", Valeur(c.kImpossible)},
                         {"beneficeNegatif", Valeur(c.beneficeNegatif)}});

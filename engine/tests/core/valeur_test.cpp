@@ -57,6 +57,12 @@ TEST(Valeur, UpdatesShareWhatDidNotChange) {
   EXPECT_EQ(change["k5"].texte(), "cinq");
   EXPECT_FALSE(change == grand);
   EXPECT_TRUE(change.avec("k5", Valeur::entier(5)) == grand);
+  // An edit keeps every block but one; the same object read again shares none.
+  EXPECT_EQ(grand.membresPartages(grand), 1000u);
+  EXPECT_GE(change.membresPartages(grand), 900u);
+  EXPECT_LT(change.membresPartages(grand), 1000u);
+  EXPECT_EQ(Valeur::depuisJson(grand.enJson()).membresPartages(grand), 0u);
+  EXPECT_EQ(Valeur("texte").membresPartages(grand), 0u);
 
   // Many inserts and removals keep the members sorted and countable.
   Valeur v = Valeur::objet();

@@ -22,7 +22,7 @@ struct Documents {
 };
 
 // Two lots of postes priced through the starter ouvrages, with measured lines.
-Documents documents() {
+Documents documents(int postesParLot = 6) {
   Documents d;
   auto ids = test::idsSequentiels("c");
   d.ressources = catalogueDeDepart(d.ressources, "bib", ids, test::kMaintenant).etat;
@@ -31,7 +31,7 @@ Documents documents() {
     std::string lot = "L";
     lot += std::to_string(l);
     d.metre = test::lot(d.metre, lot, std::string(kRacine));
-    for (int p = 0; p < 6; ++p) {
+    for (int p = 0; p < postesParLot; ++p) {
       std::string poste = lot + "P" + std::to_string(p);
       d.metre = test::poste(d.metre, poste, lot, p % 2 ? "m²" : "m³");
       for (int k = 0; k < 3; ++k) {
@@ -40,7 +40,7 @@ Documents documents() {
                                              {"largeur", Valeur("1,2")},
                                              {"hauteur", Valeur("0.3")}}));
       }
-      d.prix = lierOuvrage(d.prix, poste, ouvrages[static_cast<std::size_t>(l * 6 + p)].texte());
+      d.prix = lierOuvrage(d.prix, poste, ouvrages[static_cast<std::size_t>(l * 6 + p) % ouvrages.size()].texte());
     }
   }
   return d;
@@ -114,6 +114,37 @@ TEST(Chiffrage, SameDocumentsChangeNothingAndOneLigneRecomputesOnePoste) {
   for (const auto& [id, v] : versions) recalcules += c.poste(id)->version != v;
   EXPECT_EQ(recalcules, 1);
   EXPECT_NE(c.poste("L1P2")->version, versions["L1P2"]);
+}
+
+// A take-off of several blocks of nodes: an edit is found node by node, a
+// take-off read again from its text (nothing shared) is computed whole.
+TEST(Chiffrage, LargeTakeOffEditedOrReadAgain) {
+  Documents d = documents(60);
+  Chiffrage c;
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  auto versions = [&] {
+    std::map<std::string, unsigned long long> v;
+    for (const LigneArbre& l : c.arbre()) {
+      if (!l.lot) v[l.id] = c.poste(l.id)->version;
+    }
+    return v;
+  };
+  auto recalcules = [&](const std::map<std::string, unsigned long long>& avant) {
+    int n = 0;
+    for (const auto& [id, v] : avant) n += c.poste(id)->version != v;
+    return n;
+  };
+  auto avant = versions();
+  d.metre = modifierChamps(d.metre, Valeur::depuisJson(R"([{"id":"L1P42-1","champs":{"largeur":"3"}}])"));
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  EXPECT_EQ(recalcules(avant), 1);
+  EXPECT_EQ(resultat(c), depuisZero(d));
+
+  avant = versions();
+  d.metre = Valeur::depuisJson(d.metre.enJson());
+  c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+  EXPECT_EQ(recalcules(avant), 120);
+  EXPECT_EQ(resultat(c), depuisZero(d));
 }
 
 TEST(Chiffrage, DqeTotalsFollowTheLibraryCurrencyAndTheCountryPack) {

@@ -163,7 +163,7 @@ TEST(CoefficientK, FrozenPricesIgnoreLaterChanges) {
   EXPECT_EQ(c.prix->pu.toString(), "110");
   EXPECT_EQ(tvaEnVigueur(fixerTva(gele, "5"), "18"), "20");
   CalculPoste absent = calculPoste(gele, "inconnu", a.metre, kEntreprise, debourse, {});
-  EXPECT_EQ(absent.k.origineBenefice, "projet");
+  EXPECT_EQ(absent.k->origineBenefice, "projet");
   EXPECT_FALSE(absent.prix);
   // Freed, the live values apply again.
   CalculPoste libre = calculPoste(libererPrix(change), "P2", a.metre, parametres["k"], debourse, {});
