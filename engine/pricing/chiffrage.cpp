@@ -6,6 +6,7 @@
 #include "core/nombres.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/commun.hpp"
+#include "pricing/prix_des_postes.hpp"
 #include "pricing/ressources.hpp"
 #include "workspace/pays.hpp"
 
@@ -83,18 +84,6 @@ const PosteChiffre* Chiffrage::poste(std::string_view id) const {
   return it == postes_.end() ? nullptr : &it->second;
 }
 
-const std::optional<TermesK>& Chiffrage::termes(const PourcentsK& p) {
-  std::string cle = p.cle();
-  auto it = termes_.find(cle);
-  if (it != termes_.end()) return it->second;
-  std::optional<TermesK> t;
-  try {
-    t = termesK(fractionsK(p));
-  } catch (const CalcError&) {
-  }
-  return termes_.emplace(std::move(cle), std::move(t)).first->second;
-}
-
 void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
   arbre_.clear();
   const Valeur& metre = entrees_.metre;
@@ -113,7 +102,7 @@ void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
       continue;
     }
     std::string_view id = (*c.liste)[c.i++].texte();
-    const auto [n, type] = trouver(id);
+    const auto [n, type, entree] = trouver(id);
     if (!n || (type != "lot" && type != "poste")) continue;
     bool lot = type == "lot";
     if (lot && !lotsVus.insert(id).second) continue;  // a malformed tree holding a lot twice
@@ -122,6 +111,7 @@ void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
     l.lot = lot;
     l.profondeur = static_cast<int>(pile.size()) - 1;
     l.noeud = n;
+    l.entree = entree;
     arbre_.push_back(std::move(l));
     if (lot) pile.push_back({&enfantsDe(metre, id), 0, arbre_.size() - 1});
   }
@@ -238,16 +228,16 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       indexNoeuds = IndexParId(idsDe(noeuds));
       indexListes = IndexParId(idsDe(enfants));
     }
-    reconstruireArbre([&](std::string_view id) -> std::pair<const Valeur*, std::string_view> {
+    reconstruireArbre([&](std::string_view id) -> NoeudTrouve {
       if (!indexLotsEtPostes.vide()) {  // the computation knows which are postes and which lots
         std::ptrdiff_t i = indexLotsEtPostes.position(id);
         if (i >= 0) {
           const auto k = static_cast<std::size_t>(i);
-          return {lotsEtPostes[k], k < quantites->postes.size() ? "poste" : "lot"};
+          return {lotsEtPostes[k], k < quantites->postes.size() ? "poste" : "lot", k};
         }
       }
       const Valeur* n = noeud(id);
-      return {n, n ? typeDe(*n) : std::string_view()};
+      return {n, n ? typeDe(*n) : std::string_view(), LigneArbre::kHorsCalcul};
     });
   }
   if (contexteChange) {
@@ -260,31 +250,22 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   const Valeur& tarifs = entrees_.prix["postes"];
   const bool gele = entrees_.prix["gel"].estObjet();
   static const Valeur kNull;
+  PrixDesPostes prix(entrees_.prix, kEntreprise, *debourse_, arrondi, noeud);
 
-  // K as a poste without a profit of its own gets it from its parent: one
-  // walk up the lots per parent, the affaire-level K once per computation.
-  const PourcentsK projet = kProjet(kEntreprise, entrees_.prix);
-  struct KTrouve {
-    std::shared_ptr<const KEffectif> k;
-    const std::optional<TermesK>* termes = nullptr;
-    bool beneficeNegatif = false;
-  };
-  std::unordered_map<std::string_view, KTrouve> kParParent;
-  if (termes_.size() > 4096) termes_.clear();  // never during the loop: it keeps references
-
+  // One poste brought up to date: its quantity, taken from the whole
+  // take-off's computation when there is one, and its price.
   std::vector<const Valeur*> lignes;
-  for (const LigneArbre& l : arbre_) {
-    if (l.lot) continue;
+  auto actualiserPoste = [&](const LigneArbre& l, const ResultatPoste* mesure, const Valeur* tarif) -> PosteChiffre* {
     auto [it, nouveau] = postes_.try_emplace(l.id);
     PosteChiffre& p = it->second;
+    if (!nouveau && p.generationVue == generation_) return &p;  // a malformed tree listing it twice
     p.generationVue = generation_;
     if (nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
       p.id = l.id;
       corbeille.jeter(std::move(p.noeud));
       p.noeud = *l.noeud;
-      const std::ptrdiff_t k = quantites ? indexLotsEtPostes.position(l.id) : -1;
-      if (k >= 0 && static_cast<std::size_t>(k) < quantites->postes.size()) {
-        p.quantite = quantites->postes.entrees()[static_cast<std::size_t>(k)].resultat;
+      if (mesure) {
+        p.quantite = *mesure;
       } else {
         lignes.clear();
         for (const Valeur& enfant : enfantsDuPoste(l.id)) {
@@ -295,41 +276,42 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       }
       p.version = ++compteur_;
     }
-    const Valeur* tarif = tarifs.trouver(l.id);
     const Valeur& t = tarif ? *tarif : kNull;
     if (nouveau || toutReprix || !p.noeudPrixe.memeValeur(*l.noeud) || !p.tarification.memeValeur(t)) {
       corbeille.jeter(std::move(p.tarification));
       corbeille.jeter(std::move(p.noeudPrixe));
       p.tarification = t;
       p.noeudPrixe = *l.noeud;
-      if (gele) {
-        p.calcul = calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi);
-      } else {
-        CalculPoste c;
-        const std::optional<TermesK>* termesDuPoste = nullptr;
-        if (auto propre = kPropre(projet, t)) {
-          c.k = std::make_shared<const KEffectif>(std::move(*propre));
-          c.beneficeNegatif = beneficeNegatif(*c.k);
-          termesDuPoste = &termes(c.k->pourcents);
-        } else {
-          auto [trouve, premier] = kParParent.try_emplace(texteDe(*l.noeud, "parent"));
-          KTrouve& k = trouve->second;
-          if (premier) {
-            k.k = std::make_shared<const KEffectif>(kDuParent(entrees_.prix, trouve->first, projet, noeud));
-            k.termes = &termes(k.k->pourcents);
-            k.beneficeNegatif = beneficeNegatif(*k.k);
-          }
-          c.k = k.k;
-          c.beneficeNegatif = k.beneficeNegatif;
-          termesDuPoste = k.termes;
-        }
-        Debourse d = debourse_->debourseTarification(t);
-        c.debourse = std::move(d.debourse);
-        c.lignesEnErreur = d.lignesEnErreur;
-        completerPrix(c, *termesDuPoste, arrondi);
-        p.calcul = std::move(c);
-      }
+      p.calcul = gele ? calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi)
+                      : prix.chiffrer(*l.noeud, t);
       p.version = ++compteur_;
+    }
+    return &p;
+  };
+  if (quantites) {
+    // Postes in id order, that of their records in memory once stored, each
+    // with its pricing entry found by walking both in that order.
+    const auto& mesures = quantites->postes.entrees();
+    std::vector<const LigneArbre*> dansLArbre(mesures.size(), nullptr);
+    for (const LigneArbre& l : arbre_) {
+      if (!l.lot && l.entree < mesures.size()) dansLArbre[l.entree] = &l;
+    }
+    std::vector<PosteChiffre*> chiffres(mesures.size(), nullptr);
+    std::size_t k = 0;
+    tarifs.pourChaqueMembre([&](const std::string& id, const Valeur& t) {
+      for (; k < mesures.size() && mesures[k].id <= std::string_view(id); ++k) {
+        if (dansLArbre[k]) chiffres[k] = actualiserPoste(*dansLArbre[k], &mesures[k].resultat, mesures[k].id == id ? &t : nullptr);
+      }
+    });
+    for (; k < mesures.size(); ++k) {
+      if (dansLArbre[k]) chiffres[k] = actualiserPoste(*dansLArbre[k], &mesures[k].resultat, nullptr);
+    }
+    for (LigneArbre& l : arbre_) {
+      if (!l.lot) l.poste = chiffres[l.entree];
+    }
+  } else {
+    for (LigneArbre& l : arbre_) {
+      if (!l.lot) l.poste = actualiserPoste(l, nullptr, tarifs.trouver(l.id));
     }
   }
   if (metreChange) {
@@ -367,7 +349,7 @@ void Chiffrage::calculerMontants(bool tout) {
       ouverts.push_back(i);
       continue;
     }
-    PosteChiffre& p = postes_.find(l.id)->second;
+    PosteChiffre& p = *l.poste;
     if (tout || p.versionMontant != p.version) {
       p.montant.reset();
       p.erreurMontant.clear();

@@ -51,10 +51,13 @@ struct PosteChiffre {
 };
 
 struct LigneArbre {
+  static constexpr std::size_t kHorsCalcul = static_cast<std::size_t>(-1);
   std::string id;
   bool lot = false;
   int profondeur = 0;
   const Valeur* noeud = nullptr;
+  PosteChiffre* poste = nullptr;      // for a poste: its results
+  std::size_t entree = kHorsCalcul;  // its place in the whole take-off's computation, when there was one
   std::size_t fin = 0;  // for a lot: index just past its content
   // DQE figures of a lot's content.
   Decimal sousTotal;
@@ -100,11 +103,15 @@ class Chiffrage {
   CalculDebourse& debourse() { return *debourse_; }
 
  private:
-  // A node of the tree by id, with its type.
-  using TrouverLotOuPoste = std::function<std::pair<const Valeur*, std::string_view>(std::string_view)>;
+  // A node of the tree by id, with its type and its place in the take-off's computation.
+  struct NoeudTrouve {
+    const Valeur* noeud;
+    std::string_view type;
+    std::size_t entree;
+  };
+  using TrouverLotOuPoste = std::function<NoeudTrouve(std::string_view)>;
   void reconstruireArbre(const TrouverLotOuPoste& trouver);
   void calculerMontants(bool tout);
-  const std::optional<TermesK>& termes(const PourcentsK& p);
 
   EntreesChiffrage entrees_;
   bool premier_ = true;
@@ -112,7 +119,6 @@ class Chiffrage {
   std::unordered_map<std::string, PosteChiffre> postes_;
   std::unique_ptr<PrixProjet> prixProjet_;
   std::unique_ptr<CalculDebourse> debourse_;
-  std::unordered_map<std::string, std::optional<TermesK>> termes_;
   TotauxDqe dqe_;
   unsigned long long generation_ = 0;
   unsigned long long compteur_ = 0;

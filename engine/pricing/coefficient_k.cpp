@@ -192,7 +192,7 @@ void completerPrix(CalculPoste& c, const std::optional<TermesK>& termes, const R
     return;
   }
   try {
-    if (c.debourse) c.prix = prixVente(*c.debourse, *termes, arrondi);
+    if (c.debourse) c.prix = std::make_shared<const ResultatPrix>(prixVente(*c.debourse, *termes, arrondi));
     else arrondirAuPas(Decimal(0), arrondi);  // an unusable step is detected even without a dry cost
     c.kImpossible = false;
   } catch (const CalcError&) {

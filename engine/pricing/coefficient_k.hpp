@@ -66,7 +66,8 @@ struct CalculPoste {
   int lignesEnErreur = 0;
   // Shared: the postes under one lot have the same.
   std::shared_ptr<const KEffectif> k = kVide();
-  std::optional<ResultatPrix> prix;
+  // Shared: postes of one ouvrage and one K have the same.
+  std::shared_ptr<const ResultatPrix> prix;
   bool kImpossible = false;
   bool beneficeNegatif = false;
 };

@@ -128,6 +128,7 @@ Debourse CalculDebourse::debourseTarification(const Valeur& t) {
   } else if (ouvrageId.estTexte()) {
     r = ouvrageParId(ouvrageId.texte());
     if (!r) return d;
+    d.ouvrage = r;
   } else {
     return d;
   }

@@ -72,6 +72,9 @@ ResultatComposition coutComposition(const Valeur& lignes, PrixProjet& prix);
 struct Debourse {
   std::optional<Decimal> debourse;
   int lignesEnErreur = 0;
+  // The library ouvrage's evaluation it comes from, null otherwise: postes
+  // following one ouvrage share it, and what is computed from it.
+  const ResultatComposition* ouvrage = nullptr;
 };
 
 // The dry cost of a poste from its pricing record. The evaluation of each

@@ -60,7 +60,7 @@ Valeur vuePrix(Chiffrage& c) {
                                     {"etatLien", Valeur(etatLien(p.tarification, ouvrages))},
                                     {"nouvelleVersion", Valeur(nouvelleVersion(p.tarification, ouvrages))},
                                     {"calcul", calculPosteEnValeur(p.calcul)},
-                                    {"chiffre", Valeur(p.calcul.prix.has_value() && p.calcul.lignesEnErreur == 0)}}));
+                                    {"chiffre", Valeur(p.calcul.prix != nullptr && p.calcul.lignesEnErreur == 0)}}));
   }
   TotauxPrix t = totauxPrix(pourTotaux);
   Valeur marge;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace ovrelia {
 namespace {
 
@@ -142,9 +144,31 @@ TEST(Chiffrage, LargeTakeOffEditedOrReadAgain) {
 
   avant = versions();
   d.metre = Valeur::depuisJson(d.metre.enJson());
+  d.prix = fixerBeneficeLot(modifierTarification(d.prix, "L0P7", Valeur::objet({{"benefice", Valeur("2")}})), "L1", "25");
+  for (const char* sansEntree : {"L0P0", "L0P31", "L1P59"}) d.prix = d.prix.avec("postes", d.prix["postes"].sans(sansEntree));
   c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
   EXPECT_EQ(recalcules(avant), 120);
   EXPECT_EQ(resultat(c), depuisZero(d));
+
+  // Postes of one ouvrage share their price only where their K is the same:
+  // each must be what pricing it alone gives.
+  PrixProjet prix(d.ressources, "aff", d.prix, d.parametres);
+  CalculDebourse debourse(prix);
+  const ReglageArrondi arrondi = arrondiDe(d.parametres["arrondi"]);
+  std::set<std::string> prixDifferents;
+  for (const LigneArbre& l : c.arbre()) {
+    if (l.lot) continue;
+    SCOPED_TRACE(l.id);
+    CalculPoste seul = calculPoste(d.prix, l.id, d.metre, d.parametres["k"], debourse, arrondi);
+    const CalculPoste& chiffre = c.poste(l.id)->calcul;
+    ASSERT_EQ(seul.prix == nullptr, chiffre.prix == nullptr);
+    EXPECT_EQ(chiffre.k->origineBenefice, seul.k->origineBenefice);
+    if (!seul.prix) continue;
+    EXPECT_EQ(chiffre.prix->pu, seul.prix->pu);
+    prixDifferents.insert(chiffre.prix->pu.toString());
+  }
+  EXPECT_EQ(c.dqe().sansPrix, 3);
+  EXPECT_GT(prixDifferents.size(), 12u);  // more prices than ouvrages: K tells them apart
 }
 
 TEST(Chiffrage, DqeTotalsFollowTheLibraryCurrencyAndTheCountryPack) {

@@ -175,7 +175,7 @@ TEST(CoefficientK, FrozenPricesIgnoreLaterChanges) {
 TEST(CoefficientK, PricingTotals) {
   CalculPoste avec;
   avec.debourse = Decimal(100);
-  avec.prix = prixVente(Decimal(100), termesK(fractionsK(pk("10", "12", "0", "3", "10"))), {});
+  avec.prix = std::make_shared<const ResultatPrix>(prixVente(Decimal(100), termesK(fractionsK(pk("10", "12", "0", "3", "10"))), {}));
   CalculPoste enErreur = avec;
   enErreur.lignesEnErreur = 1;
   CalculPoste sans;
