@@ -8,7 +8,16 @@
 namespace ovrelia {
 
 __extension__ typedef unsigned __int128 U128;  // GCC and Clang both have it
+
 namespace {
+
+// A 128-bit value as a coefficient, whatever the size of the coefficient's limbs.
+BigInt grand(U128 v) {
+  BigInt r = static_cast<unsigned long long>(v >> 64);
+  r <<= 64;
+  r |= static_cast<unsigned long long>(v);
+  return r;
+}
 
 // Exponents beyond this make values whose plain text no one could store or read.
 constexpr std::int64_t kMaxExponent = 1'000'000;
@@ -132,7 +141,7 @@ Decimal Decimal::depuisCourt(bool negative, U128 coefficient, std::int64_t expon
   if (coefficient == 0) return d;
   checkExponent(exponent);
   d.negative_ = negative;
-  d.coefficient_ = coefficient;
+  d.coefficient_ = grand(coefficient);
   d.exponent_ = exponent;
   return d;
 }
@@ -283,9 +292,9 @@ Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& c
     if (da <= 18 && db <= 18) {
       U128 ca = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * kPuissances64[da];
       U128 cb = static_cast<U128>(b.coefficient_.convert_to<unsigned long long>()) * kPuissances64[db];
-      if (a.negative_ == b.negative_) return finish(a.negative_, BigInt(ca + cb), e, ctx);
-      if (ca >= cb) return finish(a.negative_, BigInt(ca - cb), e, ctx);
-      return finish(b.negative_, BigInt(cb - ca), e, ctx);
+      if (a.negative_ == b.negative_) return finish(a.negative_, grand(ca + cb), e, ctx);
+      if (ca >= cb) return finish(a.negative_, grand(ca - cb), e, ctx);
+      return finish(b.negative_, grand(cb - ca), e, ctx);
     }
   }
   if (a.exponent_ != b.exponent_) {
@@ -360,7 +369,7 @@ Decimal Decimal::sub(const Decimal& a, const Decimal& b, const DecimalContext& c
 Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) {
     U128 p = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * b.coefficient_.convert_to<unsigned long long>();
-    return finish(a.negative_ != b.negative_, BigInt(p), a.exponent_ + b.exponent_, ctx);
+    return finish(a.negative_ != b.negative_, grand(p), a.exponent_ + b.exponent_, ctx);
   }
   return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
 }

@@ -7,6 +7,13 @@
 // point as separator, no exponent, no trailing zeros, never "-0".
 #pragma once
 
+// In WebAssembly, 64-bit limbs would make every limb operation a call to the
+// runtime's emulation of 128-bit arithmetic (__multi3, __udivmodti4); 32-bit
+// limbs use the machine's own 64-bit operations.
+#include <boost/config.hpp>
+#if defined(__wasm__)
+#undef BOOST_HAS_INT128
+#endif
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <compare>
