@@ -13,6 +13,7 @@ namespace {
 
 // A 128-bit value as a coefficient, whatever the size of the coefficient's limbs.
 BigInt grand(U128 v) {
+  if (v >> 64 == 0) return BigInt(static_cast<unsigned long long>(v));
   BigInt r = static_cast<unsigned long long>(v >> 64);
   r <<= 64;
   r |= static_cast<unsigned long long>(v);

@@ -61,7 +61,6 @@ void jeterDocuments(PosteChiffre& p) {
   LiberationDifferee& corbeille = liberationDifferee();
   corbeille.jeter(std::move(p.noeud));
   corbeille.jeter(std::move(p.tarification));
-  corbeille.jeter(std::move(p.noeudPrixe));
   corbeille.jeter(std::move(p.ligneDqe));
 }
 
@@ -260,7 +259,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     PosteChiffre& p = it->second;
     if (!nouveau && p.generationVue == generation_) return &p;  // a malformed tree listing it twice
     p.generationVue = generation_;
-    if (nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id)) {
+    const bool remesure = nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id);
+    if (remesure) {
       p.id = l.id;
       corbeille.jeter(std::move(p.noeud));
       p.noeud = *l.noeud;
@@ -277,11 +277,10 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       p.version = ++compteur_;
     }
     const Valeur& t = tarif ? *tarif : kNull;
-    if (nouveau || toutReprix || !p.noeudPrixe.memeValeur(*l.noeud) || !p.tarification.memeValeur(t)) {
+    // Priced again with its record (its parent, its profit's lot) or its lignes.
+    if (remesure || toutReprix || !p.tarification.memeValeur(t)) {
       corbeille.jeter(std::move(p.tarification));
-      corbeille.jeter(std::move(p.noeudPrixe));
       p.tarification = t;
-      p.noeudPrixe = *l.noeud;
       p.calcul = gele ? calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi)
                       : prix.chiffrer(*l.noeud, t);
       p.version = ++compteur_;
@@ -338,12 +337,34 @@ void Chiffrage::calculerMontants(bool tout) {
   t.tauxTva = tvaEnVigueur(entrees_.prix, texteNombre(entrees_.parametres["tva"]));
   t.document = packDuPays(texteDe(entrees_.fiche, "pays"), t.devise).document;
 
+  // Sums in 128 bits while the amounts fit, which is the value Decimal's
+  // additions give; otherwise taken again by those additions, in order.
+  struct Somme {
+    SommeCourte courte;
+    bool court = true;
+    void ajouter(const Decimal& m) {
+      if (court) court = courte.ajouter(m);
+    }
+  };
+  auto sommeDe = [&](const Somme& somme, std::size_t debut, std::size_t fin) {
+    if (somme.court) return somme.courte.valeur();
+    Decimal s;
+    for (std::size_t i = debut; i < fin; ++i) {
+      if (!arbre_[i].lot && arbre_[i].poste->montant) s += *arbre_[i].poste->montant;
+    }
+    return s;
+  };
+  Somme total;
+  std::vector<Somme> sousTotaux(arbre_.size());
   std::vector<std::size_t> ouverts;
+  auto fermer = [&](std::size_t o) {
+    arbre_[o].sousTotal = sommeDe(sousTotaux[o], o + 1, arbre_[o].fin);
+    ouverts.pop_back();
+  };
   for (std::size_t i = 0; i < arbre_.size(); ++i) {
-    while (!ouverts.empty() && arbre_[ouverts.back()].fin <= i) ouverts.pop_back();
+    while (!ouverts.empty() && arbre_[ouverts.back()].fin <= i) fermer(ouverts.back());
     LigneArbre& l = arbre_[i];
     if (l.lot) {
-      l.sousTotal = Decimal();
       l.aMontant = false;
       l.incomplets = 0;
       ouverts.push_back(i);
@@ -367,9 +388,9 @@ void Chiffrage::calculerMontants(bool tout) {
     if (p.quantite.quantite && p.quantite.quantite->isZero()) ++t.quantitesNulles;
     if (!p.erreurMontant.empty() && t.erreur.empty()) t.erreur = p.erreurMontant;
     if (p.montant) {
-      t.totalHt += *p.montant;
+      total.ajouter(*p.montant);
       for (std::size_t o : ouverts) {
-        arbre_[o].sousTotal += *p.montant;
+        sousTotaux[o].ajouter(*p.montant);
         arbre_[o].aMontant = true;
       }
     } else {
@@ -380,6 +401,8 @@ void Chiffrage::calculerMontants(bool tout) {
       for (std::size_t o : ouverts) ++arbre_[o].incomplets;
     }
   }
+  while (!ouverts.empty()) fermer(ouverts.back());
+  t.totalHt = sommeDe(total, 0, arbre_.size());
   if (t.erreur.empty()) {
     try {
       auto taux = pourcentage(t.tauxTva);

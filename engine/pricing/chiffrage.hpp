@@ -37,7 +37,6 @@ struct PosteChiffre {
   Valeur noeud;
   ResultatPoste quantite;
   Valeur tarification;  // its entry in the pricing record, null when it has none
-  Valeur noeudPrixe;    // the record its price was computed with
   CalculPoste calcul;
   std::optional<Decimal> montant;  // quantity x rounded price, rounded to the currency
   std::string erreurMontant;       // why the DQE cannot be computed, when this poste stops it

@@ -171,6 +171,40 @@ TEST(Chiffrage, LargeTakeOffEditedOrReadAgain) {
   EXPECT_GT(prixDifferents.size(), 12u);  // more prices than ouvrages: K tells them apart
 }
 
+// Totals are exact however large the amounts: sums beyond what 64-bit
+// coefficients hold are taken again with the decimal additions.
+TEST(Chiffrage, LotSubtotalsAndTotalOfLargeAndSmallAmounts) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::pair<const char*, const char*>> postes;  // quantity, dry cost
+    const char* lot;    // subtotal of lot A (the first two postes)
+    const char* total;
+  };
+  const std::vector<Cas> cas = {
+      {"small", {{"12.5", "750.33"}, {"3", "0.5"}, {"1", "1000"}}, "9381", "10381"},
+      {"beyond 64 bits", {{"123456789012345", "987654.32"}, {"2", "0.5"}, {"1", "1"}},
+       "121932631001371072581", "121932631001371072582"},
+      {"short then long", {{"1", "5"}, {"98765432109876543", "321.2"}, {"1", "7"}}, "31723456793692345617",
+       "31723456793692345624"},
+  };
+  for (const Cas& x : cas) {
+    SCOPED_TRACE(x.nom);
+    Documents d;
+    d.metre = test::lot(metreVide(), "A", std::string(kRacine));
+    for (std::size_t i = 0; i < x.postes.size(); ++i) {
+      std::string id = "P" + std::to_string(i);
+      d.metre = test::poste(d.metre, id, i < 2 ? "A" : std::string(kRacine), "u", x.postes[i].first);
+      d.prix = modifierTarification(d.prix, id, Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur(x.postes[i].second)}}));
+    }
+    d.prix = fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"), "benefice", "0");
+    d.parametres = d.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"0.01","sens":"proche"})"));
+    Chiffrage c;
+    c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
+    EXPECT_EQ(c.arbre().front().sousTotal.toString(), x.lot);
+    EXPECT_EQ(c.dqe().totalHt.toString(), x.total);
+  }
+}
+
 TEST(Chiffrage, DqeTotalsFollowTheLibraryCurrencyAndTheCountryPack) {
   Documents d;
   d.metre = test::poste(metreVide(), "P", std::string(kRacine), "u", "12.5");
