@@ -3,12 +3,14 @@
 //   - "complet": the take-off and the resources replaced by freshly read
 //     documents (as a sync does), then the DQE totals (`prix.totaux`): every
 //     quantity, dry cost, selling price and amount is computed again; the
-//     release of the replaced documents, which the page leaves to an idle
-//     moment, is timed apart ("liberation");
+//     release of the replaced documents and the writing of the changed stores,
+//     which the page leaves to an idle moment and to a timer after the last
+//     change, are timed apart ("liberation", "ecriture");
 //   - "uneLigne": one ligne edited through the take-off store, then the DQE
 //     totals: only that poste is computed again (caching by identity);
 //   - "uneLigneDqe": the same, answered with the whole DQE view (`prix.dqe`).
-// Only the pricing call is timed, not the store writes before it.
+// Only the pricing call is timed. Store writes are deferred, as the page has
+// them (`differer`): a change marks its store, written after the call.
 //   node bench/prix/courir-wasm.mjs [ESPACE.json] [--resultat FICHIER] [--tours N] [--wasm DOSSIER]
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -37,6 +39,7 @@ const espace = new moteur.EspaceMoteur({
   nouvelId: () => `id-${horloge++}`,
   journal: () => {},
   notifier: () => {},
+  differer: true,
 });
 const appeler = (operation, argumentsJson) => {
   const r = JSON.parse(espace.appeler(operation, JSON.stringify(argumentsJson)));
@@ -62,8 +65,10 @@ try {
     appeler('magasin.fusionner', { magasin: 'ressources', etat: ressources });
   };
   // After each call, the documents it replaced are released as the page does
-  // when idle (`libererAnciens`), timed apart.
+  // when idle (`libererAnciens`), and the changed stores written as the page
+  // does a moment after the last change (`ecrireEnAttente`), each timed apart.
   const liberations = [];
+  const ecritures = [];
   const chronometrer = (avant, appel) => {
     const temps = [];
     for (let i = 0; i < 3 + tours; i++) {
@@ -72,13 +77,17 @@ try {
       appel();
       const t1 = performance.now();
       espace.libererAnciens();
+      const t2 = performance.now();
+      if (!espace.ecrireEnAttente()) throw new Error('a store could not be written');
       if (i >= 3) temps.push(t1 - t0);
-      if (i >= 3) liberations.push(performance.now() - t1);
+      if (i >= 3) liberations.push(t2 - t1);
+      if (i >= 3) ecritures.push(performance.now() - t2);
     }
     return temps;
   };
   const complet = statistiques(chronometrer(remplacer, () => appeler('prix.totaux', { affaire: AFFAIRE })));
   const liberation = statistiques(liberations.splice(0));
+  const ecriture = statistiques(ecritures.splice(0));
 
   const metre = metres.metres[AFFAIRE];
   const ligne = Object.keys(metre.noeuds).find((id) => metre.noeuds[id].type === 'ligne' && !metre.noeuds[id].formule && metre.noeuds[id].longueur);
@@ -90,7 +99,7 @@ try {
     });
   const uneLigne = statistiques(chronometrer(editer, () => appeler('prix.totaux', { affaire: AFFAIRE })));
   const uneLigneDqe = statistiques(chronometrer(editer, () => appeler('prix.dqe', { affaire: AFFAIRE })));
-  console.log(JSON.stringify({ coureur: 'wasm', mesures: { complet, liberation, uneLigne, uneLigneDqe } }));
+  console.log(JSON.stringify({ coureur: 'wasm', mesures: { complet, liberation, ecriture, uneLigne, uneLigneDqe } }));
 } finally {
   espace.delete();
 }

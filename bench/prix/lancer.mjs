@@ -80,6 +80,7 @@ const u = mesures.wasm.uneLigne.medianeMs;
 const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log(`\nfull recompute: decimal.js / WebAssembly ${(p / w).toFixed(2)}x (goal >= ${OBJECTIF_RAPPORT}x: ${verdict(p / w >= OBJECTIF_RAPPORT)}); WebAssembly ${w.toFixed(1)} ms (goal < ${OBJECTIF_COMPLET_MS} ms: ${verdict(w < OBJECTIF_COMPLET_MS)})`);
 if (mesures.wasm.liberation) console.log(`release of the replaced documents, left to an idle moment (WebAssembly): ${mesures.wasm.liberation.medianeMs.toFixed(1)} ms`);
+if (mesures.wasm.ecriture) console.log(`writing of the changed stores, left to a moment after the last change (WebAssembly): ${mesures.wasm.ecriture.medianeMs.toFixed(1)} ms`);
 console.log(`after one ligne: WebAssembly ${u.toFixed(1)} ms (goal < ${OBJECTIF_UNE_LIGNE_MS} ms: ${verdict(u < OBJECTIF_UNE_LIGNE_MS)}); with the whole DQE view ${mesures.wasm.uneLigneDqe.medianeMs.toFixed(1)} ms`);
 const wc = creation.wasm.complet.medianeMs;
 const pc = creation.decimaljs.complet.medianeMs;
