@@ -258,10 +258,10 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     auto [it, nouveau] = postes_.try_emplace(l.id);
     PosteChiffre& p = it->second;
     if (!nouveau && p.generationVue == generation_) return &p;  // a malformed tree listing it twice
+    if (nouveau) p.id = l.id;
     p.generationVue = generation_;
     const bool remesure = nouveau || toutSale || !p.noeud.memeValeur(*l.noeud) || sales.count(l.id);
     if (remesure) {
-      p.id = l.id;
       corbeille.jeter(std::move(p.noeud));
       p.noeud = *l.noeud;
       if (mesure) {

@@ -69,7 +69,7 @@ std::optional<std::string> PrixProjet::texte(std::string_view ressourceId) const
 }
 
 const std::optional<Decimal>& PrixProjet::decimal(std::string_view ressourceId) {
-  auto it = memo_.find(std::string(ressourceId));
+  auto it = memo_.find(ressourceId);
   if (it != memo_.end()) return it->second;
   auto t = texte(ressourceId);
   return memo_.emplace(std::string(ressourceId), t ? lireDecimalOuRien(*t) : std::nullopt).first->second;

@@ -37,6 +37,13 @@ struct ResultatComposition {
 
 ResultatComposition debourseComposition(const std::vector<LigneACouter>& lignes);
 
+// Hash of texts for maps keyed by text and searched with views: no text is
+// made for a lookup.
+struct HacherTexte {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
+
 // Resource prices of one affaire: its own override, else its library's price,
 // raised by the material surcharge or the social charges. Read once per
 // resource and kept: the object lives for one state of the inputs.
@@ -58,7 +65,7 @@ class PrixProjet {
   std::string affaire_;
   std::optional<Decimal> facteurMateriaux_;
   std::optional<Decimal> facteurMainOeuvre_;
-  std::unordered_map<std::string, std::optional<Decimal>> memo_;
+  std::unordered_map<std::string, std::optional<Decimal>, HacherTexte, std::equal_to<>> memo_;
 };
 
 // `prixRessourceProjet` as a free function.
@@ -87,11 +94,6 @@ class CalculDebourse {
   PrixProjet& prix() { return prix_; }
 
  private:
-  // Ids are looked up as views: no text made per poste.
-  struct HacherTexte {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-  };
   const ResultatComposition* ouvrageParId(std::string_view id);
 
   PrixProjet& prix_;

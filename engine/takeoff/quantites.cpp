@@ -393,12 +393,6 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     sortiePostes.push_back({poste.id, poste.noeud, info.liste, std::move(r), info.lignes});
   }
 
-  // Each poste's lignes in list order, for callers that walk a poste's lignes.
-  calcul.lignesDesPostes.reserve(lignesDesPostes.size());
-  for (std::size_t i : lignesDesPostes) calcul.lignesDesPostes.push_back(entreeDe[i]);
-  calcul.debutDesPostes.reserve(postes.size() + 1);
-  for (const PosteVu& info : infos) calcul.debutDesPostes.push_back(static_cast<std::uint32_t>(info.premiere));
-  calcul.debutDesPostes.push_back(static_cast<std::uint32_t>(lignesDesPostes.size()));
   return calcul;
 }
 

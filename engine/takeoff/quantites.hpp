@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +69,6 @@ struct CalculMetre {
   Valeur metre;
   TableParId<ResultatLigne> lignes;
   TableParId<ResultatPoste> postes;
-  // The lignes of the poste at index k of `postes`, in list order, as indices into `lignes`.
-  std::span<const std::uint32_t> lignesDuPoste(std::size_t k) const {
-    return std::span<const std::uint32_t>(lignesDesPostes).subspan(debutDesPostes[k], debutDesPostes[k + 1] - debutDesPostes[k]);
-  }
-  std::vector<std::uint32_t> lignesDesPostes;
-  std::vector<std::uint32_t> debutDesPostes;  // one per poste, then the end
   // The lots' records by id, in id order, for callers that walk the tree.
   std::vector<std::pair<std::string_view, const Valeur*>> lots;
 };
