@@ -1,7 +1,9 @@
 // Small UTF-8 text helpers: white space as a browser's trim() sees it,
-// code point decoding and the lower-casing used by look-up keys.
+// code point decoding, the lower-casing used by look-up keys, and the hash of
+// maps keyed by text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,13 @@ std::string blancsReduits(std::string_view text);
 
 // Lower case for ASCII and the accented Latin letters users type in units and codes.
 std::string lowerCase(std::string_view text);
+
+// Hash of texts for maps keyed by text and searched with views
+// (`std::unordered_map<std::string, T, HacherTexte, std::equal_to<>>`): no
+// text is made for a lookup.
+struct HacherTexte {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
 
 }  // namespace ovrelia

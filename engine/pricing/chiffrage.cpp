@@ -306,7 +306,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
       if (dansLArbre[k]) chiffres[k] = actualiserPoste(*dansLArbre[k], &mesures[k].resultat, nullptr);
     }
     for (LigneArbre& l : arbre_) {
-      if (!l.lot) l.poste = chiffres[l.entree];
+      if (l.lot) continue;
+      l.poste = l.entree < chiffres.size() ? chiffres[l.entree] : actualiserPoste(l, nullptr, tarifs.trouver(l.id));
     }
   } else {
     for (LigneArbre& l : arbre_) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/decimal.hpp"
+#include "core/texte.hpp"
 #include "core/valeur.hpp"
 
 #include <optional>
@@ -36,13 +37,6 @@ struct ResultatComposition {
 };
 
 ResultatComposition debourseComposition(const std::vector<LigneACouter>& lignes);
-
-// Hash of texts for maps keyed by text and searched with views: no text is
-// made for a lookup.
-struct HacherTexte {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-};
 
 // Resource prices of one affaire: its own override, else its library's price,
 // raised by the material surcharge or the social charges. Read once per
