@@ -44,15 +44,22 @@ class IndexParId {
   std::ptrdiff_t position(std::string_view id) const {
     if (cases_.empty()) return -1;
     const std::uint64_t h = hacher(id);
-    const std::uint32_t etiquette = static_cast<std::uint32_t>(h);
-    for (std::size_t c = h >> decalage_;; c = (c + 1) & masque_) {
-      const std::uint64_t contenu = cases_[c];
-      if (contenu == kVide) return -1;
-      const auto i = static_cast<std::uint32_t>(contenu);
-      if (static_cast<std::uint32_t>(contenu >> 32) == etiquette && memesOctets(texte(i), id)) {
-        return static_cast<std::ptrdiff_t>(i);
-      }
+    return chercher(id, h, cases_[h >> decalage_]);
+  }
+  // The positions of up to kLot ids at once, -1 for those absent: every id
+  // is hashed and its first slot read before any is compared, so that the
+  // cache misses of a batch overlap instead of following one another.
+  static constexpr std::size_t kLot = 16;
+  void positions(const std::string_view* ids, std::size_t n, std::ptrdiff_t* sortie) const {
+    if (cases_.empty()) {
+      for (std::size_t j = 0; j < n; ++j) sortie[j] = -1;
+      return;
     }
+    std::uint64_t h[kLot];
+    std::uint64_t premiere[kLot];
+    for (std::size_t j = 0; j < n; ++j) h[j] = hacher(ids[j]);
+    for (std::size_t j = 0; j < n; ++j) premiere[j] = cases_[h[j] >> decalage_];
+    for (std::size_t j = 0; j < n; ++j) sortie[j] = chercher(ids[j], h[j], premiere[j]);
   }
   std::size_t taille() const { return cases_.empty() ? 0 : debuts_.size() - 1; }
   bool vide() const { return taille() == 0; }
@@ -75,6 +82,17 @@ class IndexParId {
     h = (h ^ reste) * 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 29;
     return h * 0x9e3779b97f4a7c15ULL;
+  }
+  // The probe from the id's first slot, whose content the caller read.
+  std::ptrdiff_t chercher(std::string_view id, std::uint64_t h, std::uint64_t contenu) const {
+    const std::uint32_t etiquette = static_cast<std::uint32_t>(h);
+    for (std::size_t c = h >> decalage_;; c = (c + 1) & masque_, contenu = cases_[c]) {
+      if (contenu == kVide) return -1;
+      const auto i = static_cast<std::uint32_t>(contenu);
+      if (static_cast<std::uint32_t>(contenu >> 32) == etiquette && memesOctets(texte(i), id)) {
+        return static_cast<std::ptrdiff_t>(i);
+      }
+    }
   }
   std::string_view texte(std::size_t i) const {
     return std::string_view(textes_.data() + debuts_[i], debuts_[i + 1] - debuts_[i]);

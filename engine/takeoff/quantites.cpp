@@ -5,6 +5,7 @@
 #include "core/index_par_id.hpp"
 #include "core/nombres.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -218,11 +219,19 @@ struct PosteVu {
 };
 
 // Appends the positions among the lignes of the children of a list that are lignes, in list order.
+// Looked up a batch at a time (see IndexParId::positions).
 void positionsDesLignes(const Valeur* liste, const IndexParId& index, std::vector<std::size_t>& positions) {
   if (!liste) return;
-  for (const Valeur& enfant : liste->elements()) {
-    std::ptrdiff_t i = index.position(enfant.texte());
-    if (i >= 0) positions.push_back(static_cast<std::size_t>(i));
+  const std::vector<Valeur>& enfants = liste->elements();
+  std::string_view ids[IndexParId::kLot];
+  std::ptrdiff_t trouvees[IndexParId::kLot];
+  for (std::size_t debut = 0; debut < enfants.size(); debut += IndexParId::kLot) {
+    const std::size_t n = std::min(IndexParId::kLot, enfants.size() - debut);
+    for (std::size_t j = 0; j < n; ++j) ids[j] = enfants[debut + j].texte();
+    index.positions(ids, n, trouvees);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (trouvees[j] >= 0) positions.push_back(static_cast<std::size_t>(trouvees[j]));
+    }
   }
 }
 
