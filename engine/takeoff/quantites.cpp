@@ -281,7 +281,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   indexLignes.reserver(noeuds.nombreDeMembres(), noeuds.nombreDeMembres() * 36);  // ids are 36-byte UUIDs
   CopiesDeTextes copies;
   ChampsLigne champs;
-  noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
+  auto lire = [&](const std::string& id, const Valeur& noeud) {
     champs = ChampsLigne{};
     std::string_view type = lireNoeud(noeud, champs);
     if (memesOctets(type, "ligne")) {
@@ -293,7 +293,28 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     } else if (memesOctets(type, "lot")) {
       calcul.lots.emplace_back(id, &noeud);
     }
+  };
+  // A batch of records at a time: the size of each record's block is read
+  // for all of them before any is read through, so that their cache misses
+  // overlap instead of following one another.
+  constexpr std::size_t kLot = 16;
+  const std::string* ids[kLot];
+  const Valeur* lus[kLot];
+  std::size_t tailles[kLot];
+  std::size_t enLot = 0;
+  auto lireLeLot = [&] {
+    for (std::size_t j = 0; j < enLot; ++j) tailles[j] = lus[j]->nombreDeMembres();
+    for (std::size_t j = 0; j < enLot; ++j) {
+      if (tailles[j] > 0) lire(*ids[j], *lus[j]);  // a record without members is of no type
+    }
+    enLot = 0;
+  };
+  noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
+    ids[enLot] = &id;
+    lus[enLot] = &noeud;
+    if (++enLot == kLot) lireLeLot();
   });
+  lireLeLot();
   indexLignes.indexer();
 
   std::vector<ListeVue> toutesLesListes;
