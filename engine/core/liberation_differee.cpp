@@ -7,9 +7,14 @@ void LiberationDifferee::jeter(Valeur&& v) {
   valeurs_.push_back(std::move(v));  // leaves v null
 }
 
+void LiberationDifferee::jeter(std::shared_ptr<const void> objet) {
+  if (objet) objets_.push_back(std::move(objet));
+}
+
 bool LiberationDifferee::liberer() {
-  if (valeurs_.empty()) return false;
+  if (valeurs_.empty() && objets_.empty()) return false;
   std::vector<Valeur>().swap(valeurs_);
+  std::vector<std::shared_ptr<const void>>().swap(objets_);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/valeur.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace ovrelia {
@@ -17,11 +18,14 @@ namespace ovrelia {
 class LiberationDifferee {
  public:
   void jeter(Valeur&& v);
+  // Any other object whose release may wait (a computation's results).
+  void jeter(std::shared_ptr<const void> objet);
   // Releases everything held; true when there was something.
   bool liberer();
 
  private:
   std::vector<Valeur> valeurs_;
+  std::vector<std::shared_ptr<const void>> objets_;
 };
 
 // The engine's one holder (the engine runs on one thread).

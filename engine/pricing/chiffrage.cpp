@@ -84,7 +84,8 @@ const PosteChiffre* Chiffrage::poste(std::string_view id) const {
 }
 
 void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
-  arbre_.clear();
+  // The rows are written over the old ones: their ids keep their texts' room.
+  std::size_t lignes = 0;
   const Valeur& metre = entrees_.metre;
   struct Cadre {
     const std::vector<Valeur>* liste;
@@ -96,7 +97,7 @@ void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
   while (!pile.empty()) {
     Cadre& c = pile.back();
     if (c.i == c.liste->size()) {
-      if (c.lot != std::string::npos) arbre_[c.lot].fin = arbre_.size();
+      if (c.lot != std::string::npos) arbre_[c.lot].fin = lignes;
       pile.pop_back();
       continue;
     }
@@ -105,15 +106,19 @@ void Chiffrage::reconstruireArbre(const TrouverLotOuPoste& trouver) {
     if (!n || (type != "lot" && type != "poste")) continue;
     bool lot = type == "lot";
     if (lot && !lotsVus.insert(id).second) continue;  // a malformed tree holding a lot twice
-    LigneArbre l;
-    l.id = id;
+    LigneArbre& l = lignes < arbre_.size() ? arbre_[lignes] : arbre_.emplace_back();
+    ++lignes;
+    std::string texte = std::move(l.id);
+    l = LigneArbre{};
+    l.id = std::move(texte);
+    l.id.assign(id);
     l.lot = lot;
     l.profondeur = static_cast<int>(pile.size()) - 1;
     l.noeud = n;
     l.entree = entree;
-    arbre_.push_back(std::move(l));
-    if (lot) pile.push_back({&enfantsDe(metre, id), 0, arbre_.size() - 1});
+    if (lot) pile.push_back({&enfantsDe(metre, id), 0, lignes - 1});
   }
+  arbre_.resize(lignes);
 }
 
 void Chiffrage::actualiser(const EntreesChiffrage& e) {
@@ -328,6 +333,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   for (Valeur* v : {&anciennes.metre, &anciennes.prix, &anciennes.ressources, &anciennes.parametres, &anciennes.fiche}) {
     corbeille.jeter(std::move(*v));
   }
+  // The take-off's computation (40 000 results) is freed later too.
+  if (quantites) corbeille.jeter(std::make_shared<const CalculMetre>(std::move(*quantites)));
 }
 
 void Chiffrage::calculerMontants(bool tout) {
