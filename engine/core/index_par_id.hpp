@@ -46,9 +46,9 @@ class IndexParId {
     const std::uint64_t h = hacher(id);
     return chercher(id, h, cases_[h >> decalage_]);
   }
-  // The positions of up to kLot ids at once, -1 for those absent: every id
-  // is hashed and its first slot read before any is compared, so that the
-  // cache misses of a batch overlap instead of following one another.
+  // The positions of `n` ids, -1 for those absent, kLot at a time: every id
+  // of a batch is hashed and its first slot read before any is compared, so
+  // that the cache misses of a batch overlap instead of following one another.
   static constexpr std::size_t kLot = 16;
   void positions(const std::string_view* ids, std::size_t n, std::ptrdiff_t* sortie) const {
     if (cases_.empty()) {
@@ -57,9 +57,12 @@ class IndexParId {
     }
     std::uint64_t h[kLot];
     std::uint64_t premiere[kLot];
-    for (std::size_t j = 0; j < n; ++j) h[j] = hacher(ids[j]);
-    for (std::size_t j = 0; j < n; ++j) premiere[j] = cases_[h[j] >> decalage_];
-    for (std::size_t j = 0; j < n; ++j) sortie[j] = chercher(ids[j], h[j], premiere[j]);
+    for (std::size_t debut = 0; debut < n; debut += kLot) {
+      const std::size_t m = n - debut < kLot ? n - debut : kLot;
+      for (std::size_t j = 0; j < m; ++j) h[j] = hacher(ids[debut + j]);
+      for (std::size_t j = 0; j < m; ++j) premiere[j] = cases_[h[j] >> decalage_];
+      for (std::size_t j = 0; j < m; ++j) sortie[debut + j] = chercher(ids[debut + j], h[j], premiere[j]);
+    }
   }
   std::size_t taille() const { return cases_.empty() ? 0 : debuts_.size() - 1; }
   bool vide() const { return taille() == 0; }

@@ -25,14 +25,14 @@ TEST(IndexParId, FindsEveryIdAndOnlyThem) {
   }
   EXPECT_EQ(IndexParId().position("a"), -1);
 
-  // A batch answers as the lookups one by one.
+  // Batches answer as the lookups one by one.
   std::vector<std::string_view> lot(ids.begin(), ids.end());
-  lot.insert(lot.begin() + 3, std::begin(absents), std::begin(absents) + 4);
-  ASSERT_EQ(lot.size(), IndexParId::kLot);
-  std::ptrdiff_t trouvees[IndexParId::kLot];
-  index.positions(lot.data(), lot.size(), trouvees);
+  lot.insert(lot.begin() + 3, std::begin(absents), std::end(absents));
+  ASSERT_GT(lot.size(), IndexParId::kLot);
+  std::vector<std::ptrdiff_t> trouvees(lot.size());
+  index.positions(lot.data(), lot.size(), trouvees.data());
   for (std::size_t j = 0; j < lot.size(); ++j) EXPECT_EQ(trouvees[j], index.position(lot[j])) << j;
-  IndexParId().positions(lot.data(), 2, trouvees);
+  IndexParId().positions(lot.data(), 2, trouvees.data());
   EXPECT_EQ(trouvees[0], -1);
   EXPECT_EQ(trouvees[1], -1);
 }
