@@ -484,7 +484,7 @@ std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeu
     int sans = 0;
     for (const LigneArbre& l : c.chiffrage.arbre()) {
       if (l.lot) continue;
-      const PosteChiffre& p = *c.chiffrage.poste(l.id);
+      const PosteChiffre& p = *l.poste;
       if (p.quantite.quantite && p.calcul.debourse) debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
       else ++sans;
     }

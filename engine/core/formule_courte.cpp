@@ -233,7 +233,6 @@ class Lecteur {
     return true;
   }
 
-
   std::string_view f_;
   std::optional<Decimal> arrondi_;
   std::size_t pos_ = 0;

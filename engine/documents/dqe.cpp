@@ -126,7 +126,7 @@ Valeur dqeEnValeur(const Chiffrage& c) {
       lotsOuverts.push_back(i);
       continue;
     }
-    const PosteChiffre& p = *c.poste(l.id);
+    const PosteChiffre& p = *l.poste;
     if (p.ligneDqe.estNull() || p.versionLigneDqe != p.version || p.ligneDqeDisponible != t.disponible) {
       p.ligneDqe = lignePoste(p, l.profondeur, t.disponible);
       p.versionLigneDqe = p.version;

@@ -55,7 +55,7 @@ struct LigneArbre {
   bool lot = false;
   int profondeur = 0;
   const Valeur* noeud = nullptr;
-  PosteChiffre* poste = nullptr;      // for a poste: its results
+  PosteChiffre* poste = nullptr;      // for a poste: its results (what `poste(id)` finds)
   std::size_t entree = kHorsCalcul;  // its place in the whole take-off's computation, when there was one
   std::size_t fin = 0;  // for a lot: index just past its content
   // DQE figures of a lot's content.

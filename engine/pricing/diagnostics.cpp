@@ -76,7 +76,7 @@ Diagnostics diagnostiquer(Chiffrage& c) {
   const Valeur& ouvrages = e.ressources["ouvrages"];
   for (const LigneArbre& l : c.arbre()) {
     if (l.lot) continue;
-    const PosteChiffre& p = *c.poste(l.id);
+    const PosteChiffre& p = *l.poste;
     std::vector<Diagnostic> trouves;
     auto signaler = [&](const char* code, std::optional<std::string> valeur = std::nullopt) {
       trouves.push_back({code, l.id, std::move(valeur)});
@@ -120,7 +120,7 @@ std::vector<std::string> datesPrixUtilises(Chiffrage& c) {
   std::set<std::string> utilisees;
   for (const LigneArbre& l : c.arbre()) {
     if (l.lot) continue;
-    const PosteChiffre& p = *c.poste(l.id);
+    const PosteChiffre& p = *l.poste;
     if (!chiffreParComposition(p.tarification)) continue;
     // Kept in a local: the loop must not run over the list of a destroyed temporary.
     const Valeur composition = compositionEffective(p.tarification, ouvrages);
@@ -163,7 +163,7 @@ Preparation etatPreparation(Chiffrage& c, std::string_view maintenant) {
       }
       continue;
     }
-    const PosteChiffre& p = *c.poste(l.id);
+    const PosteChiffre& p = *l.poste;
     ++r.postes;
     if (p.quantite.quantite) ++r.mesures;
     if (p.calcul.prix) ++r.chiffres;

@@ -44,7 +44,7 @@ Valeur vuePrix(Chiffrage& c) {
                                       {"beneficeLot", benefice.empty() ? Valeur() : Valeur(benefice)}}));
       continue;
     }
-    const PosteChiffre& p = *c.poste(l.id);
+    const PosteChiffre& p = *l.poste;
     pourTotaux.push_back({p.quantite.quantite, &p.calcul});
     std::string_view source = texteDe(p.tarification, "source");
     lignes.push_back(Valeur::objet({{"type", Valeur("poste")},
