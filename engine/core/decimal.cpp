@@ -139,12 +139,25 @@ Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent
 
 Decimal Decimal::depuisCourt(bool negative, U128 coefficient, std::int64_t exponent) {
   Decimal d;
-  if (coefficient == 0) return d;
-  checkExponent(exponent);
-  d.negative_ = negative;
-  d.coefficient_ = grand(coefficient);
-  d.exponent_ = exponent;
+  d.fixerCourt(negative, coefficient, exponent);
   return d;
+}
+
+void Decimal::fixerCourt(bool negative, U128 coefficient, std::int64_t exponent) {
+  if (coefficient == 0) {
+    coefficient_ = 0u;
+    exponent_ = 0;
+    negative_ = false;
+    return;
+  }
+  checkExponent(exponent);
+  if (coefficient >> 64 == 0) {
+    coefficient_ = static_cast<unsigned long long>(coefficient);
+  } else {
+    coefficient_ = grand(coefficient);
+  }
+  exponent_ = exponent;
+  negative_ = negative;
 }
 
 Decimal Decimal::fromParts(bool negative, BigInt coefficient, std::int64_t exponent, const DecimalContext& ctx) {
@@ -317,35 +330,39 @@ bool SommeCourte::ajouter(const Decimal& terme) {
   if (terme.isZero()) return true;  // x + 0 is x
   if (!tientEn64(terme.coefficient_)) return false;
   const U128 c = terme.coefficient_.convert_to<unsigned long long>();
-  if (zero_) {  // 0 + x is x, as written
+  if (magnitudesHaut_ == 0 && magnitudesBas_ == 0) {  // the first term: 0 + x is x, as written
     zero_ = false;
     negatif_ = terme.negative_;
-    haut_ = 0;
-    bas_ = static_cast<std::uint64_t>(c);
+    haut_ = magnitudesHaut_ = 0;
+    bas_ = magnitudesBas_ = static_cast<std::uint64_t>(c);
     exposant_ = terme.exponent_;
     return true;
   }
   const std::int64_t e = std::min(exposant_, terme.exponent_);
   const std::int64_t ds = exposant_ - e, dt = terme.exponent_ - e;
-  if (ds > 18 || dt > 18) return false;
+  U128 m = (static_cast<U128>(magnitudesHaut_) << 64) | magnitudesBas_;
+  // 10^18 < 2^60: magnitudes under 2^67 scaled stay under 2^127, and so
+  // does the sum, which they bound.
+  if (ds > 18 || dt > 18 || (ds > 0 && (m >> 67) != 0)) return false;
   U128 s = (static_cast<U128>(haut_) << 64) | bas_;
-  // 10^18 < 2^60: a magnitude under 2^67 scaled stays under 2^127.
-  if (ds > 0 && (s >> 67) != 0) return false;
   s *= kPuissances64[ds];
+  m *= kPuissances64[ds];
   const U128 t = c * kPuissances64[dt];  // under 2^124
-  U128 r;
+  m += t;
+  if ((m >> 127) != 0) return false;
   if (negatif_ == terme.negative_) {
-    r = s + t;
+    s += t;
   } else if (s >= t) {
-    r = s - t;
+    s -= t;
   } else {
-    r = t - s;
+    s = t - s;
     negatif_ = terme.negative_;
   }
-  if ((r >> 127) != 0) return false;
-  zero_ = r == 0;
-  haut_ = static_cast<std::uint64_t>(r >> 64);
-  bas_ = static_cast<std::uint64_t>(r);
+  zero_ = s == 0;
+  haut_ = static_cast<std::uint64_t>(s >> 64);
+  bas_ = static_cast<std::uint64_t>(s);
+  magnitudesHaut_ = static_cast<std::uint64_t>(m >> 64);
+  magnitudesBas_ = static_cast<std::uint64_t>(m);
   exposant_ = e;
   return true;
 }

@@ -82,6 +82,8 @@ class Decimal {
   // digits, which no context of 39 digits or more rounds. The short
   // arithmetic of the engine (sums, products, formulas) ends here.
   __extension__ static Decimal depuisCourt(bool negative, unsigned __int128 coefficient, std::int64_t exponent);
+  // The same value written into this one, with no temporary to copy.
+  __extension__ void fixerCourt(bool negative, unsigned __int128 coefficient, std::int64_t exponent);
 
   std::string toString() const;  // plain notation
 
@@ -136,10 +138,12 @@ class Decimal {
 };
 
 // A running sum of short decimals, kept exactly in 128 bits: the very value a
-// chain of additions from zero gives, since nothing rounds while every aligned
-// term stays under 2^127. `ajouter` answers false when a term does not fit (a
-// coefficient of 64 bits or more, exponents too far apart, a sum too large):
-// the sum is then to be taken again with Decimal's own addition.
+// chain of additions from zero gives, in any order of the same terms, since
+// nothing in such a chain rounds while the magnitudes of the terms, aligned,
+// add up to less than 2^127. `ajouter` answers false when a term does not fit
+// (a coefficient of 64 bits or more, exponents too far apart, magnitudes too
+// large): the sum is then to be taken again with Decimal's own addition, in
+// its order.
 class SommeCourte {
  public:
   bool ajouter(const Decimal& terme);
@@ -148,7 +152,8 @@ class SommeCourte {
  private:
   bool zero_ = true;
   bool negatif_ = false;
-  std::uint64_t haut_ = 0, bas_ = 0;  // the magnitude, in two halves
+  std::uint64_t haut_ = 0, bas_ = 0;  // the magnitude of the sum, in two halves
+  std::uint64_t magnitudesHaut_ = 0, magnitudesBas_ = 0;  // of its terms, added
   std::int64_t exposant_ = 0;
 };
 

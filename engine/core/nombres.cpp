@@ -87,22 +87,25 @@ std::optional<NombreCourt> lireNombreCourt(std::string_view t) {
   return n;
 }
 
-std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre) {
-  __extension__ typedef unsigned __int128 U128;
-  U128 produit = 1;
-  bool negatif = false;
-  std::int64_t exposant = 0;
+std::optional<ProduitCourt> produitCourt(const std::string_view* facteurs, std::size_t nombre) {
+  ProduitCourt p;
   for (std::size_t k = 0; k < nombre; ++k) {
     auto n = lireNombreCourt(facteurs[k]);
     if (!n) return std::nullopt;
     // Under 2^64 times a 64-bit factor always fits; a larger product is rare
     // enough to leave to the general path (and a 128-bit division is costly).
-    if (static_cast<std::uint64_t>(produit >> 64) != 0 && n->coefficient > 1) return std::nullopt;
-    produit *= n->coefficient;
-    negatif = negatif != n->negatif;
-    exposant -= n->decimales;
+    if (static_cast<std::uint64_t>(p.coefficient >> 64) != 0 && n->coefficient > 1) return std::nullopt;
+    p.coefficient *= n->coefficient;
+    p.negatif = p.negatif != n->negatif;
+    p.exposant -= n->decimales;
   }
-  return Decimal::depuisCourt(negatif, produit, exposant);
+  return p;
+}
+
+std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre) {
+  auto p = produitCourt(facteurs, nombre);
+  if (!p) return std::nullopt;
+  return Decimal::depuisCourt(p->negatif, p->coefficient, p->exposant);
 }
 
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales) {

@@ -44,6 +44,14 @@ std::optional<NombreCourt> lireNombreCourt(std::string_view texte);
 // chain of Decimal multiplications gives, without their general arithmetic.
 // None otherwise (blank or unusual text included): the caller takes the general path.
 std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::size_t nombre);
+// The same product as (-1)^negatif x coefficient x 10^exposant, to be written
+// where it is wanted (`Decimal::fixerCourt`).
+struct ProduitCourt {
+  bool negatif = false;
+  __extension__ unsigned __int128 coefficient = 1;
+  std::int64_t exposant = 0;
+};
+std::optional<ProduitCourt> produitCourt(const std::string_view* facteurs, std::size_t nombre);
 
 // Rounds half up to `decimales` places; `decimales` must be a whole number >= 0.
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales);

@@ -73,9 +73,9 @@ void calculerLigneDans(const ChampsLigne& c, const std::vector<Dimension>& dimen
     std::size_t n = 0;
     facteurs[n++] = c.nombre.empty() ? std::string_view("1") : c.nombre;
     for (Dimension d : dimensions) facteurs[n++] = c.dimensions[static_cast<int>(d)];
-    if (auto valeur = produitSaisiCourt(facteurs, n)) {
+    if (auto p = produitCourt(facteurs, n)) {
       r.ok = true;
-      r.quantite = c.deduction ? -valeur->abs() : std::move(*valeur);
+      r.quantite.fixerCourt(c.deduction || p->negatif, p->coefficient, p->exposant);
       return;
     }
   }

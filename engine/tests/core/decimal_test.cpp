@@ -80,10 +80,12 @@ TEST(Decimal, ShortDivisionAgreesWithTheGeneralOne) {
   }
 }
 
-// Runs of terms of every shape (zeros, signs, far exponents, 19 and 20 digits,
-// sums that cancel): whenever the short sum accepts every term, it is the very
-// value the chain of additions gives; and it accepts the short quantities of a
-// take-off.
+// Runs of terms of every shape (zeros, signs, far exponents, 19, 20 and 40
+// digits, sums that cancel): whenever the short sum accepts every term, it is
+// the very value the chain of additions gives, in the terms' order and in the
+// reverse one (a poste's lignes are summed in id order by the whole
+// take-off's computation, in list order by itself); and it accepts the short
+// quantities of a take-off.
 TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
   std::uint64_t graine = 0x9E3779B97F4A7C15ULL;
   auto suivant = [&] {
@@ -92,7 +94,9 @@ TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
   };
   const char* formes[] = {"0", "-0", "1.5", "-1.5", "2", "0.001", "-250", "12.50", "9999999999999999999",
                           "-9999999999999999999", "18446744073709551616", "1e-30", "3e25", "0.000000000000000007",
-                          "123456789012.345678"};
+                          "123456789012.345678", "1.333333333333333333333333333333333333333",
+                          "-142.8571428571428571428571428571428571429", "0.3333333333333333333333333333333333333333",
+                          "12345678901234567890123456789012345678901234", "99999999999999999999999999999999999999.99"};
   int acceptees = 0;
   for (int i = 0; i < 20000; ++i) {
     const int n = 1 + static_cast<int>(suivant() % 12);
@@ -101,16 +105,18 @@ TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
     if (i % 5 == 0) termes.push_back(-termes.front());  // cancels the first
     SommeCourte courte;
     bool accepte = true;
-    Decimal chaine;
+    Decimal chaine, aRebours;
     for (const Decimal& t : termes) {
       accepte = accepte && courte.ajouter(t);
       chaine += t;
     }
     if (!accepte) continue;
     ++acceptees;
+    for (auto t = termes.rbegin(); t != termes.rend(); ++t) aRebours += *t;
     ASSERT_EQ(courte.valeur().toString(), chaine.toString()) << i;
     ASSERT_EQ(courte.valeur(), chaine);
     ASSERT_EQ(courte.valeur().isNegative(), chaine.isNegative()) << i;
+    ASSERT_EQ(aRebours.toString(), chaine.toString()) << i;
   }
   EXPECT_GT(acceptees, 2000);
   SommeCourte quantites;
