@@ -469,6 +469,11 @@ Decimal Decimal::roundToPlaces(long long places, RoundingMode mode) const {
   return Decimal(negative_, dropDigits(coefficient_, drop, negative_, mode), exponent_ + drop);
 }
 
+bool Decimal::tientDansLaPrecision() const {
+  BigInt scratch;
+  return coefficient_ < pow10Ref(DecimalContext::standard().precision, scratch);
+}
+
 Decimal Decimal::ceil() const { return roundToPlaces(0, RoundingMode::Ceiling); }
 Decimal Decimal::floor() const { return roundToPlaces(0, RoundingMode::Floor); }
 Decimal Decimal::trunc() const { return roundToPlaces(0, RoundingMode::Down); }

@@ -103,6 +103,8 @@ class Decimal {
   Decimal rounded(const DecimalContext& ctx = DecimalContext::standard()) const;
 
   bool isZero() const { return coefficient_.is_zero(); }
+  // At most as many significant digits as the standard context keeps.
+  bool tientDansLaPrecision() const;
   bool isNegative() const { return negative_; }
   bool isInteger() const;
   int sign() const { return isZero() ? 0 : (negative_ ? -1 : 1); }

@@ -126,7 +126,35 @@ Decimal arrondirDecimales(const Decimal& valeur, std::string_view decimales) {
   return arrondirDecimales(valeur, std::stoll(d.toString()));
 }
 
+namespace {
+
+// k for a step written 10^k plainly ("1", "100", "0.01", "0.10"); none otherwise.
+std::optional<long long> puissanceDeDix(std::string_view pas) {
+  if (pas.starts_with("1")) {
+    std::size_t zeros = 1;
+    while (zeros < pas.size() && pas[zeros] == '0') ++zeros;
+    std::string_view reste = pas.substr(zeros);
+    if (!reste.empty() && (reste.front() != '.' || reste.find_first_not_of('0', 1) != std::string_view::npos)) {
+      return std::nullopt;
+    }
+    return static_cast<long long>(zeros) - 1;
+  }
+  if (!pas.starts_with("0.")) return std::nullopt;
+  std::size_t un = pas.find_first_not_of('0', 2);
+  if (un == std::string_view::npos || pas[un] != '1') return std::nullopt;
+  if (pas.find_first_not_of('0', un + 1) != std::string_view::npos) return std::nullopt;
+  return -static_cast<long long>(un - 1);
+}
+
+}  // namespace
+
 Decimal arrondirAuPas(const Decimal& valeur, const ReglageArrondi& reglage) {
+  // A power of ten (the usual step, 1 franc): valeur / pas is then exact, as
+  // long as valeur has no more digits than the precision, and the rounding of
+  // the quotient to a whole number is the rounding of valeur to that place.
+  if (auto k = puissanceDeDix(trimmed(reglage.pas)); k && valeur.tientDansLaPrecision()) {
+    return valeur.roundToPlaces(-*k, reglage.sens == "superieur" ? RoundingMode::Ceiling : RoundingMode::HalfUp);
+  }
   Decimal pas = decimalStrict(reglage.pas);
   if (pas.sign() <= 0) throw CalcError("Le pas d'arrondi doit être strictement positif");
   Decimal q = valeur / pas;

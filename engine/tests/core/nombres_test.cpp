@@ -111,6 +111,14 @@ TEST(Arrondis, ToDecimalsAndToStep) {
       {"12.34", "0.05", "proche", "12.35"}, {"-1231", "5", "superieur", "-1230"},
       {"7", "0", "proche", "Le pas d'arrondi doit être strictement positif"},
       {"7", "-5", "proche", "Le pas d'arrondi doit être strictement positif"},
+      // Powers of ten, each way, and steps that only look like one.
+      {"1234.5", "1", "proche", "1235"}, {"1234.49", "1", "proche", "1234"}, {"1234.01", "1", "superieur", "1235"},
+      {"-1234.5", "1", "proche", "-1235"}, {"-1234.9", "1", "superieur", "-1234"}, {"1250", "100", "proche", "1300"},
+      {"1201", "100", "superieur", "1300"}, {"12.345", "0.01", "proche", "12.35"}, {"12.341", "0.010", "superieur", "12.35"},
+      {"1234.5", " 1.00 ", "proche", "1235"}, {"1234", "1.5", "proche", "1234.5"}, {"1234", "11", "proche", "1232"},
+      {"1234", "0.15", "proche", "1234.05"}, {"0.0004", "0.001", "proche", "0"}, {"999.5", "1", "proche", "1000"},
+      // More digits than the precision: the quotient rounds to 40 digits first, as it always did.
+      {"0.499999999999999999999999999999999999999999", "1", "proche", "1"},
   };
   for (const Case& c : cases) {
     std::string got;
@@ -120,6 +128,21 @@ TEST(Arrondis, ToDecimalsAndToStep) {
       got = e.what();
     }
     EXPECT_EQ(got, c.out) << c.valeur << " pas " << c.pas << " " << c.sens;
+  }
+  // A power of ten written plainly takes a shorter way than the same step
+  // written with an exponent: both give the same prices.
+  const char* valeurs[] = {"0", "0.5", "-0.5", "1234.5", "-1234.5", "1249.999", "1250", "0.004999", "0.005",
+                           "98765.4321", "-0.0001", "1.333333333333333333333333333333333333333",
+                           "-142.8571428571428571428571428571428571429", "999999999999999999999.5"};
+  const std::pair<const char*, const char*> pas[] = {{"1", "1e0"}, {"100", "1e2"}, {"0.01", "1e-2"}, {"0.1", "1e-1"}};
+  for (const char* v : valeurs) {
+    for (const auto& [simple, avecExposant] : pas) {
+      for (const char* sens : {"proche", "superieur"}) {
+        EXPECT_EQ(arrondirAuPas(Decimal::parse(v), {simple, sens}).toString(),
+                  arrondirAuPas(Decimal::parse(v), {avecExposant, sens}).toString())
+            << v << " pas " << simple << " " << sens;
+      }
+    }
   }
 }
 
