@@ -153,15 +153,13 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
   IndexParId indexNoeuds, indexListes;
   // Every poste measured again: the whole take-off's computation, which reads
   // each record once in the order it is stored, does it faster than poste
-  // after poste; each poste then takes its results from it. Its postes and
-  // lots (postes first, in its order) are then all the tree walk and K look up.
+  // after poste; each poste then takes its results from it. Its index of lots
+  // and postes is then all the tree walk and K look up.
   std::optional<CalculMetre> quantites;
-  IndexParId indexLotsEtPostes;
-  std::vector<const Valeur*> lotsEtPostes;
   const TrouverNoeud noeud = [&](std::string_view id) -> const Valeur* {
-    if (!indexLotsEtPostes.vide()) {
-      std::ptrdiff_t i = indexLotsEtPostes.position(id);
-      return i >= 0 ? lotsEtPostes[static_cast<std::size_t>(i)] : noeudDe(entrees_.metre, id);
+    if (quantites) {
+      const LotOuPoste n = quantites->lotOuPoste(id);
+      return n.noeud ? n.noeud : noeudDe(entrees_.metre, id);
     }
     if (indexNoeuds.vide()) return noeudDe(entrees_.metre, id);
     std::ptrdiff_t i = indexNoeuds.position(id);
@@ -217,28 +215,14 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     }
     if (toutSale) {
       quantites = calculerMetre(entrees_.metre);
-      std::vector<std::string_view> ids;
-      ids.reserve(quantites->postes.size() + quantites->lots.size());
-      for (const auto& poste : quantites->postes) {
-        ids.push_back(poste.id);
-        lotsEtPostes.push_back(poste.noeud);
-      }
-      for (const auto& [id, lot] : quantites->lots) {
-        ids.push_back(id);
-        lotsEtPostes.push_back(lot);
-      }
-      indexLotsEtPostes = IndexParId(ids);
     } else if (sales.size() > 64) {
       indexNoeuds = IndexParId(idsDe(noeuds));
       indexListes = IndexParId(idsDe(enfants));
     }
     reconstruireArbre([&](std::string_view id) -> NoeudTrouve {
-      if (!indexLotsEtPostes.vide()) {  // the computation knows which are postes and which lots
-        std::ptrdiff_t i = indexLotsEtPostes.position(id);
-        if (i >= 0) {
-          const auto k = static_cast<std::size_t>(i);
-          return {lotsEtPostes[k], k < quantites->postes.size() ? "poste" : "lot", k};
-        }
+      if (quantites) {  // the computation knows which are postes and which lots
+        const LotOuPoste n = quantites->lotOuPoste(id);
+        if (n.noeud) return {n.noeud, n.lot ? "lot" : "poste", n.lot ? LigneArbre::kHorsCalcul : n.entree};
       }
       const Valeur* n = noeud(id);
       return {n, n ? typeDe(*n) : std::string_view(), LigneArbre::kHorsCalcul};

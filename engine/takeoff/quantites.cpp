@@ -289,8 +289,12 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       lignes.push_back({id, &noeud, 0, champs});
       indexLignes.ajouter(id);
     } else if (memesOctets(type, "poste")) {
+      calcul.indexLotsEtPostes.ajouter(id);
+      calcul.rangsLotsEtPostes.push_back(static_cast<std::uint32_t>(postes.size()));
       postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
     } else if (memesOctets(type, "lot")) {
+      calcul.indexLotsEtPostes.ajouter(id);
+      calcul.rangsLotsEtPostes.push_back(CalculMetre::kRangLot | static_cast<std::uint32_t>(calcul.lots.size()));
       calcul.lots.emplace_back(id, &noeud);
     }
   };
@@ -316,6 +320,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
   });
   lireLeLot();
   indexLignes.indexer();
+  calcul.indexLotsEtPostes.indexer();
 
   std::vector<ListeVue> toutesLesListes;
   toutesLesListes.reserve(listes.nombreDeMembres());

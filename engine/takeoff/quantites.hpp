@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/decimal.hpp"
+#include "core/index_par_id.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/unites.hpp"
 
@@ -55,6 +56,7 @@ class TableParId {
     return it != entrees_.end() && it->id == id ? &*it : nullptr;
   }
   std::size_t size() const { return entrees_.size(); }
+  const Entree& operator[](std::size_t i) const { return entrees_[i]; }
   auto begin() const { return entrees_.begin(); }
   auto end() const { return entrees_.end(); }
   // Entries must be appended in id order.
@@ -64,6 +66,13 @@ class TableParId {
   std::vector<Entree> entrees_;
 };
 
+// A lot or a poste of a take-off's computation, found by id.
+struct LotOuPoste {
+  const Valeur* noeud = nullptr;  // null when the id is neither
+  bool lot = false;
+  std::size_t entree = 0;  // for a poste: its place among the computation's postes
+};
+
 // Ids are views inside `metre`, which the computation keeps alive.
 struct CalculMetre {
   Valeur metre;
@@ -71,6 +80,18 @@ struct CalculMetre {
   TableParId<ResultatPoste> postes;
   // The lots' records by id, in id order, for callers that walk the tree.
   std::vector<std::pair<std::string_view, const Valeur*>> lots;
+  // The lots and postes indexed while their records were read (their ids in cache).
+  IndexParId indexLotsEtPostes;
+  std::vector<std::uint32_t> rangsLotsEtPostes;  // of each: its place among the postes, or kRangLot | among the lots
+  static constexpr std::uint32_t kRangLot = 0x80000000u;
+
+  LotOuPoste lotOuPoste(std::string_view id) const {
+    const std::ptrdiff_t i = indexLotsEtPostes.position(id);
+    if (i < 0) return {};
+    const std::uint32_t rang = rangsLotsEtPostes[static_cast<std::size_t>(i)];
+    if (rang & kRangLot) return {lots[rang & ~kRangLot].second, true, 0};
+    return {postes[rang].noeud, false, rang};
+  }
 };
 
 // `ligne` and `poste` are take-off records; a missing field reads as empty.
