@@ -243,11 +243,22 @@ class Lecteur {
 }  // namespace
 
 std::optional<Decimal> evaluerFormuleCourte(std::string_view formule) {
+  Decimal valeur;
+  if (!evaluerFormuleCourteDans(formule, valeur)) return std::nullopt;
+  return valeur;
+}
+
+bool evaluerFormuleCourteDans(std::string_view formule, Decimal& sortie, bool moinsValeurAbsolue) {
   Court v;
   Lecteur lecteur(formule);
-  if (!lecteur.formule(v)) return std::nullopt;
-  if (v.arrondi) return std::move(lecteur.arrondi());
-  return enDecimal(v);
+  if (!lecteur.formule(v)) return false;
+  if (v.arrondi) {
+    Decimal& arrondi = lecteur.arrondi();
+    sortie = moinsValeurAbsolue ? -arrondi.abs() : std::move(arrondi);
+  } else {
+    sortie.fixerCourt(moinsValeurAbsolue || v.negatif, v.coefficient, v.exposant);
+  }
+  return true;
 }
 
 }  // namespace ovrelia

@@ -17,5 +17,9 @@ namespace ovrelia {
 // operation (rounded by the decimal division itself, as the general path
 // would); none otherwise, errors included: the general evaluator then decides.
 std::optional<Decimal> evaluerFormuleCourte(std::string_view formule);
+// The same value written into `sortie`, as -|value| with `moinsValeurAbsolue`
+// (a deduction), without a temporary decimal; false, `sortie` untouched, when
+// the general evaluator is to decide.
+bool evaluerFormuleCourteDans(std::string_view formule, Decimal& sortie, bool moinsValeurAbsolue = false);
 
 }  // namespace ovrelia

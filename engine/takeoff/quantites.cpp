@@ -2,6 +2,7 @@
 
 #include "core/calc_error.hpp"
 #include "core/formule.hpp"
+#include "core/formule_courte.hpp"
 #include "core/index_par_id.hpp"
 #include "core/nombres.hpp"
 
@@ -78,6 +79,9 @@ void calculerLigneDans(const ChampsLigne& c, const std::vector<Dimension>& dimen
       r.quantite.fixerCourt(c.deduction || p->negatif, p->coefficient, p->exposant);
       return;
     }
+  } else if (!c.formule.empty() && evaluerFormuleCourteDans(c.formule, r.quantite, c.deduction)) {
+    r.ok = true;  // the formulas estimators type most
+    return;
   }
   try {
     Decimal valeur;
