@@ -1,7 +1,8 @@
 // Tests on eight bytes at once, for scanning long JSON texts: a run of
-// ordinary characters is skipped a word at a time.
+// ordinary characters is skipped a word at a time; copies of short texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,32 @@ inline bool contientOctetSous(std::uint64_t x, unsigned char n) {
 // Nothing a JSON text reader must stop at: no quote, backslash or control character.
 inline bool motOrdinaireJson(std::uint64_t x) {
   return !contientOctet(x, '"') && !contientOctet(x, '\\') && !contientOctetSous(x, 0x20);
+}
+
+// Copies n bytes; up to 16 with two loads and stores of a fixed size,
+// overlapping for the sizes between (never a byte outside either text): for
+// the short texts of a take-off (numbers, units) a call to memcpy costs more
+// than the copy.
+inline void copierCourt(char* d, const char* s, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    std::uint64_t debut, fin;
+    std::memcpy(&debut, s, 8);
+    std::memcpy(&fin, s + n - 8, 8);
+    std::memcpy(d, &debut, 8);
+    std::memcpy(d + n - 8, &fin, 8);
+  } else if (n >= 4) {
+    std::uint32_t debut, fin;
+    std::memcpy(&debut, s, 4);
+    std::memcpy(&fin, s + n - 4, 4);
+    std::memcpy(d, &debut, 4);
+    std::memcpy(d + n - 4, &fin, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    d[n >> 1] = s[n >> 1];
+    d[n - 1] = s[n - 1];
+  }
 }
 
 }  // namespace ovrelia

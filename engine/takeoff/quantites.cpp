@@ -5,6 +5,7 @@
 #include "core/formule_courte.hpp"
 #include "core/index_par_id.hpp"
 #include "core/nombres.hpp"
+#include "core/octets.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -174,7 +175,7 @@ class CopiesDeTextes {
     if (t.empty()) return {};
     if (reste_ < t.size()) nouveauBloc(t.size());
     char* d = blocs_.back().get() + (tailleBloc_ - reste_);
-    std::memcpy(d, t.data(), t.size());
+    copierCourt(d, t.data(), t.size());
     reste_ -= t.size();
     return {d, t.size()};
   }

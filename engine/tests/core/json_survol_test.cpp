@@ -1,4 +1,5 @@
 #include "core/json_survol.hpp"
+#include "core/octets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,19 @@ TEST(JsonSurvol, WalksMembersAndElementsByPosition) {
   };
   EXPECT_EQ(parcourirTableauJson(imbrique, 0, compter), imbrique.size() - 1);
   EXPECT_EQ(feuilles, 3);
+}
+
+// Every size from none to past 16, at every offset: exactly the bytes asked
+// for, none around them touched.
+TEST(CopierCourt, CopiesExactlyTheBytesAskedFor) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t debut = 0; debut < 4; ++debut) {
+    for (std::size_t n = 0; n + debut <= 24; ++n) {
+      std::string cible(40, '#');
+      copierCourt(cible.data() + 3, source.data() + debut, n);
+      EXPECT_EQ(cible, std::string(3, '#') + source.substr(debut, n) + std::string(37 - n, '#')) << debut << " " << n;
+    }
+  }
 }
 
 }  // namespace
