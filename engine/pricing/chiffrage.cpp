@@ -270,8 +270,12 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     if (remesure || toutReprix || !p.tarification.memeValeur(t)) {
       corbeille.jeter(std::move(p.tarification));
       p.tarification = t;
+      // The take-off's computation read the parent with the record.
+      const std::string_view parent = quantites && l.entree < quantites->parentsDesPostes.size()
+                                          ? quantites->parentsDesPostes[l.entree]
+                                          : texteDe(*l.noeud, "parent");
       p.calcul = gele ? calculPoste(entrees_.prix, l.id, entrees_.metre, kEntreprise, *debourse_, arrondi)
-                      : prix.chiffrer(*l.noeud, t);
+                      : prix.chiffrer(parent, t);
       p.version = ++compteur_;
     }
     return &p;

@@ -35,7 +35,7 @@ const PrixDesPostes::KTrouve& PrixDesPostes::kDuParentTrouve(std::string_view pa
   return k;
 }
 
-CalculPoste PrixDesPostes::chiffrer(const Valeur& poste, const Valeur& tarification) {
+CalculPoste PrixDesPostes::chiffrer(std::string_view parent, const Valeur& tarification) {
   CalculPoste c;
   const std::optional<TermesK>* termesDuPoste = nullptr;
   if (auto propre = kPropre(projet_, tarification)) {
@@ -43,7 +43,7 @@ CalculPoste PrixDesPostes::chiffrer(const Valeur& poste, const Valeur& tarificat
     c.beneficeNegatif = beneficeNegatif(*c.k);
     termesDuPoste = &termes(c.k->pourcents);
   } else {
-    const KTrouve& k = kDuParentTrouve(texteDe(poste, "parent"));
+    const KTrouve& k = kDuParentTrouve(parent);
     c.k = k.k;
     c.beneficeNegatif = k.beneficeNegatif;
     termesDuPoste = k.termes;

@@ -24,9 +24,10 @@ class PrixDesPostes {
   PrixDesPostes(const Valeur& prixAffaire, const Valeur& kEntreprise, CalculDebourse& debourse,
                 const ReglageArrondi& arrondi, TrouverNoeud trouver);
 
-  // The dry cost, K and selling price of a poste (its record and its entry in
-  // the pricing record, null when it has none), as calculPoste gives them.
-  CalculPoste chiffrer(const Valeur& poste, const Valeur& tarification);
+  // The dry cost, K and selling price of a poste (its parent's id and its
+  // entry in the pricing record, null when it has none), as calculPoste
+  // gives them.
+  CalculPoste chiffrer(std::string_view parent, const Valeur& tarification);
 
  private:
   struct KTrouve {

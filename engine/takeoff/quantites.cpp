@@ -26,6 +26,7 @@ struct ChampsLigne {
   std::string_view formule, nombre;
   std::string_view dimensions[3];  // by Dimension: longueur, largeur, hauteur
   std::string_view unite;          // a poste's
+  std::string_view parent;         // a poste's
   bool deduction = false;
 };
 
@@ -42,6 +43,7 @@ std::string_view lireNoeud(const Valeur& noeud, ChampsLigne& c) {
         break;
       case 6:
         if (memesOctets(nom, "nombre")) c.nombre = texteSeul(v);
+        else if (memesOctets(nom, "parent")) c.parent = texteSeul(v);
         break;
       case 7:
         if (memesOctets(nom, "formule")) c.formule = texteSeul(v);
@@ -297,6 +299,7 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
       calcul.indexLotsEtPostes.ajouter(id);
       calcul.rangsLotsEtPostes.push_back(static_cast<std::uint32_t>(postes.size()));
       postes.push_back({id, &noeud, prefixeId(id), {}, &dimensionsDeUnite(champs.unite)});
+      calcul.parentsDesPostes.push_back(champs.parent);
     } else if (memesOctets(type, "lot")) {
       calcul.indexLotsEtPostes.ajouter(id);
       calcul.rangsLotsEtPostes.push_back(CalculMetre::kRangLot | static_cast<std::uint32_t>(calcul.lots.size()));

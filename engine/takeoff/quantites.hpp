@@ -80,6 +80,8 @@ struct CalculMetre {
   TableParId<ResultatPoste> postes;
   // The lots' records by id, in id order, for callers that walk the tree.
   std::vector<std::pair<std::string_view, const Valeur*>> lots;
+  // Each poste's parent id, read with its record: in the order of `postes`.
+  std::vector<std::string_view> parentsDesPostes;
   // The lots and postes indexed while their records were read (their ids in cache).
   IndexParId indexLotsEtPostes;
   std::vector<std::uint32_t> rangsLotsEtPostes;  // of each: its place among the postes, or kRangLot | among the lots
