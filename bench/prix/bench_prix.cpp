@@ -61,11 +61,13 @@ Valeur avecUneLigneChangee(const Valeur& metre) {
 
 void ecrireResultat(const std::string& chemin, Chiffrage& c) {
   Valeur dqe = dqeEnValeur(c);
-  std::vector<Membre> postes;
+  std::vector<Membre> postes, sousTotaux;
   for (const Valeur& l : dqe["lignes"].elements()) {
     if (texteDe(l, "type") == "poste") postes.emplace_back(l["id"].texte(), Valeur::tableau({l["quantite"], l["prixUnitaire"], l["montant"]}));
+    if (texteDe(l, "type") == "sousTotal") sousTotaux.emplace_back(l["id"].texte(), l["montant"]);
   }
   std::ofstream(chemin) << Valeur::objet({{"postes", Valeur::objet(std::move(postes))},
+                                          {"sousTotaux", Valeur::objet(std::move(sousTotaux))},
                                           {"totalHt", dqe["totalHt"]},
                                           {"tva", dqe["tva"]},
                                           {"totalTtc", dqe["totalTtc"]}})

@@ -53,8 +53,12 @@ try {
   const resultat = option('--resultat', null);
   if (resultat) {
     const postes = {};
-    for (const l of dqe.lignes) if (l.type === 'poste') postes[l.id] = [l.quantite, l.prixUnitaire, l.montant];
-    writeFileSync(resultat, JSON.stringify({ postes, totalHt: dqe.totalHt, tva: dqe.tva, totalTtc: dqe.totalTtc }));
+    const sousTotaux = {};
+    for (const l of dqe.lignes) {
+      if (l.type === 'poste') postes[l.id] = [l.quantite, l.prixUnitaire, l.montant];
+      if (l.type === 'sousTotal') sousTotaux[l.id] = l.montant;
+    }
+    writeFileSync(resultat, JSON.stringify({ postes, sousTotaux, totalHt: dqe.totalHt, tva: dqe.tva, totalTtc: dqe.totalTtc }));
   }
 
   // Fresh documents before each timed call (untimed): nothing can be reused.

@@ -117,7 +117,7 @@ const wc = creation.wasm.complet.medianeMs;
 const pc = creation.decimaljs.complet.medianeMs;
 console.log(`full recompute in creation order (medians): WebAssembly ${wc.toFixed(1)} ms, decimal.js ${pc.toFixed(1)} ms, ratio ${creation.rapport.toFixed(2)}x (rounds: ${enRapports(creation.rapports)})`);
 console.log(`load average before ${chargeAvant}, after ${charge()} (a shared machine: above the core count, times are inflated)`);
-console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every poste and total, in both orders' : 'RESULTS DIFFER between runners'}`);
+console.log(`results: ${accord ? 'native, WebAssembly and decimal.js agree on every poste, lot subtotal and total, in both orders' : 'RESULTS DIFFER between runners'}`);
 writeFileSync(
   join(dossier, 'prix-resume.json'),
   JSON.stringify({ date: new Date().toISOString(), machine: `${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}`, charge: [chargeAvant, charge()], accord, rapport, rapports: alternes.rapports, mesures, ordreDeCreation: creation }, null, 2),

@@ -4,8 +4,8 @@
 // social charges, each ouvrage's dry cost once, the effective K of every poste
 // (its own profit, a lot's, the affaire's or the company's), the exact selling
 // price rounded to the company step, the amounts rounded to the currency, the
-// total before tax and the VAT once on it. Every operation at 40 significant
-// digits, half up, in the same order as the engine.
+// lot subtotals of the DQE, the total before tax and the VAT once on it. Every
+// operation at 40 significant digits, half up, in the same order as the engine.
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { racineDuDepot } from '../metre/commun.mjs';
@@ -101,13 +101,21 @@ export function chiffrer(espace, affaire) {
   const arrondir = (v) => (p.arrondi.sens === 'superieur' ? v.div(pas).ceil() : v.div(pas).toDecimalPlaces(0, D.ROUND_HALF_UP)).times(pas);
 
   const postes = {};
+  const sousTotaux = {};
+  const lotsOuverts = [];
   let totalHt = new D(0);
   const pile = [...(metre.enfants.racine ?? [])].reverse();
   while (pile.length) {
     const id = pile.pop();
+    if (typeof id === 'object') {  // the end of a lot's content
+      lotsOuverts.pop();
+      continue;
+    }
     const noeud = metre.noeuds[id];
     if (noeud.type === 'lot') {
-      pile.push(...[...metre.enfants[id]].reverse());
+      lotsOuverts.push(id);
+      sousTotaux[id] = null;
+      pile.push({ fin: id }, ...[...metre.enfants[id]].reverse());
       continue;
     }
     const t = projet.postes[id] ?? {};
@@ -126,10 +134,14 @@ export function chiffrer(espace, affaire) {
     const pu = d && k ? arrondir(d.times(k.num).div(k.den)) : null;
     const q = quantites.get(id).quantite;
     const montant = q && pu ? q.times(pu).toDecimalPlaces(0, D.ROUND_HALF_UP) : null;
-    if (montant) totalHt = totalHt.plus(montant);
+    if (montant) {
+      totalHt = totalHt.plus(montant);
+      for (const lot of lotsOuverts) sousTotaux[lot] = sousTotaux[lot] ? sousTotaux[lot].plus(montant) : montant;
+    }
     postes[id] = [q ? q.toFixed() : null, pu ? pu.toFixed() : null, montant ? montant.toFixed() : null];
   }
   const taux = projet.tva?.trim() ? projet.tva : p.tva;
   const tva = totalHt.times((lire(taux) ?? new D(0)).div(CENT)).toDecimalPlaces(0, D.ROUND_HALF_UP);
-  return { postes, totalHt: totalHt.toFixed(), tva: tva.toFixed(), totalTtc: totalHt.plus(tva).toFixed() };
+  for (const lot of Object.keys(sousTotaux)) sousTotaux[lot] = sousTotaux[lot]?.toFixed() ?? null;
+  return { postes, sousTotaux, totalHt: totalHt.toFixed(), tva: tva.toFixed(), totalTtc: totalHt.plus(tva).toFixed() };
 }
