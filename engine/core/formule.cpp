@@ -41,7 +41,15 @@ std::string_view symbole(char op) {
   }
 }
 
-void readNumber(std::string_view f, std::size_t& pos, Formule& formule) {
+// Errors are reported by value, not thrown: a take-off of thousands of lignes
+// may hold a few hundred bad formulas, and a throw costs far more than
+// evaluating one.
+bool echec(std::string& erreur, std::string message) {
+  erreur = std::move(message);
+  return false;
+}
+
+bool readNumber(std::string_view f, std::size_t& pos, Formule& formule, std::string& erreur) {
   std::size_t start = pos;
   std::size_t separators = 0;
   while (pos < f.size() && (isDigit(static_cast<unsigned char>(f[pos])) || f[pos] == '.' || f[pos] == ',')) {
@@ -49,13 +57,13 @@ void readNumber(std::string_view f, std::size_t& pos, Formule& formule) {
     ++pos;
   }
   std::string_view raw = f.substr(start, pos - start);
-  if (separators > 1) throw CalcError("Nombre invalide : " + std::string(raw));
+  if (separators > 1) return echec(erreur, "Nombre invalide : " + std::string(raw));
   formule.nombres.push_back(avecPointDecimal(raw, [](std::string_view lu) { return Decimal::parse(lu); }));
   formule.tokens.push_back(Token{Token::Number, 0, raw, static_cast<std::uint32_t>(formule.nombres.size() - 1)});
+  return true;
 }
 
-Formule tokenize(std::string_view f) {
-  Formule formule;
+bool tokenize(std::string_view f, Formule& formule, std::string& erreur) {
   auto& tokens = formule.tokens;
   for (std::size_t pos = 0; pos < f.size();) {
     std::size_t next = pos;
@@ -66,7 +74,7 @@ Formule tokenize(std::string_view f) {
     }
     bool separatorThenDigit = (c == U'.' || c == U',') && pos + 1 < f.size() && isDigit(static_cast<unsigned char>(f[pos + 1]));
     if (isDigit(c) || separatorThenDigit) {
-      readNumber(f, pos, formule);
+      if (!readNumber(f, pos, formule, erreur)) return false;
       continue;
     }
     char op = 0;
@@ -78,13 +86,13 @@ Formule tokenize(std::string_view f) {
       default: {
         std::string ch;
         appendUtf8(ch, c);
-        throw CalcError("Caractère non autorisé : " + ch);
+        return echec(erreur, "Caractère non autorisé : " + ch);
       }
     }
     tokens.push_back(Token{Token::Operator, op, symbole(op)});
     pos = next;
   }
-  return formule;
+  return true;
 }
 
 // Evaluates the token list with explicit stacks so that deep nesting cannot
@@ -96,17 +104,18 @@ Formule tokenize(std::string_view f) {
 // as soon as its right factor is complete.
 class Evaluator {
  public:
-  // Takes the numbers out of `formule`: each is used once.
-  Decimal run(Formule& formule) {
+  // Takes the numbers out of `formule`: each is used once. None, with the
+  // reason in `erreur`, for a malformed formula or a division by zero.
+  std::optional<Decimal> run(Formule& formule, std::string& erreur) {
     const auto& tokens = formule.tokens;
     std::size_t i = 0;
     for (;;) {
       // Expecting a factor.
-      if (i == tokens.size()) throw CalcError("Formule incomplète");
+      if (i == tokens.size()) return echecVide(erreur, "Formule incomplète");
       const Token& t = tokens[i++];
       if (t.kind == Token::Number) {
         values_.push_back(std::move(formule.nombres[t.indice]));
-        factorComplete();
+        if (!factorComplete(erreur)) return std::nullopt;
       } else if (t.op == '-' || t.op == '+') {
         ops_.push_back(t.op == '-' ? 'n' : 'p');  // unary
         continue;
@@ -115,23 +124,23 @@ class Evaluator {
         ++openGroups_;
         continue;
       } else {
-        throw CalcError("Symbole inattendu : " + std::string(t.text));
+        return echecVide(erreur, "Symbole inattendu : " + std::string(t.text));
       }
       // Expecting an operator, a closing parenthesis or the end.
       for (;;) {
         if (i == tokens.size()) {
           reduceSums();
-          if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
+          if (openGroups_ > 0) return echecVide(erreur, "Parenthèse fermante manquante");
           return std::move(values_.back());
         }
         const Token& n = tokens[i];
         if (n.kind == Token::Operator && n.op == ')') {
           reduceSums();
-          if (ops_.empty()) throw CalcError("Symbole inattendu : )");
+          if (ops_.empty()) return echecVide(erreur, "Symbole inattendu : )");
           ops_.pop_back();  // the matching "("
           --openGroups_;
           ++i;
-          factorComplete();
+          if (!factorComplete(erreur)) return std::nullopt;
           continue;
         }
         if (n.kind == Token::Operator && (n.op == '+' || n.op == '-' || n.op == '*' || n.op == '/')) {
@@ -142,16 +151,21 @@ class Evaluator {
         }
         // A value where an operator should be: inside parentheses the group
         // is left open; at the top level the token is left over.
-        if (openGroups_ > 0) throw CalcError("Parenthèse fermante manquante");
-        throw CalcError("Symbole inattendu : " + std::string(n.text));
+        if (openGroups_ > 0) return echecVide(erreur, "Parenthèse fermante manquante");
+        return echecVide(erreur, "Symbole inattendu : " + std::string(n.text));
       }
     }
   }
 
  private:
+  static std::optional<Decimal> echecVide(std::string& erreur, std::string message) {
+    erreur = std::move(message);
+    return std::nullopt;
+  }
+
   // A factor has just been completed: apply the signs in front of it, then a
   // pending product or quotient, exactly when a recursive descent would.
-  void factorComplete() {
+  bool factorComplete(std::string& erreur) {
     while (!ops_.empty()) {
       char op = ops_.back();
       if (op == 'n') {
@@ -167,7 +181,7 @@ class Evaluator {
         if (op == '*') {
           left = left * right;
         } else {
-          if (right.isZero()) throw CalcError("Division par zéro");
+          if (right.isZero()) return echec(erreur, "Division par zéro");
           left = left / right;
         }
         // A sign in front of a completed term cannot be pending here: signs
@@ -176,6 +190,7 @@ class Evaluator {
         break;
       }
     }
+    return true;
   }
 
   void reduceSums() {
@@ -196,19 +211,36 @@ class Evaluator {
 }  // namespace
 
 Decimal evaluerFormule(std::string_view formule) {
-  if (auto court = evaluerFormuleCourte(formule)) return std::move(*court);
-  return evaluerFormuleGenerale(formule);
+  std::string erreur;
+  if (auto valeur = evaluerFormule(formule, erreur)) return std::move(*valeur);
+  throw CalcError(erreur);
+}
+
+std::optional<Decimal> evaluerFormule(std::string_view formule, std::string& erreur) {
+  if (auto court = evaluerFormuleCourte(formule)) return court;
+  return evaluerFormuleGenerale(formule, erreur);
 }
 
 Decimal evaluerFormuleGenerale(std::string_view formule) {
+  std::string erreur;
+  if (auto valeur = evaluerFormuleGenerale(formule, erreur)) return std::move(*valeur);
+  throw CalcError(erreur);
+}
+
+std::optional<Decimal> evaluerFormuleGenerale(std::string_view formule, std::string& erreur) {
   std::string_view f = trimSpaces(formule);
   if (!f.empty() && f.front() == '=') f = trimSpaces(f.substr(1));
-  if (f.empty()) throw CalcError("Formule vide");
+  if (f.empty()) {
+    erreur = "Formule vide";
+    return std::nullopt;
+  }
   try {
-    Formule formule = tokenize(f);
-    return Evaluator().run(formule);
+    Formule lue;
+    if (!tokenize(f, lue, erreur)) return std::nullopt;
+    return Evaluator().run(lue, erreur);
   } catch (const DecimalRangeError&) {
-    throw CalcError("Valeur décimale invalide : " + std::string(formule));
+    erreur = "Valeur décimale invalide : " + std::string(formule);
+    return std::nullopt;
   }
 }
 

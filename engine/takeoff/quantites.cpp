@@ -87,15 +87,18 @@ void calculerLigneDans(const ChampsLigne& c, const std::vector<Dimension>& dimen
     return;
   }
   try {
+    // Unreadable numbers and formulas are reported without a throw.
+    auto invalide = [&](std::string message) {
+      r.erreur = "invalide";
+      r.message = std::move(message);
+    };
     Decimal valeur;
     if (!estVide(c.formule)) {
-      valeur = evaluerFormule(c.formule);
+      std::string erreur;
+      auto lue = evaluerFormule(c.formule, erreur);
+      if (!lue) return invalide(std::move(erreur));
+      valeur = std::move(*lue);
     } else {
-      // Unreadable numbers are reported without a throw: see lireNombreSaisi.
-      auto invalide = [&](std::string message) {
-        r.erreur = "invalide";
-        r.message = std::move(message);
-      };
       NombreLu nombre = lireNombreSaisi(c.nombre);
       if (!nombre.erreur.empty()) return invalide(std::move(nombre.erreur));
       valeur = nombre.valeur.value_or(Decimal(1));

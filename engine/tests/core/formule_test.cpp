@@ -54,7 +54,13 @@ TEST(Formule, Errors) {
       {"1/0 2", "! Division par zéro"},  // computed before the leftover token is seen
       {"1.2.3", "! Nombre invalide : 1.2.3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(evalue(c.formule), c.message) << c.formule;
+  for (const Case& c : cases) {
+    EXPECT_EQ(evalue(c.formule), c.message) << c.formule;
+    // The same message without a throw.
+    std::string erreur;
+    EXPECT_FALSE(evaluerFormule(c.formule, erreur)) << c.formule;
+    EXPECT_EQ("! " + erreur, c.message) << c.formule;
+  }
 }
 
 TEST(Formule, DeepNestingNeitherCrashesNorFails) {
