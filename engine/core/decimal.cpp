@@ -1,13 +1,13 @@
 #include "core/decimal.hpp"
 
+#include "core/entiers128.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
 
 namespace ovrelia {
-
-__extension__ typedef unsigned __int128 U128;  // GCC and Clang both have it
 
 namespace {
 
@@ -304,8 +304,8 @@ Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& c
     std::int64_t e = std::min(a.exponent_, b.exponent_);
     std::int64_t da = a.exponent_ - e, db = b.exponent_ - e;
     if (da <= 18 && db <= 18) {
-      U128 ca = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * kPuissances64[da];
-      U128 cb = static_cast<U128>(b.coefficient_.convert_to<unsigned long long>()) * kPuissances64[db];
+      U128 ca = produit64(a.coefficient_.convert_to<unsigned long long>(), kPuissances64[da]);
+      U128 cb = produit64(b.coefficient_.convert_to<unsigned long long>(), kPuissances64[db]);
       if (a.negative_ == b.negative_) return finish(a.negative_, grand(ca + cb), e, ctx);
       if (ca >= cb) return finish(a.negative_, grand(ca - cb), e, ctx);
       return finish(b.negative_, grand(cb - ca), e, ctx);
@@ -345,9 +345,11 @@ bool SommeCourte::ajouter(const Decimal& terme) {
   // does the sum, which they bound.
   if (ds > 18 || dt > 18 || (ds > 0 && (m >> 67) != 0)) return false;
   U128 s = (static_cast<U128>(haut_) << 64) | bas_;
-  s *= kPuissances64[ds];
-  m *= kPuissances64[ds];
-  const U128 t = c * kPuissances64[dt];  // under 2^124
+  if (ds > 0) {
+    s = produitParU64(s, kPuissances64[ds]);
+    m = produitParU64(m, kPuissances64[ds]);
+  }
+  const U128 t = produit64(static_cast<std::uint64_t>(c), kPuissances64[dt]);  // under 2^124
   m += t;
   if ((m >> 127) != 0) return false;
   if (negatif_ == terme.negative_) {
@@ -386,7 +388,7 @@ Decimal Decimal::sub(const Decimal& a, const Decimal& b, const DecimalContext& c
 
 Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) {
-    U128 p = static_cast<U128>(a.coefficient_.convert_to<unsigned long long>()) * b.coefficient_.convert_to<unsigned long long>();
+    U128 p = produit64(a.coefficient_.convert_to<unsigned long long>(), b.coefficient_.convert_to<unsigned long long>());
     return finish(a.negative_ != b.negative_, grand(p), a.exponent_ + b.exponent_, ctx);
   }
   return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
@@ -404,7 +406,7 @@ Decimal Decimal::divCourte(const Decimal& a, const Decimal& b, const DecimalCont
   std::int64_t exponent = a.exponent_ - b.exponent_;
   std::int64_t chiffres = quotient.is_zero() ? 0 : digitCount(quotient);
   while (reste != 0 && chiffres < ctx.precision + 1) {
-    U128 t = static_cast<U128>(reste) * k1e19;
+    U128 t = produit64(reste, k1e19);
     auto morceau = static_cast<unsigned long long>(t / diviseur);
     reste = static_cast<unsigned long long>(t % diviseur);
     int pas = 19;

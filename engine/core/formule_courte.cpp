@@ -1,5 +1,6 @@
 #include "core/formule_courte.hpp"
 
+#include "core/entiers128.hpp"
 #include "core/nombres.hpp"
 
 #include <cstdint>
@@ -70,7 +71,7 @@ bool additionner(Court& a, Court b, bool soustraire) {
 bool multiplier(Court& a, const Court& b) {
   const bool courts = (a.coefficient >> 64) == 0 && (b.coefficient >> 64) == 0;
   if (courts) {
-    a.coefficient *= b.coefficient;  // two 64-bit factors: exact in 128 bits
+    a.coefficient = produit64(static_cast<std::uint64_t>(a.coefficient), static_cast<std::uint64_t>(b.coefficient));  // exact in 128 bits
     if (a.coefficient >= kLimite) return false;
   } else if (!multiplierPar(a.coefficient, b.coefficient)) {
     return false;

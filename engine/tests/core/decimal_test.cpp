@@ -1,4 +1,5 @@
 #include "core/decimal.hpp"
+#include "core/entiers128.hpp"
 #include "core/vecteurs_decimaux.hpp"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,18 @@ TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
   SommeCourte quantites;
   for (const char* q : {"28", "-1.89", "43.12", "0", "7.25", "-0.5"}) EXPECT_TRUE(quantites.ajouter(Decimal::parse(q))) << q;
   EXPECT_EQ(quantites.valeur().toString(), "75.98");
+}
+
+// The product by halves that WebAssembly uses, against the compiler's own,
+// at the edges of each half.
+TEST(Produit64, ByHalvesAgreesWithTheFullProduct) {
+  const std::uint64_t valeurs[] = {0, 1, 2, 10, 0xFFFFFFFFULL, 0x100000000ULL, 0x123456789ABCDEFULL,
+                                   9999999999999999999ULL, 0x8000000000000000ULL, ~0ULL};
+  for (std::uint64_t a : valeurs) {
+    for (std::uint64_t b : valeurs) {
+      EXPECT_TRUE(produit64ParMoities(a, b) == static_cast<U128>(a) * b) << a << " x " << b;
+    }
+  }
 }
 
 TEST(Decimal, RoundingAndComparison) {
