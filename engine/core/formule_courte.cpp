@@ -71,7 +71,8 @@ bool additionner(Court& a, Court b, bool soustraire) {
 bool multiplier(Court& a, const Court& b) {
   const bool courts = (a.coefficient >> 64) == 0 && (b.coefficient >> 64) == 0;
   if (courts) {
-    a.coefficient = produit64(static_cast<std::uint64_t>(a.coefficient), static_cast<std::uint64_t>(b.coefficient));  // exact in 128 bits
+    // Two 64-bit factors: exact in 128 bits.
+    a.coefficient = produit64(static_cast<std::uint64_t>(a.coefficient), static_cast<std::uint64_t>(b.coefficient));
     if (a.coefficient >= kLimite) return false;
   } else if (!multiplierPar(a.coefficient, b.coefficient)) {
     return false;
