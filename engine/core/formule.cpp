@@ -159,7 +159,7 @@ class Evaluator {
 
  private:
   static std::optional<Decimal> echecVide(std::string& erreur, std::string message) {
-    erreur = std::move(message);
+    echec(erreur, std::move(message));
     return std::nullopt;
   }
 

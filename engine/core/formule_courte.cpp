@@ -8,8 +8,6 @@
 namespace ovrelia {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
-
 // Magnitudes stay under 2^127 (39 digits): the decimal context keeps 40, so
 // none of these exact results would have been rounded.
 constexpr U128 kLimite = U128(1) << 127;

@@ -95,12 +95,8 @@ std::optional<ProduitCourt> produitCourt(const std::string_view* facteurs, std::
     if (!n) return std::nullopt;
     // Under 2^64 times a 64-bit factor always fits; a larger product is rare
     // enough to leave to the general path (and a 128-bit division is costly).
-    if (static_cast<std::uint64_t>(p.coefficient >> 64) != 0) {
-      if (n->coefficient > 1) return std::nullopt;
-      p.coefficient *= n->coefficient;
-    } else {
-      p.coefficient = produit64(static_cast<std::uint64_t>(p.coefficient), n->coefficient);
-    }
+    if (static_cast<std::uint64_t>(p.coefficient >> 64) != 0 && n->coefficient > 1) return std::nullopt;
+    p.coefficient = produitParU64(p.coefficient, n->coefficient);
     p.negatif = p.negatif != n->negatif;
     p.exposant -= n->decimales;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/decimal.hpp"
+#include "core/entiers128.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -48,7 +49,7 @@ std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::
 // where it is wanted (`Decimal::fixerCourt`).
 struct ProduitCourt {
   bool negatif = false;
-  __extension__ unsigned __int128 coefficient = 1;
+  U128 coefficient = 1;
   std::int64_t exposant = 0;
 };
 std::optional<ProduitCourt> produitCourt(const std::string_view* facteurs, std::size_t nombre);

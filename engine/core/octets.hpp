@@ -30,25 +30,27 @@ inline bool motOrdinaireJson(std::uint64_t x) {
   return !contientOctet(x, '"') && !contientOctet(x, '\\') && !contientOctetSous(x, 0x20);
 }
 
-// Copies n bytes; up to 16 with two loads and stores of a fixed size,
-// overlapping for the sizes between (never a byte outside either text): for
-// the short texts of a take-off (numbers, units) a call to memcpy costs more
-// than the copy.
+// Copies n bytes, sizeof(Mot) <= n <= 2 sizeof(Mot), with a word from each
+// end, overlapping in between.
+template <class Mot>
+inline void copierParLesDeuxBouts(char* d, const char* s, std::size_t n) {
+  Mot debut, fin;
+  std::memcpy(&debut, s, sizeof(Mot));
+  std::memcpy(&fin, s + n - sizeof(Mot), sizeof(Mot));
+  std::memcpy(d, &debut, sizeof(Mot));
+  std::memcpy(d + n - sizeof(Mot), &fin, sizeof(Mot));
+}
+
+// Copies n bytes; up to 16 with two loads and stores of a fixed size (never a
+// byte outside either text): for the short texts of a take-off (numbers,
+// units) a call to memcpy costs more than the copy.
 inline void copierCourt(char* d, const char* s, std::size_t n) {
   if (n > 16) {
     std::memcpy(d, s, n);
   } else if (n >= 8) {
-    std::uint64_t debut, fin;
-    std::memcpy(&debut, s, 8);
-    std::memcpy(&fin, s + n - 8, 8);
-    std::memcpy(d, &debut, 8);
-    std::memcpy(d + n - 8, &fin, 8);
+    copierParLesDeuxBouts<std::uint64_t>(d, s, n);
   } else if (n >= 4) {
-    std::uint32_t debut, fin;
-    std::memcpy(&debut, s, 4);
-    std::memcpy(&fin, s + n - 4, 4);
-    std::memcpy(d, &debut, 4);
-    std::memcpy(d + n - 4, &fin, 4);
+    copierParLesDeuxBouts<std::uint32_t>(d, s, n);
   } else if (n > 0) {
     d[0] = s[0];
     d[n >> 1] = s[n >> 1];
