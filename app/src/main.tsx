@@ -23,6 +23,7 @@ import { prechargerDemarrage } from './workspace/prechargement';
 import { ClientService } from './workspace/service';
 import { Synchronisation } from './workspace/synchro';
 import './styles.css';
+import { purger } from './engine/workspace';
 
 async function demarrer() {
   const service = new ClientService();
@@ -36,13 +37,13 @@ async function demarrer() {
   performance.mark('ovrelia:stockage-lu');
   reinitialiserSiDemande(medium ?? stockageNavigateur(globalThis.localStorage));
   // Without IndexedDB (private modes, some web views) localStorage holds everything, as it always did.
-  const espace = creerEspace(moteur.module, {
+  const espace = creerEspace(moteur, {
     stockage: medium ?? globalThis.localStorage,
     differer: true,
     nomBibliotheque: i18n.t('ressources.bibliotheques.nomParDefaut'),
   });
   ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
-  espace.purger();
+  purger(espace);
   performance.mark('ovrelia:magasins-restaures');
   const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), { prechargement: prechargement.documents });
   const compte = new Compte(service, synchro, prechargement.moi);

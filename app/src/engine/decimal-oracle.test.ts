@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import Decimal from 'decimal.js';
 import { expect, it } from 'vitest';
 import { chargerMoteurNode, outilNatif } from './charger-en-node';
+import { vecteurDecimal } from './core';
 
 const D = Decimal.clone({ precision: 40, rounding: Decimal.ROUND_HALF_UP, toExpNeg: -9e15, toExpPos: 9e15 });
 
@@ -79,7 +80,7 @@ it('matches decimal.js on thousands of generated cases', async () => {
 
   const ecarts: string[] = [];
   cas.forEach((c, i) => {
-    const wasm = moteur.appeler<string>('vecteurDecimal', { op: c.op, a: c.a, b: c.b, digits: digits(c.op), rounding: 'HALF_UP' });
+    const wasm = vecteurDecimal(moteur, { op: c.op, a: c.a, b: c.b, digits: digits(c.op), rounding: 'HALF_UP' });
     if (wasm !== c.attendu || natif[i] !== c.attendu) {
       ecarts.push(`${c.op} ${c.a} ${c.b}: decimal.js ${c.attendu}, wasm ${wasm}, natif ${natif[i]}`);
     }

@@ -1,10 +1,11 @@
 // The workspace held by the WebAssembly engine: the ten persisted stores,
-// their undo histories and the registry rules. The page changes them only
-// through named operations and re-renders on change notifications.
-import type { EngineModule, EspaceMoteurNatif } from './generated/ovrelia-engine.mjs';
-import { lireReponse } from './moteur';
+// their undo histories and the registry rules, as a handle the facade's
+// functions take (workspace.ts, takeoff.ts, pricing.ts, synchro.ts). It names
+// no operation: it carries the calls, caches reads and notifies changes.
+import { enregistrerEspace, moduleDe } from './appel';
+import type { EspaceMoteurNatif } from './generated/ovrelia-engine.mjs';
+import type { Moteur } from './moteur';
 import { stockageNavigateur, type PortStockage, type StockageCleValeur } from './stockage-navigateur';
-import type { CalculMetre, Metre } from './types';
 
 export type NomMagasin =
   | 'affaires' | 'metre' | 'prix' | 'ressources' | 'situations'
@@ -22,35 +23,6 @@ export interface PortsEspace {
   nomBibliotheque?: string;
 }
 
-export type OperationMetre =
-  | { operation: 'ajouterLot' | 'ajouterPoste'; arguments: { selection: string | null } }
-  | { operation: 'ajouterLigne'; arguments: { selection: string | null; deduction?: boolean } }
-  | { operation: 'supprimer' | 'dupliquer' | 'indenter' | 'desindenter'; arguments: { id: string } }
-  | { operation: 'deplacer'; arguments: { id: string; pas: -1 | 1 } }
-  | { operation: 'modifierChamps'; arguments: { changements: { id: string; champs: Record<string, unknown> }[] } };
-
-export interface Affaire {
-  id: string;
-  nom: string;
-  client: string | null;
-  statut: 'brouillon' | 'remise' | 'gagnee' | 'perdue' | 'execution' | 'terminee' | 'abandonnee';
-  pays: string;
-  devise: string;
-  dateLimiteRemise: string | null;
-  totalHt: string | null;
-  modifieLe: string;
-  historique?: { statut: string; date: string }[];
-}
-
-export interface EntreeListeAffaires {
-  affaire: Affaire;
-  groupe: 'etude' | 'attente' | 'obtenues' | 'closes';
-  alerte: 'depassee' | 'proche' | null;
-  jours: number | null;
-  depuis: string | null;
-  modifiable: boolean;
-}
-
 export class EspaceDeTravail {
   private readonly natif: EspaceMoteurNatif;
   private readonly ecouteurs = new Map<NomMagasin, Set<() => void>>();
@@ -62,7 +34,8 @@ export class EspaceDeTravail {
   private profondeur = 0;
   private annulerLiberation: (() => void) | null = null;
 
-  constructor(module: EngineModule, ports: PortsEspace) {
+  constructor(moteur: Moteur, ports: PortsEspace) {
+    const module = moduleDe(moteur);
     const s = ports.stockage && 'lire' in ports.stockage ? ports.stockage : stockageNavigateur(ports.stockage);
     this.stockage = s;
     this.natif = new module.EspaceMoteur({
@@ -82,22 +55,17 @@ export class EspaceDeTravail {
         this.enAttente.add(nom);
       },
     });
+    enregistrerEspace(this, {
+      appeler: (operation, json) => this.executer(() => this.natif.appeler(operation, json)),
+      appelerAvecCorps: (operation, json, corps) => this.executer(() => this.natif.appelerAvecCorps(operation, json, corps)),
+    });
   }
 
-  /** One engine call; listeners run after it returns, never in the middle of it. */
-  appeler<T>(operation: string, args: object = {}): T {
-    return this.executer(() => this.natif.appeler(operation, JSON.stringify(args)));
-  }
-
-  /** The same with a service answer's body as UTF-8 bytes beside the arguments (sync operations). */
-  appelerAvecCorps<T>(operation: string, args: object, corps: Uint8Array): T {
-    return this.executer(() => this.natif.appelerAvecCorps(operation, JSON.stringify(args), corps));
-  }
-
-  private executer<T>(appel: () => string): T {
+  // Listeners run after the outermost call returns, never in the middle of it.
+  private executer(appel: () => string): string {
     this.profondeur++;
     try {
-      return lireReponse<T>(appel());
+      return appel();
     } finally {
       this.profondeur--;
       if (this.profondeur === 0) this.prevoirLiberation();
@@ -168,57 +136,6 @@ export class EspaceDeTravail {
     return valeur;
   }
 
-  etat<T>(magasin: NomMagasin): T {
-    return this.lire(magasin, 'etat', () => this.appeler<T>('etat', { magasin }));
-  }
-  metre(affaire: string): Metre {
-    return this.lire('metre', `doc|${affaire}`, () => this.appeler<Metre>('document', { magasin: 'metre', affaire }));
-  }
-  calculMetre(affaire: string): CalculMetre {
-    return this.lire('metre', `calcul|${affaire}`, () => this.appeler<CalculMetre>('metre.calcul', { affaire }));
-  }
-  historique(magasin: 'metre' | 'prix', affaire: string): { passe: number; futur: number } {
-    return this.lire(magasin, `hist|${affaire}`, () => this.appeler('historique', { magasin, affaire }));
-  }
-  /** Number of top-level nodes of each take-off held, by affaire (not the take-offs themselves). */
-  racinesDesMetres(): Record<string, number> {
-    return this.lire('metre', 'racines', () => this.appeler('metres.racines'));
-  }
-  nombreDePostes(affaire: string): number {
-    return this.appeler('metre.nombreDePostes', { affaire });
-  }
-  listeAffaires(aujourdhui: string): EntreeListeAffaires[] {
-    return this.lire('affaires', `liste|${aujourdhui}`, () => this.appeler('affaires.liste', { aujourdhui }));
-  }
-
-  purger(): void {
-    this.appeler('purger');
-  }
-  creerAffaire(champs: Partial<Pick<Affaire, 'nom' | 'client' | 'pays' | 'devise' | 'dateLimiteRemise'>>): string {
-    return this.appeler('affaires.creer', { champs });
-  }
-  modifierAffaire(id: string, champs: Partial<Affaire>): void {
-    this.appeler('affaires.modifier', { id, champs });
-  }
-  changerStatut(id: string, statut: Affaire['statut']): void {
-    this.appeler('affaires.changerStatut', { id, statut });
-  }
-  supprimerAffaire(id: string): void {
-    this.appeler('affaires.supprimer', { id });
-  }
-  appliquerMetre(affaire: string, op: OperationMetre): { applique: boolean; id: string | null } {
-    return this.appeler('metre.appliquer', { affaire, ...op });
-  }
-  annuler(magasin: 'metre' | 'prix' | 'ressources', affaire?: string): boolean {
-    return this.appeler('annuler', { magasin, affaire: affaire ?? null });
-  }
-  retablir(magasin: 'metre' | 'prix' | 'ressources', affaire?: string): boolean {
-    return this.appeler('retablir', { magasin, affaire: affaire ?? null });
-  }
-  initialiserModele(affaire: string, modele: string, corps: string[] = [], traductions: Record<string, string> = {}): boolean {
-    return this.appeler('metre.initialiserModele', { affaire, modele, corps, traductions });
-  }
-
   detruire(): void {
     this.annulerLiberation?.();
     this.annulerLiberation = null;
@@ -226,6 +143,6 @@ export class EspaceDeTravail {
   }
 }
 
-export function creerEspace(module: EngineModule, ports: PortsEspace): EspaceDeTravail {
-  return new EspaceDeTravail(module, ports);
+export function creerEspace(moteur: Moteur, ports: PortsEspace): EspaceDeTravail {
+  return new EspaceDeTravail(moteur, ports);
 }

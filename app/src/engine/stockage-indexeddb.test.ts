@@ -6,6 +6,8 @@ import type { Moteur } from './moteur';
 import { StockageDeTest } from './stockage-de-test';
 import { ouvrirStockageIndexedDb, type StockageIndexedDb } from './stockage-indexeddb';
 import { enTexte } from './stockage-navigateur';
+import { creerAffaire, listeAffaires } from './workspace';
+import { appliquerMetre, documentMetre } from './takeoff';
 
 const silence = () => {};
 
@@ -124,23 +126,23 @@ describe('IndexedDB medium', () => {
     const fabrique = new IDBFactory();
     const local = new StockageDeTest();
     let medium: StockageIndexedDb = (await ouvrir(fabrique, local))!;
-    const espace = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
-    const a = espace.creerAffaire({ nom: 'Château d’eau de Ségou' });
-    const { id: lot } = espace.appliquerMetre(a, { operation: 'ajouterLot', arguments: { selection: null } });
+    const espace = creerEspace(moteur, { stockage: medium, differer: true, journal: silence });
+    const a = creerAffaire(espace, { nom: 'Château d’eau de Ségou' });
+    const { id: lot } = appliquerMetre(espace, a, { operation: 'ajouterLot', arguments: { selection: null } });
     for (const designation of ['Fondations', 'Fût', 'Cuve « 500 m³ »']) {
-      espace.appliquerMetre(a, { operation: 'modifierChamps', arguments: { changements: [{ id: lot!, champs: { designation } }] } });
+      appliquerMetre(espace, a, { operation: 'modifierChamps', arguments: { changements: [{ id: lot!, champs: { designation } }] } });
     }
     expect(medium.lire('ovrelia.metre.prototype')).toBeNull();
     expect(await espace.enregistrer()).toBe(true);
-    const attendu = espace.metre(a);
+    const attendu = documentMetre(espace, a);
     espace.detruire();
 
     medium = (await ouvrir(fabrique, local))!;
     expect(medium.lire('ovrelia.metre.prototype')).not.toBeNull();
-    const suite = creerEspace(moteur.module, { stockage: medium, differer: true, journal: silence });
-    expect(suite.metre(a)).toEqual(attendu);
-    expect(suite.metre(a).noeuds[lot!]).toMatchObject({ designation: 'Cuve « 500 m³ »' });
-    expect(suite.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau de Ségou']);
+    const suite = creerEspace(moteur, { stockage: medium, differer: true, journal: silence });
+    expect(documentMetre(suite, a)).toEqual(attendu);
+    expect(documentMetre(suite, a).noeuds[lot!]).toMatchObject({ designation: 'Cuve « 500 m³ »' });
+    expect(listeAffaires(suite, '2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau de Ségou']);
     suite.detruire();
   });
 });

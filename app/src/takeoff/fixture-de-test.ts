@@ -7,6 +7,7 @@ import type { Moteur } from '../engine/moteur';
 import { StockageDeTest } from '../engine/stockage-de-test';
 import type { Ligne, Lot, Metre, Noeud, Poste } from '../engine/types';
 import { VueMetre } from './vue-metre';
+import { creerAffaire, fusionnerMagasin } from '../engine/workspace';
 
 type Elément =
   | { lot: string; code?: string; designation?: string; enfants?: Elément[] }
@@ -65,9 +66,9 @@ export const metreExemple = () =>
 /** The take-off held by a workspace of the engine under Node, and the view the grid reads it through. */
 export async function vueDeTest(metre: Metre): Promise<{ vue: VueMetre; espace: EspaceDeTravail; affaire: string }> {
   moteurDeTest ??= chargerMoteurNode();
-  const espace = creerEspace((await moteurDeTest).module, { stockage: new StockageDeTest(), journal: () => {} });
-  const affaire = espace.creerAffaire({ nom: 'Essai' });
-  espace.appeler('magasin.fusionner', { magasin: 'metre', etat: { metres: { [affaire]: metre } } });
+  const espace = creerEspace(await moteurDeTest, { stockage: new StockageDeTest(), journal: () => {} });
+  const affaire = creerAffaire(espace, { nom: 'Essai' });
+  fusionnerMagasin(espace, 'metre', { metres: { [affaire]: metre } });
   return { vue: new VueMetre(espace, affaire), espace, affaire };
 }
 let moteurDeTest: Promise<Moteur> | undefined;

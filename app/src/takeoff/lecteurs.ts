@@ -2,6 +2,7 @@
 // unit texts again and again while it renders.
 import type { Moteur } from '../engine/moteur';
 import type { Dimension, Unite } from '../engine/types';
+import { dimensionsDeUnite, normaliserUnite, tableDesUnites } from '../engine/takeoff';
 
 export class LecteursUnites {
   readonly table: Unite[];
@@ -9,18 +10,18 @@ export class LecteursUnites {
   private readonly normalisees = new Map<string, { code: string; connue: boolean }>();
 
   constructor(private readonly moteur: Moteur) {
-    this.table = moteur.tableDesUnites();
+    this.table = tableDesUnites(moteur);
   }
 
   dimensionsDe = (unite: string): Dimension[] => {
     let d = this.dimensions.get(unite);
-    if (!d) this.dimensions.set(unite, (d = this.moteur.dimensionsDeUnite(unite)));
+    if (!d) this.dimensions.set(unite, (d = dimensionsDeUnite(this.moteur, unite)));
     return d;
   };
 
   normaliser = (texte: string): { code: string; connue: boolean } => {
     let u = this.normalisees.get(texte);
-    if (!u) this.normalisees.set(texte, (u = this.moteur.normaliserUnite(texte)));
+    if (!u) this.normalisees.set(texte, (u = normaliserUnite(this.moteur, texte)));
     return u;
   };
 }

@@ -5,6 +5,7 @@ import { COLONNES, type Colonne } from './colonnes';
 import { construireMetre, metreExemple, vueDeTest } from './fixture-de-test';
 import { estEditable, sansObjet, type ContexteRegles } from './regles';
 import type { VueMetre } from './vue-metre';
+import { appliquerMetre, dimensionsDeUnite } from '../engine/takeoff';
 
 let moteur: Moteur;
 let exemple: VueMetre;
@@ -12,7 +13,7 @@ beforeAll(async () => {
   moteur = await chargerMoteurNode();
   exemple = (await vueDeTest(metreExemple())).vue;
 });
-const contexte = (verrou = false): ContexteRegles => ({ verrou, dimensionsDe: (u) => moteur.dimensionsDeUnite(u) });
+const contexte = (verrou = false): ContexteRegles => ({ verrou, dimensionsDe: (u) => dimensionsDeUnite(moteur, u) });
 const rangee = (vue: VueMetre, id: string) => vue.noeud([], id)!.rangee;
 const editables = (ctx: ContexteRegles, id: string, vue = exemple) => COLONNES.filter((c) => estEditable(ctx, rangee(vue, id), c));
 
@@ -51,7 +52,7 @@ describe('cell rules', () => {
   it('lets the typed quantity be edited again once the last ligne is gone', async () => {
     const { vue, espace, affaire } = await vueDeTest(construireMetre([{ poste: 'P', unite: 'm²', quantiteSaisie: '12', enfants: [{ ligne: 'L' }] }]));
     expect(estEditable(contexte(), rangee(vue, 'P'), 'quantite')).toBe(false);
-    espace.appliquerMetre(affaire, { operation: 'supprimer', arguments: { id: 'L' } });
+    appliquerMetre(espace, affaire, { operation: 'supprimer', arguments: { id: 'L' } });
     expect(estEditable(contexte(), rangee(vue, 'P'), 'quantite')).toBe(true);
   });
 });

@@ -4,12 +4,13 @@ import type { Moteur } from '../engine/moteur';
 import type { Colonne } from './colonnes';
 import { metreExemple } from './fixture-de-test';
 import { champsAEcrire, convertirSaisie } from './saisie';
+import { normaliserUnite } from '../engine/takeoff';
 
 let moteur: Moteur;
 beforeAll(async () => {
   moteur = await chargerMoteurNode();
 });
-const convertir = (col: Colonne, texte: string) => convertirSaisie(moteur, (t) => moteur.normaliserUnite(t), col, texte);
+const convertir = (col: Colonne, texte: string) => convertirSaisie(moteur, (t) => normaliserUnite(moteur, t), col, texte);
 
 describe('typed values', () => {
   it.each([

@@ -1,16 +1,18 @@
 // What a typed text becomes in the record: numbers read as typed numbers
 // (decimal comma accepted) and stored as plain decimal text, units as their
 // canonical code, everything else trimmed.
-import { CalcError, type Moteur } from '../engine/moteur';
+import { CalcError } from '../engine/erreurs';
+import type { Moteur } from '../engine/moteur';
 import type { Noeud } from '../engine/types';
 import { champDe, estNumerique, texteStocke, type Colonne } from './colonnes';
+import { nombreSaisi } from '../engine/core';
 
 export type Conversion = { ok: true; valeur: string } | { ok: false };
 
 export function convertirSaisie(moteur: Moteur, normaliser: (t: string) => { code: string }, colonne: Colonne, texte: string): Conversion {
   if (estNumerique(colonne)) {
     try {
-      return { ok: true, valeur: moteur.nombreSaisi(texte) ?? '' };
+      return { ok: true, valeur: nombreSaisi(moteur, texte) ?? '' };
     } catch (e) {
       if (e instanceof CalcError) return { ok: false };
       throw e;

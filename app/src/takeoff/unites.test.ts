@@ -3,12 +3,13 @@ import { chargerMoteurNode } from '../engine/charger-en-node';
 import type { Moteur } from '../engine/moteur';
 import type { Unite } from '../engine/types';
 import { optionsUnites } from './unites';
+import { tableDesUnites } from '../engine/takeoff';
 
 let moteur: Moteur;
 let table: Unite[];
 beforeAll(async () => {
   moteur = await chargerMoteurNode();
-  table = moteur.tableDesUnites();
+  table = tableDesUnites(moteur);
 });
 const codes = (saisie: string, utilisees: string[] = []) => optionsUnites(saisie, table, utilisees).map((g) => [g.groupe, g.unites.map((u) => u.code)]);
 

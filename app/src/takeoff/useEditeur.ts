@@ -3,9 +3,12 @@
 // of the take-off store.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { Affaire, OperationMetre } from '../engine/espace';
+import { appliquerMetre, type OperationMetre } from '../engine/takeoff';
 import { useMagasin } from '../engine/use-magasin';
 import type { Noeud, ResultatLigne } from '../engine/types';
+import {
+  annuler as annulerMagasin, etatMagasin, historique as lireHistorique, retablir as retablirMagasin, type Affaire,
+} from '../engine/workspace';
 import { useConfirmation } from '../workspace/app/Confirmation';
 import { ecrirePreference, lirePreference } from '../workspace/app/preferences';
 import { useApplication } from '../workspace/contexte';
@@ -42,8 +45,8 @@ export function useEditeur(affaireId: string) {
   // A change of the take-off store re-renders; the view then answers from the engine for the new value.
   const revision = useMagasin(espace, 'metre', (e) => e.revision('metre'));
   const vue = useMemo(() => new VueMetre(espace, affaireId), [espace, affaireId]);
-  const historique = useMagasin(espace, 'metre', (e) => e.historique('metre', affaireId));
-  const statut = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, Affaire> }>('affaires').affaires[affaireId]?.statut);
+  const historique = useMagasin(espace, 'metre', (e) => lireHistorique(e, 'metre', affaireId));
+  const statut = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires[affaireId]?.statut);
   // An affaire missing from the registry stays editable, as the store itself allows.
   const verrou = statut !== undefined && statut !== 'brouillon';
 
@@ -84,7 +87,7 @@ export function useEditeur(affaireId: string) {
   }, []);
 
   const appliquer = useCallback(
-    (op: OperationMetre) => (verrou ? { applique: false, id: null } : espace.appliquerMetre(affaireId, op)),
+    (op: OperationMetre) => (verrou ? { applique: false, id: null } : appliquerMetre(espace, affaireId, op)),
     [espace, affaireId, verrou],
   );
   const modifier = useCallback(
@@ -212,10 +215,10 @@ export function useEditeur(affaireId: string) {
   }, [verrou, selection, infoSelection, vue, repliesListe, regles, moteur, lecteurs, modifier]);
 
   const annuler = useCallback(() => {
-    if (!verrou) espace.annuler('metre', affaireId);
+    if (!verrou) annulerMagasin(espace, 'metre', affaireId);
   }, [espace, affaireId, verrou]);
   const retablir = useCallback(() => {
-    if (!verrou) espace.retablir('metre', affaireId);
+    if (!verrou) retablirMagasin(espace, 'metre', affaireId);
   }, [espace, affaireId, verrou]);
 
   const raison = useCallback(

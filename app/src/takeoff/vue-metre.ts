@@ -5,6 +5,7 @@
 // take-off store changes, and a row whose content did not change keeps its
 // object, so that the grid re-renders only the rows that did.
 import type { EspaceDeTravail } from '../engine/espace';
+import { vueMetreEtat, vueMetreNoeud, vueMetreRangees, vueMetreUnites } from '../engine/takeoff';
 import type { Noeud, ResultatLigne, ResultatPoste } from '../engine/types';
 
 export interface Comptes {
@@ -105,7 +106,7 @@ export class VueMetre {
     this.synchroniser(replies);
     let n = this.noeuds.get(id);
     if (n === undefined) {
-      n = this.espace.appeler<(NoeudVu & { revision: number }) | null>('metre.vue.noeud', { affaire: this.affaire, replies, id });
+      n = vueMetreNoeud<NoeudVu>(this.espace, this.affaire, replies, id);
       if (n) n.rangee = this.garder(n.rangee);
       this.noeuds.set(id, n);
     }
@@ -115,7 +116,7 @@ export class VueMetre {
   /** Codes of the known units of the take-off's postes, most used first. */
   unites(): string[] {
     this.synchroniser(null);
-    this.unitesUtilisees ??= this.espace.appeler<string[]>('metre.vue.unites', { affaire: this.affaire });
+    this.unitesUtilisees ??= vueMetreUnites(this.espace, this.affaire);
     return this.unitesUtilisees;
   }
 
@@ -124,7 +125,7 @@ export class VueMetre {
     const revisionMagasin = this.espace.revision('metre');
     const cle = replies === null ? this.cleReplies : replies.join('\u0000');
     if (revisionMagasin === this.revisionMagasin && cle === this.cleReplies) return;
-    const etat = this.espace.appeler<{ revision: number; total: number }>('metre.vue.etat', { affaire: this.affaire, replies: replies ?? this.repliesCourants() });
+    const etat = vueMetreEtat(this.espace, this.affaire, replies ?? this.repliesCourants());
     if (etat.revision !== this.revision) {
       this.precedentes = this.actuelles.size > 0 ? this.actuelles : this.precedentes;
       this.actuelles = new Map();
@@ -149,7 +150,7 @@ export class VueMetre {
    * what is held stays the size of a few screens.
    */
   private charger(replies: readonly string[], debut: number, fin: number, vueDebut: number, vueFin: number) {
-    const r = this.espace.appeler<{ debut: number; rangees: Rangee[] }>('metre.vue.rangees', { affaire: this.affaire, replies, debut, fin });
+    const r = vueMetreRangees<Rangee>(this.espace, this.affaire, replies, debut, fin);
     r.rangees.forEach((rangee, i) => this.rangeesParIndex.set(r.debut + i, this.garder(rangee)));
     const loin = 4 * MARGE;
     for (const [i, rangee] of this.rangeesParIndex) {

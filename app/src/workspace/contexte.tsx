@@ -3,13 +3,11 @@
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EspaceDeTravail } from '../engine/espace';
 import type { Moteur } from '../engine/moteur';
+import type { EtatSynchro } from '../engine/synchro';
 import type { Compte, EtatCompte } from './compte';
 import type { ClientService } from './service';
 
-export interface EtatSynchro {
-  etat: 'inactif' | 'chargement' | 'enregistrement' | 'enregistre' | 'hors_ligne' | 'erreur' | 'lecture_seule';
-  conflits: number;
-}
+export type { EtatSynchro };
 
 export interface SourceSynchro {
   etat(): EtatSynchro;

@@ -1,5 +1,6 @@
 // The service client: every request carries the service's cookies and, inside
 // the desktop host only, the session token as a Bearer header.
+import type { ReponseService } from '../engine/synchro';
 import { pontBureau, type PontBureau } from './pont-bureau';
 
 export class ErreurService extends Error {
@@ -14,7 +15,7 @@ export class ErreurService extends Error {
 
 /** `texte`: the body as it came, when asked for instead of `corps` (the engine reads it itself). */
 /** `octets`: the body as it came (asked for with `octets`), for the engine to read itself. */
-export type ReponseService = { statut: number; corps: unknown; octets?: Uint8Array } | { statut: 'reseau' };
+export type { ReponseService };
 
 const DELAI_MAX_MS = 60_000;
 

@@ -4,6 +4,8 @@ import { creerEspace, type EspaceDeTravail } from '../engine/espace';
 import type { Moteur } from '../engine/moteur';
 import { StockageDeTest } from '../engine/stockage-de-test';
 import { Synchronisation, type ReponseService, type Visibilite } from './synchro';
+import { appliquerMetre, documentMetre } from '../engine/takeoff';
+import { creerAffaire, listeAffaires } from '../engine/workspace';
 
 
 // The documents interface of the service, in memory: versions checked on
@@ -91,7 +93,7 @@ beforeAll(async () => {
 let ids = 0;
 function machine() {
   const stockage = new StockageDeTest();
-  const espace = creerEspace(moteur.module, {
+  const espace = creerEspace(moteur, {
     stockage,
     nouvelId: () => `id-${++ids}`,
     maintenant: () => new Date().toISOString(),
@@ -101,7 +103,7 @@ function machine() {
 }
 
 function ajouterLot(espace: EspaceDeTravail, affaire: string) {
-  espace.appliquerMetre(affaire, { operation: 'ajouterLot', arguments: { selection: null } });
+  appliquerMetre(espace, affaire, { operation: 'ajouterLot', arguments: { selection: null } });
 }
 
 const ouverts: EspaceDeTravail[] = [];
@@ -127,7 +129,7 @@ describe('document sync driven by the page', () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);
     expect(synchro.etat()).toEqual({ etat: 'enregistre', conflits: 0 });
-    const a = espace.creerAffaire({ nom: 'Lycée' });
+    const a = creerAffaire(espace, { nom: 'Lycée' });
     await synchro.attendreEnvois();
     service.requetes = [];
 
@@ -139,7 +141,7 @@ describe('document sync driven by the page', () => {
     expect(synchro.etat().etat).toBe('enregistrement');
     await vi.advanceTimersByTimeAsync(1000);
     expect(service.puts()).toEqual([`PUT /documents/affaire/${a}`, `PUT /documents/metre/${a}`]);
-    expect(service.docs.get(`metre|${a}`)?.contenu).toEqual(espace.metre(a));
+    expect(service.docs.get(`metre|${a}`)?.contenu).toEqual(documentMetre(espace, a));
     expect(synchro.etat().etat).toBe('enregistre');
   });
 
@@ -149,7 +151,7 @@ describe('document sync driven by the page', () => {
     ouverts.push(autre.espace);
     const ecrivain = new Synchronisation(autre.espace, service.transport, { visibilite: null });
     await ecrivain.demarrer('org', false);
-    const a = autre.espace.creerAffaire({ nom: 'Lycée' });
+    const a = creerAffaire(autre.espace, { nom: 'Lycée' });
     await ecrivain.attendreEnvois();
     const reponse = await service.transport('GET', '/documents', undefined, { octets: true });
 
@@ -161,7 +163,7 @@ describe('document sync driven by the page', () => {
       const synchro = new Synchronisation(m.espace, service.transport, { visibilite: null, prechargement });
       await synchro.demarrer('org', false);
       expect(service.requetes.includes('GET /documents')).toBe(!pris);
-      expect(m.espace.listeAffaires('2026-12-13').map((e) => e.affaire.id)).toEqual([a]);
+      expect(listeAffaires(m.espace, '2026-12-13').map((e) => e.affaire.id)).toEqual([a]);
       await synchro.arreter(false);
       await synchro.demarrer('org', false);
       expect(service.requetes.filter((r) => r === 'GET /documents')).toHaveLength(pris ? 1 : 2);
@@ -171,8 +173,8 @@ describe('document sync driven by the page', () => {
   it('sends one after the other, never two at once', async () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);
-    const a = espace.creerAffaire({ nom: 'Lycée' });
-    const b = espace.creerAffaire({ nom: 'Pont' });
+    const a = creerAffaire(espace, { nom: 'Lycée' });
+    const b = creerAffaire(espace, { nom: 'Pont' });
     await synchro.attendreEnvois();
     service.delaiPut = 2500;
     ajouterLot(espace, a);
@@ -180,14 +182,14 @@ describe('document sync driven by the page', () => {
     ajouterLot(espace, b);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(service.enVolMax).toBe(1);
-    expect(service.docs.get(`metre|${b}`)?.contenu).toEqual(espace.metre(b));
+    expect(service.docs.get(`metre|${b}`)?.contenu).toEqual(documentMetre(espace, b));
     expect(synchro.etat().etat).toBe('enregistre');
   });
 
   it('keeps changes while offline and sends them once a pull reaches the service again', async () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);
-    const a = espace.creerAffaire({ nom: 'Lycée' });
+    const a = creerAffaire(espace, { nom: 'Lycée' });
     await synchro.attendreEnvois();
 
     service.enPanne = true;
@@ -200,13 +202,13 @@ describe('document sync driven by the page', () => {
     service.enPanne = false;
     await vi.advanceTimersByTimeAsync(20_000);
     expect(synchro.etat().etat).toBe('enregistre');
-    expect(service.docs.get(`metre|${a}`)?.contenu).toEqual(espace.metre(a));
+    expect(service.docs.get(`metre|${a}`)?.contenu).toEqual(documentMetre(espace, a));
   });
 
   it('shows a session expired on 401 and counts conflicts on 409', async () => {
     const service = new ServiceFactice();
     const { espace, stockage, synchro } = await demarre(service);
-    const a = espace.creerAffaire({ nom: 'Lycée' });
+    const a = creerAffaire(espace, { nom: 'Lycée' });
     await synchro.attendreEnvois();
     const vus: string[] = [];
     synchro.abonner(() => vus.push(synchro.etat().etat));
@@ -227,7 +229,7 @@ describe('document sync driven by the page', () => {
     ajouterLot(espace, a);
     await vi.advanceTimersByTimeAsync(1000);
     expect(synchro.etat().conflits).toBe(2);
-    expect(espace.metre(a).enfants.racine).toEqual([]);
+    expect(documentMetre(espace, a).enfants.racine).toEqual([]);
     const sauvegardes = [...stockage.valeurs.keys()].filter((k) => k.startsWith('ovrelia.sauvegarde.'));
     expect(sauvegardes.map((k) => JSON.parse(stockage.getItem(k)!).raison).sort()).toEqual([`conflit affaire|${a}`, `conflit metre|${a}`]);
   });
@@ -237,7 +239,7 @@ describe('document sync driven by the page', () => {
     const visibilite = new VisibiliteDeTest();
     const { espace, synchro } = await demarre(service, { visibilite });
     const autre = await demarre(service);
-    const a = autre.espace.creerAffaire({ nom: 'Pont' });
+    const a = creerAffaire(autre.espace, { nom: 'Pont' });
     await autre.synchro.attendreEnvois();
 
     service.requetes = [];
@@ -246,7 +248,7 @@ describe('document sync driven by the page', () => {
     visibilite.devenirVisible();
     await vi.advanceTimersByTimeAsync(0);
     expect(service.requetes).toEqual([expect.stringMatching(/^GET \/documents\?depuis=\d+$/)]);
-    expect(espace.listeAffaires('2026-01-01').map((e) => e.affaire.id)).toEqual([a]);
+    expect(listeAffaires(espace, '2026-01-01').map((e) => e.affaire.id)).toEqual([a]);
     await vi.advanceTimersByTimeAsync(5000);
     expect(service.puts()).toEqual([]);
     expect(vus).toEqual([]); // no send was even scheduled
@@ -257,18 +259,18 @@ describe('document sync driven by the page', () => {
     const service = new ServiceFactice();
     const { espace, stockage, synchro } = await demarre(service, { lectureSeule: true });
     expect(synchro.etat().etat).toBe('lecture_seule');
-    espace.creerAffaire({ nom: 'Local' });
+    creerAffaire(espace, { nom: 'Local' });
     await vi.advanceTimersByTimeAsync(1000);
     expect(service.puts()).toEqual([]);
     expect(synchro.etat().etat).toBe('lecture_seule');
 
     await synchro.arreter(true);
     expect(synchro.etat()).toEqual({ etat: 'inactif', conflits: 0 });
-    expect(espace.listeAffaires('2026-01-01')).toEqual([]);
+    expect(listeAffaires(espace, '2026-01-01')).toEqual([]);
     expect(stockage.getItem('ovrelia.cache.organisation')).toBe('aucune');
     expect(stockage.getItem('ovrelia.synchro.connus')).toBeNull();
     service.requetes = [];
-    espace.creerAffaire({ nom: 'Après' });
+    creerAffaire(espace, { nom: 'Après' });
     await vi.advanceTimersByTimeAsync(60_000);
     expect(service.requetes).toEqual([]);
   });
@@ -276,19 +278,19 @@ describe('document sync driven by the page', () => {
   it('the start hands the answer to the engine as text; a body that is not JSON is a failed load', async () => {
     const service = new ServiceFactice();
     const premier = await demarre(service);
-    const a = premier.espace.creerAffaire({ nom: 'Château d’eau « R+1 »' });
+    const a = creerAffaire(premier.espace, { nom: 'Château d’eau « R+1 »' });
     ajouterLot(premier.espace, a);
     await vi.advanceTimersByTimeAsync(1000);
     expect(service.puts().length).toBeGreaterThan(0);
 
     const second = await demarre(service);
     expect(second.synchro.etat().etat).toBe('enregistre');
-    expect(second.espace.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau « R+1 »']);
+    expect(listeAffaires(second.espace, '2026-12-13').map((e) => e.affaire.nom)).toEqual(['Château d’eau « R+1 »']);
 
     service.texteSuivant = '{"horodatage":"9","documents":[';
     const troisieme = await demarre(service);
     expect(troisieme.synchro.etat().etat).toBe('hors_ligne');
-    expect(troisieme.espace.listeAffaires('2026-12-13')).toEqual([]);
+    expect(listeAffaires(troisieme.espace, '2026-12-13')).toEqual([]);
   });
 
   it('a failed load leaves the sync offline with nothing scheduled', async () => {
@@ -296,7 +298,7 @@ describe('document sync driven by the page', () => {
     service.enPanne = true;
     const { espace, synchro } = await demarre(service);
     expect(synchro.etat().etat).toBe('hors_ligne');
-    espace.creerAffaire({ nom: 'Local' });
+    creerAffaire(espace, { nom: 'Local' });
     service.enPanne = false;
     service.requetes = [];
     await vi.advanceTimersByTimeAsync(60_000);

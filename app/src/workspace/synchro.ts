@@ -3,7 +3,10 @@
 // state shown) is the engine's, through its `synchro.*` operations; this
 // class only decides when to ask and carries the requests.
 import type { EspaceDeTravail, NomMagasin } from '../engine/espace';
-import type { EtatSynchro } from './contexte';
+import {
+  arreterSynchro, chargerSynchro, demarrerSynchro, envoyerSynchro, planifierSynchro, recevoirTirageSynchro,
+  repondreSynchro, terminerEnvoiSynchro, tirerSynchro, type EtatSynchro,
+} from '../engine/synchro';
 import type { Prechargement } from './prechargement';
 import type { ReponseService } from './service';
 
@@ -33,16 +36,8 @@ const MAGASINS_SYNCHRONISES: NomMagasin[] = [
   'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles',
 ];
 
-type EtatMoteur = EtatSynchro;
-
 // Marks of the first load, read by the start-up benchmark.
 const marquer = (nom: string) => globalThis.performance?.mark?.(nom);
-interface Ecriture {
-  id: string;
-  chemin: string;
-  corps: { version: number; contenu: unknown };
-}
-
 export class Synchronisation {
   private publie: EtatSynchro = { etat: 'inactif', conflits: 0 };
   private readonly ecouteurs = new Set<() => void>();
@@ -92,19 +87,19 @@ export class Synchronisation {
   }
 
   private async demarrage(organisationId: string, lectureSeule: boolean): Promise<void> {
-    const args = { organisation: organisationId, lectureSeule };
-    let r = this.moteur<{ suite: 'rien' | 'arreter' | 'charger'; chemin: string | null; session: number }>('synchro.demarrer', args);
+    let r = this.moteur(() => demarrerSynchro(this.espace, organisationId, lectureSeule));
     // Another organisation is synced: it is stopped (its pending changes sent, its data kept) first.
     for (let essais = 0; r.suite === 'arreter' && essais < 3; essais++) {
       await this.arreter(false);
-      r = this.moteur('synchro.demarrer', args);
+      r = this.moteur(() => demarrerSynchro(this.espace, organisationId, lectureSeule));
     }
     if (r.suite !== 'charger' || !r.chemin) return;
     // The whole workspace: its bytes go to the engine as they came.
     marquer('ovrelia:synchro-demandee');
     const reponse = (await this.prendrePrechargement(organisationId, r.chemin)) ?? (await this.requete('GET', r.chemin, undefined, { octets: true }));
     marquer('ovrelia:synchro-recue');
-    const chargement = this.moteurAvecReponse<{ ok: boolean }>('synchro.charger', { session: r.session }, reponse);
+    const session = r.session;
+    const chargement = this.moteur(() => chargerSynchro(this.espace, session, reponse));
     marquer('ovrelia:synchro-chargee');
     if (!chargement.ok) return;
     this.brancher();
@@ -129,7 +124,7 @@ export class Synchronisation {
     }
     this.debrancher();
     this.annulerMinuteurEnvoi();
-    this.moteur('synchro.arreter', { vider });
+    this.moteur(() => arreterSynchro(this.espace, vider));
   }
 
   /** Sends a pending change at once and waits until every send has ended. */
@@ -151,11 +146,11 @@ export class Synchronisation {
 
   private async tirage(): Promise<void> {
     try {
-      const { chemin, session } = this.moteur<{ chemin: string | null; session: number }>('synchro.tirer');
+      const { chemin, session } = this.moteur(() => tirerSynchro(this.espace));
       if (!chemin) return;
       // Mostly the echo of our own writes: the engine passes over what it knows without reading it.
       const reponse = await this.requete('GET', chemin, undefined, { octets: true });
-      const r = this.moteurAvecReponse<{ planifier: boolean }>('synchro.recevoirTirage', { session }, reponse);
+      const r = this.moteur(() => recevoirTirageSynchro(this.espace, session, reponse));
       if (r.planifier) this.planifier(0);
     } catch (e) {
       console.warn('[ovrelia] synchronisation : tirage interrompu', e);
@@ -163,7 +158,7 @@ export class Synchronisation {
   }
 
   private planifier(delai: number): void {
-    if (!this.moteur<{ planifier: boolean }>('synchro.planifier').planifier) return;
+    if (!this.moteur(() => planifierSynchro(this.espace)).planifier) return;
     this.annulerMinuteurEnvoi();
     this.minuteurEnvoi = setTimeout(() => {
       this.minuteurEnvoi = null;
@@ -177,7 +172,7 @@ export class Synchronisation {
       .catch((e) => {
         console.warn('[ovrelia] synchronisation : envoi interrompu', e);
         try {
-          this.moteur('synchro.terminerEnvoi', { inattendu: true });
+          this.moteur(() => terminerEnvoiSynchro(this.espace, true));
         } catch {
           /* the engine itself failed: nothing more to tell it */
         }
@@ -185,13 +180,13 @@ export class Synchronisation {
   }
 
   private async envoi(): Promise<void> {
-    const { ecritures } = this.moteur<{ ecritures: Ecriture[] }>('synchro.envoyer');
+    const { ecritures } = this.moteur(() => envoyerSynchro(this.espace));
     if (ecritures.length === 0) return;
     for (const e of ecritures) {
       const reponse = await this.requete('PUT', e.chemin, e.corps);
-      if (!this.moteur<{ continuer: boolean }>('synchro.repondre', { id: e.id, reponse }).continuer) break;
+      if (!this.moteur(() => repondreSynchro(this.espace, e.id, reponse)).continuer) break;
     }
-    this.moteur('synchro.terminerEnvoi', { inattendu: false });
+    this.moteur(() => terminerEnvoiSynchro(this.espace, false));
   }
 
   private async requete(methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { octets?: boolean }): Promise<ReponseService> {
@@ -241,24 +236,12 @@ export class Synchronisation {
 
   /**
    * One sync operation of the engine. The store notifications it causes are
-   * delivered before `appeler` returns, so the flag covers exactly them.
+   * delivered before it returns, so the flag covers exactly them.
    */
-  private moteur<T>(operation: string, args: object = {}): T & EtatMoteur {
-    return this.appelMoteur(() => this.espace.appeler<T & EtatMoteur>(operation, args));
-  }
-
-  /** A call carrying a service answer: its bytes, when it came as bytes, travel beside the arguments. */
-  private moteurAvecReponse<T>(operation: string, args: object, reponse: ReponseService): T & EtatMoteur {
-    if (reponse.statut === 'reseau' || !reponse.octets) return this.moteur<T>(operation, { ...args, reponse });
-    const { octets } = reponse;
-    const enTete = { statut: reponse.statut, corpsJoint: true };
-    return this.appelMoteur(() => this.espace.appelerAvecCorps<T & EtatMoteur>(operation, { ...args, reponse: enTete }, octets));
-  }
-
-  private appelMoteur<T>(appel: () => T & EtatMoteur): T & EtatMoteur {
+  private moteur<T extends EtatSynchro>(appel: () => T): T {
     const avant = this.appliquant;
     this.appliquant = true;
-    let r: T & EtatMoteur;
+    let r: T;
     try {
       r = appel();
     } finally {

@@ -1,7 +1,7 @@
 // "Projet de démonstration": asks, generates a complete priced affaire and opens its DQE.
 import { useNavigate } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import { genererDemonstration } from '../../engine/prix';
+import { genererDemonstration } from '../../engine/pricing';
 import { useConfirmation } from '../app/Confirmation';
 import { useApplication } from '../contexte';
 

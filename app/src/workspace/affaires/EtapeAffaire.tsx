@@ -1,8 +1,8 @@
 // The next-step hint of an affaire on the list; in cards, with the quote's progress bar.
 import { Link } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import type { Affaire } from '../../engine/espace';
-import { totauxDqe } from '../../engine/prix';
+import type { Affaire } from '../../engine/workspace';
+import { totauxDqe } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
 import { localeIntl } from '../../i18n';
 import { useApplication } from '../contexte';

@@ -2,19 +2,12 @@
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { Affaire } from '../../engine/espace';
 import { useApplication } from '../contexte';
 import { nomDevise, nomPays, paysTries } from '../lieux';
 import './affaires.css';
 import { bibliothequesProposees, creerAffaireReglee } from './creation';
-
-interface ModeleCatalogue {
-  cle: string;
-  nom: string;
-  aide: string;
-  principal: boolean;
-  corps: string[];
-}
+import { type Affaire, etatMagasin, listePays, modifierAffaire, verifierAffaire } from '../../engine/workspace';
+import { initialiserModele, initialiserStructure, modelesDuCatalogue } from '../../engine/takeoff';
 
 export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
 
@@ -23,10 +16,10 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const { espace } = useApplication();
   const naviguer = useNavigate();
   const langue = i18n.language;
-  const pays = useMemo(() => paysTries(espace.appeler<{ code: string; devise: string }[]>('pays.liste'), langue), [espace, langue]);
-  const modeles = useMemo(() => espace.appeler<ModeleCatalogue[]>('catalogue.modeles'), [espace]);
-  const modelesEntreprise = espace.etat<{ modeles: { id: string; nom: string }[] }>('modeles').modeles;
-  const deviseEntreprise = espace.etat<{ devise: string }>('parametres').devise;
+  const pays = useMemo(() => paysTries(listePays(espace), langue), [espace, langue]);
+  const modeles = useMemo(() => modelesDuCatalogue(espace), [espace]);
+  const modelesEntreprise = etatMagasin<{ modeles: { id: string; nom: string }[] }>(espace, 'modeles').modeles;
+  const deviseEntreprise = etatMagasin<{ devise: string }>(espace, 'parametres').devise;
   const bibliotheques = useMemo(() => bibliothequesProposees(espace), [espace]);
 
   const [nom, setNom] = useState(affaire?.nom ?? '');
@@ -64,22 +57,22 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
       setNomManquant(true);
       return;
     }
-    if (espace.appeler<string | null>('affaires.verifier', { champs })) return;
+    if (verifierAffaire(espace, champs)) return;
     if (mode === 'creer' && modele === 'techniques' && corps.length === 0) return;
     if (mode === 'modifier' && affaire) {
-      espace.modifierAffaire(affaire.id, champs);
+      modifierAffaire(espace, affaire.id, champs);
       fermer();
       return;
     }
     const id = creerAffaireReglee(espace, champs, bibliotheque);
     if (mode === 'creer') {
       if (modele.startsWith('entreprise:')) {
-        espace.appeler('metre.initialiserStructure', { affaire: id, modele: modele.slice('entreprise:'.length) });
+        initialiserStructure(espace, id, modele.slice('entreprise:'.length));
       } else {
         // Lot names in the interface language; the engine keeps French for any missing one.
         const traductions = (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })
           ?.modelesProjet?.lots ?? {};
-        espace.initialiserModele(id, modele, corps, traductions);
+        initialiserModele(espace, id, modele, corps, traductions);
       }
     }
     fermer();

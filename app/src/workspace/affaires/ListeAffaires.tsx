@@ -2,7 +2,7 @@
 import { Link } from '@tanstack/react-router';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { EntreeListeAffaires } from '../../engine/espace';
+import type { EntreeListeAffaires } from '../../engine/workspace';
 import { useMagasin } from '../../engine/use-magasin';
 import { useConfirmation } from '../app/Confirmation';
 import { ecrirePreference, lirePreference } from '../app/preferences';
@@ -16,6 +16,8 @@ import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
 import { MontantAffaire } from './MontantAffaire';
 import { correspond } from './recherche';
+import { listeAffaires, supprimerAffaire } from '../../engine/workspace';
+import { nombreDePostes, racinesDesMetres } from '../../engine/takeoff';
 
 // Drawn rather than an emoji: not every system font has one.
 function IconeCorbeille() {
@@ -38,8 +40,8 @@ export function ListeAffaires() {
   const { espace } = useApplication();
   const confirmer = useConfirmation();
   const langue = i18n.language;
-  const entrees = useMagasin(espace, 'affaires', (e) => e.listeAffaires(aujourdhuiUtc()));
-  const racines = useMagasin(espace, 'metre', (e) => e.racinesDesMetres());
+  const entrees = useMagasin(espace, 'affaires', (e) => listeAffaires(e, aujourdhuiUtc()));
+  const racines = useMagasin(espace, 'metre', (e) => racinesDesMetres(e));
   const chiffresPrets = useApresPremierePeinture();
   const [requete, setRequete] = useState('');
   const [groupe, setGroupe] = useState<Groupe>('toutes');
@@ -59,9 +61,9 @@ export function ListeAffaires() {
   };
 
   const supprimer = async (e: EntreeListeAffaires) => {
-    const postes = espace.nombreDePostes(e.affaire.id);
+    const postes = nombreDePostes(espace, e.affaire.id);
     const message = postes > 0 ? t('affaires.suppression.avecPostes', { nom: e.affaire.nom, count: postes }) : t('affaires.suppression.simple', { nom: e.affaire.nom });
-    if (await confirmer({ titre: t('affaires.suppression.titre'), message, annulable: false })) espace.supprimerAffaire(e.affaire.id);
+    if (await confirmer({ titre: t('affaires.suppression.titre'), message, annulable: false })) supprimerAffaire(espace, e.affaire.id);
   };
 
   const montant = (e: EntreeListeAffaires) => (

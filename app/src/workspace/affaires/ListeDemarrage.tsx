@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
 import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication, useCompte } from '../contexte';
+import { etatMagasin } from '../../engine/workspace';
 
 interface Ressources {
   ressources: Record<string, unknown>;
@@ -21,9 +22,9 @@ export function ListeDemarrage({ ouvrirCreation }: { ouvrirCreation: () => void 
   const [membres, setMembres] = useState<number | null>(null);
   const admin = moi?.organisation.role === 'admin';
 
-  const parametres = useMagasin(espace, 'parametres', (e) => e.etat<{ entreprise: { nom: string; adresse: string; identifiants: Record<string, string> } }>('parametres'));
-  const affaires = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, { statut: string }> }>('affaires').affaires);
-  const ressources = useMagasin(espace, 'ressources', (e) => e.etat<{ etat: Ressources }>('ressources').etat);
+  const parametres = useMagasin(espace, 'parametres', (e) => etatMagasin<{ entreprise: { nom: string; adresse: string; identifiants: Record<string, string> } }>(e, 'parametres'));
+  const affaires = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, { statut: string }> }>(e, 'affaires').affaires);
+  const ressources = useMagasin(espace, 'ressources', (e) => etatMagasin<{ etat: Ressources }>(e, 'ressources').etat);
 
   useEffect(() => {
     if (!admin || masque) return;

@@ -1,6 +1,6 @@
 // The amount of an affaire in the list: the DQE total before tax, computed live.
 import { useTranslation } from 'react-i18next';
-import { totauxDqe } from '../../engine/prix';
+import { totauxDqe } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
 import { localeIntl } from '../../i18n';
 import { useApplication } from '../contexte';

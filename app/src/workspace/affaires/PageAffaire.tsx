@@ -2,18 +2,19 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from '@tanstack/react-router';
-import type { Affaire } from '../../engine/espace';
+import type { Affaire } from '../../engine/workspace';
 import { useMagasin } from '../../engine/use-magasin';
 import { memoriserSection, ouvrirOnglet } from '../app/onglets';
 import type { SectionAffaire } from '../app/sections';
 import { useApplication } from '../contexte';
 import { nomPays } from '../lieux';
 import { ecransDesSections } from './sectionsEcrans';
+import { etatMagasin } from '../../engine/workspace';
 
 export function PageAffaire({ affaireId, section }: { affaireId: string; section: SectionAffaire }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
-  const affaire = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, Affaire> }>('affaires').affaires[affaireId]);
+  const affaire = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires[affaireId]);
 
   useEffect(() => {
     if (!affaire) return;

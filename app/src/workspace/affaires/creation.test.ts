@@ -2,9 +2,10 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { chargerMoteurNode } from '../../engine/charger-en-node';
 import { creerEspace, type EspaceDeTravail } from '../../engine/espace';
 import type { Moteur } from '../../engine/moteur';
-import { appliquerRessources } from '../../engine/prix';
+import { appliquerRessources } from '../../engine/pricing';
 import { StockageDeTest } from '../../engine/stockage-de-test';
 import { bibliothequesProposees, creerAffaireReglee, type ChampsAffaire } from './creation';
+import { annuler, documentAffaire, etatMagasin, modifierParametres, purger } from '../../engine/workspace';
 
 let moteur: Moteur;
 beforeAll(async () => {
@@ -12,14 +13,14 @@ beforeAll(async () => {
 });
 
 function espaceNeuf(): EspaceDeTravail {
-  const espace = creerEspace(moteur.module, { stockage: new StockageDeTest(), journal: () => {}, nomBibliotheque: 'Bibliothèque principale' });
-  espace.purger();
+  const espace = creerEspace(moteur, { stockage: new StockageDeTest(), journal: () => {}, nomBibliotheque: 'Bibliothèque principale' });
+  purger(espace);
   return espace;
 }
 
 const champs = (pays: string, devise: string): ChampsAffaire => ({ nom: 'Lycée', client: null, pays, devise, dateLimiteRemise: null });
-const affectations = (e: EspaceDeTravail) => e.etat<{ etat: { affectations: Record<string, string | null> } }>('ressources').etat.affectations;
-const tvaPropre = (e: EspaceDeTravail, id: string) => e.appeler<{ tva?: string }>('document', { magasin: 'prix', affaire: id }).tva;
+const affectations = (e: EspaceDeTravail) => etatMagasin<{ etat: { affectations: Record<string, string | null> } }>(e, 'ressources').etat.affectations;
+const tvaPropre = (e: EspaceDeTravail, id: string) => documentAffaire<{ tva?: string }>(e, 'prix', id).tva;
 
 describe('libraries offered to a new affaire', () => {
   it('presets the default library only once it holds a price, and gives each its coverage and type', () => {
@@ -67,10 +68,10 @@ describe('creating an affaire', () => {
     ['CI', 'XOF', '', '18'],
   ])('in %s (%s) with a company VAT of "%s" gets its own VAT %s', (pays, devise, tvaEntreprise, attendue) => {
     const espace = espaceNeuf();
-    espace.appeler('parametres.modifier', { champs: { tva: tvaEntreprise } });
+    modifierParametres(espace, { tva: tvaEntreprise });
     const id = creerAffaireReglee(espace, champs(pays, devise), null);
     expect(tvaPropre(espace, id)).toBe(attendue);
-    expect(espace.etat<{ affaires: Record<string, { pays: string; devise: string }> }>('affaires').affaires[id]).toMatchObject({ pays, devise });
+    expect(etatMagasin<{ affaires: Record<string, { pays: string; devise: string }> }>(espace, 'affaires').affaires[id]).toMatchObject({ pays, devise });
     espace.detruire();
   });
 
@@ -83,9 +84,9 @@ describe('creating an affaire', () => {
     const avecDefaut = creerAffaireReglee(espace, champs('CI', 'XOF'), defaut);
     expect(affectations(espace)).toEqual({ [sansBibliotheque]: null, [avecAutre]: autre, [avecDefaut]: defaut });
     // Written directly: no undo step in the company record.
-    expect(espace.annuler('ressources')).toBe(true);
-    expect(espace.annuler('ressources')).toBe(true);
-    expect(espace.annuler('ressources')).toBe(false);
+    expect(annuler(espace, 'ressources')).toBe(true);
+    expect(annuler(espace, 'ressources')).toBe(true);
+    expect(annuler(espace, 'ressources')).toBe(false);
     espace.detruire();
   });
 });

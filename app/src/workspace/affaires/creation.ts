@@ -1,8 +1,9 @@
 // What the affaire dialog offers and does when it creates an affaire: the
 // price libraries to choose from, the preset one, and the settings a new
 // affaire receives beside its registry record (VAT of its country, library).
-import type { Affaire, EspaceDeTravail } from '../../engine/espace';
-import { appliquerPrix, attribuerALaCreation } from '../../engine/prix';
+import type { EspaceDeTravail } from '../../engine/espace';
+import { appliquerPrix, attribuerALaCreation, couvertureBibliotheque } from '../../engine/pricing';
+import { type Affaire, creerAffaire, etatMagasin, packPays } from '../../engine/workspace';
 
 export type TypeBibliotheque = 'entreprise' | 'importee' | 'ovrelia';
 
@@ -25,12 +26,12 @@ interface EtatRessources {
 /** Every library in library order with its coverage; the preset is the default library when it holds a price. */
 export function bibliothequesProposees(espace: EspaceDeTravail): { choix: BibliothequeProposee[]; preselection: string | null } {
   return espace.lire('ressources', 'bibliothequesProposees', () => {
-    const { bibliotheques, ordreBibliotheques } = espace.etat<EtatRessources>('ressources').etat;
+    const { bibliotheques, ordreBibliotheques } = etatMagasin<EtatRessources>(espace, 'ressources').etat;
     const choix = ordreBibliotheques
       .filter((id) => bibliotheques[id])
       .map((id) => {
         const b = bibliotheques[id]!;
-        const c = espace.appeler<{ renseignes: number; total: number }>('ressources.couverture', { bibliotheque: id });
+        const c = couvertureBibliotheque(espace, id);
         return { id, nom: b.nom ?? '', devise: b.devise ?? 'XOF', type: b.origine?.type ?? 'entreprise', renseignes: c.renseignes, total: c.total };
       });
     const defaut = choix[0];
@@ -45,9 +46,9 @@ export type ChampsAffaire = Pick<Affaire, 'nom' | 'client' | 'pays' | 'devise' |
  * company's, and assigns the chosen library (null: project prices only).
  */
 export function creerAffaireReglee(espace: EspaceDeTravail, champs: ChampsAffaire, bibliotheque: string | null): string {
-  const id = espace.creerAffaire(champs);
-  const pack = espace.appeler<{ tva: string | null }>('pays.pack', { pays: champs.pays, devise: champs.devise });
-  const tvaEntreprise = espace.etat<{ tva?: string }>('parametres').tva ?? '';
+  const id = creerAffaire(espace, champs);
+  const pack = packPays(espace, champs.pays, champs.devise);
+  const tvaEntreprise = etatMagasin<{ tva?: string }>(espace, 'parametres').tva ?? '';
   if (pack.tva !== null && pack.tva !== tvaEntreprise) {
     appliquerPrix(espace, id, { operation: 'fixerTva', arguments: { valeur: pack.tva, sansEtape: true } });
   }

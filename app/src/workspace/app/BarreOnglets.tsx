@@ -1,10 +1,11 @@
 // The bar of open affaire tabs above the content.
 import { Link, useNavigate, useRouterState } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import type { Affaire } from '../../engine/espace';
+import type { Affaire } from '../../engine/workspace';
 import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../contexte';
 import { fermerOnglet, lireOnglets } from './onglets';
+import { etatMagasin } from '../../engine/workspace';
 
 export function BarreOnglets() {
   const { t } = useTranslation();
@@ -13,7 +14,7 @@ export function BarreOnglets() {
   const chemin = useRouterState({ select: (s) => s.location.pathname });
   const ouverte = /^\/affaires\/([^/]+)/.exec(chemin)?.[1];
   const onglets = useMagasin(espace, 'onglets', lireOnglets);
-  const affaires = useMagasin(espace, 'affaires', (e) => e.etat<{ affaires: Record<string, Affaire> }>('affaires').affaires);
+  const affaires = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires);
 
   const fermer = (id: string) => {
     const suivant = fermerOnglet(espace, id);

@@ -6,6 +6,7 @@ import { BarreOnglets } from './BarreOnglets';
 import { MenuLateral } from './MenuLateral';
 import { nettoyerOnglets } from './onglets';
 import { FrontiereErreur } from './PageErreur';
+import { etatMagasin } from '../../engine/workspace';
 
 export function Coque() {
   const { espace } = useApplication();
@@ -19,7 +20,7 @@ export function Coque() {
   useEffect(() => {
     if (synchro.etat !== 'enregistre' && synchro.etat !== 'lecture_seule') return;
     const nettoyer = () => {
-      const { affaires } = espace.etat<{ affaires: Record<string, unknown> }>('affaires');
+      const { affaires } = etatMagasin<{ affaires: Record<string, unknown> }>(espace, 'affaires');
       nettoyerOnglets(espace, (id) => id in affaires);
     };
     nettoyer();

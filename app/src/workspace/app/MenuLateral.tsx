@@ -6,6 +6,7 @@ import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../contexte';
 import { MenuCompte } from './MenuCompte';
 import { ecrirePreference, lirePreference } from './preferences';
+import { etatMagasin } from '../../engine/workspace';
 
 const CLE = 'ovrelia.menuReplie';
 
@@ -20,7 +21,7 @@ export function MenuLateral() {
   const chemin = useRouterState({ select: (s) => s.location.pathname });
   const affaireId = /^\/affaires\/([^/]+)/.exec(chemin)?.[1];
   const affaire = useMagasin(espace, 'affaires', (e) =>
-    affaireId ? e.etat<{ affaires: Record<string, { nom: string }> }>('affaires').affaires[decodeURIComponent(affaireId)] : undefined,
+    affaireId ? etatMagasin<{ affaires: Record<string, { nom: string }> }>(e, 'affaires').affaires[decodeURIComponent(affaireId)] : undefined,
   );
 
   const basculer = () =>

@@ -1,5 +1,6 @@
 // Open affaire tabs, kept in the tabs store of the workspace.
 import type { EspaceDeTravail } from '../../engine/espace';
+import { etatMagasin, remplacerOnglets } from '../../engine/workspace';
 
 export interface Onglet {
   id: string;
@@ -8,11 +9,11 @@ export interface Onglet {
 }
 
 export function lireOnglets(espace: EspaceDeTravail): Onglet[] {
-  return espace.etat<{ onglets: Onglet[] }>('onglets').onglets;
+  return etatMagasin<{ onglets: Onglet[] }>(espace, 'onglets').onglets;
 }
 
 function ecrire(espace: EspaceDeTravail, onglets: Onglet[]) {
-  espace.appeler('onglets.remplacer', { onglets });
+  remplacerOnglets(espace, onglets);
 }
 
 export function ouvrirOnglet(espace: EspaceDeTravail, onglet: Onglet) {

@@ -6,6 +6,7 @@ import { changerLangue, langues } from '../../i18n';
 import { codeErreur, retourSur } from '../compte';
 import { useApplication } from '../contexte';
 import { nomPays, paysTries } from '../lieux';
+import { etatMagasin, listePays as lirePays, modifierParametres } from '../../engine/workspace';
 
 const MINIMUM = 10;
 
@@ -22,7 +23,7 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   const [erreur, setErreur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
   const inscription = mode === 'inscription';
-  const listePays = paysTries(espace.appeler<{ code: string; devise: string }[]>('pays.liste'), i18n.language);
+  const listePays = paysTries(lirePays(espace), i18n.language);
 
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
@@ -37,10 +38,8 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
         const devise = listePays.find((p) => p.code === pays)?.devise ?? 'XOF';
         const organisation = { nom: entreprise.trim(), pays, devise };
         await compte.inscrire({ nom, email, motDePasse, organisation });
-        const parametres = espace.etat<{ entreprise: Record<string, unknown> }>('parametres');
-        espace.appeler('parametres.modifier', {
-          champs: { entreprise: { ...parametres.entreprise, nom: organisation.nom, pays }, devise },
-        });
+        const parametres = etatMagasin<{ entreprise: Record<string, unknown> }>(espace, 'parametres');
+        modifierParametres(espace, { entreprise: { ...parametres.entreprise, nom: organisation.nom, pays }, devise });
       } else {
         await compte.connecter(email, motDePasse);
       }

@@ -2,8 +2,9 @@
 // typed-number rules and stored in canonical form.
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { CalcError } from '../../engine/moteur';
+import { CalcError } from '../../engine/erreurs';
 import { useApplication } from '../contexte';
+import { nombreSaisi } from '../../engine/core';
 
 export function ChampPourcentage(props: {
   libelle: string;
@@ -23,7 +24,7 @@ export function ChampPourcentage(props: {
   const valider = () => {
     let lu: string | null;
     try {
-      lu = moteur.nombreSaisi(texte);
+      lu = nombreSaisi(moteur, texte);
     } catch (e) {
       if (!(e instanceof CalcError)) throw e;
       setErreur(props.negatifPermis ? t('parametres.nombreInvalide') : t('parametres.nombrePositif'));

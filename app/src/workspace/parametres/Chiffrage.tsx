@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../contexte';
 import { ChampPourcentage } from './ChampPourcentage';
+import { etatMagasin, modifierParametres } from '../../engine/workspace';
 
 interface Parametres {
   k: Record<string, string>;
@@ -18,8 +19,8 @@ const DEFAUTS_K: Record<string, string> = { fraisChantier: '10', fraisGeneraux: 
 export function Chiffrage({ desactive }: { desactive: boolean }) {
   const { t } = useTranslation();
   const { espace } = useApplication();
-  const p = useMagasin(espace, 'parametres', (e) => e.etat<Parametres>('parametres'));
-  const modifier = (champs: object) => espace.appeler('parametres.modifier', { champs });
+  const p = useMagasin(espace, 'parametres', (e) => etatMagasin<Parametres>(e, 'parametres'));
+  const modifier = (champs: object) => modifierParametres(espace, champs);
 
   return (
     <>

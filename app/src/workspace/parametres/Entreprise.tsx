@@ -5,6 +5,7 @@ import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../contexte';
 import { nomPays, paysTries } from '../lieux';
 import { ChampPourcentage } from './ChampPourcentage';
+import { changerPays, etatMagasin, listePays, modifierParametres, packPays } from '../../engine/workspace';
 
 interface Parametres {
   entreprise: { nom: string; adresse: string; telephone: string; email: string; identifiantFiscal: string; identifiants: Record<string, string>; pays: string };
@@ -32,13 +33,13 @@ function ChampTexte({ libelle, valeur, desactive, enregistrer, type = 'text' }: 
 export function Entreprise({ desactive }: { desactive: boolean }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
-  const p = useMagasin(espace, 'parametres', (e) => e.etat<Parametres>('parametres'));
-  const pack = espace.appeler<{ code: string | null; identifiants: string[] }>('pays.pack', { pays: p.entreprise.pays, devise: p.devise });
-  const pays = paysTries(espace.appeler<{ code: string }[]>('pays.liste'), i18n.language);
+  const p = useMagasin(espace, 'parametres', (e) => etatMagasin<Parametres>(e, 'parametres'));
+  const pack = packPays(espace, p.entreprise.pays, p.devise);
+  const pays = paysTries(listePays(espace), i18n.language);
   const [devise, setDevise] = useState(p.devise);
 
   const entreprise = (champs: Partial<Parametres['entreprise']>) =>
-    espace.appeler('parametres.modifier', { champs: { entreprise: { ...p.entreprise, ...champs } } });
+    modifierParametres(espace, { entreprise: { ...p.entreprise, ...champs } });
 
   return (
     <>
@@ -67,7 +68,7 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
         <p>{t('parametres.entreprise.paysTexte')}</p>
         <label>
           {t('parametres.entreprise.paysSiege')}
-          <select value={p.entreprise.pays} disabled={desactive} onChange={(e) => espace.appeler('parametres.changerPays', { pays: e.target.value })}>
+          <select value={p.entreprise.pays} disabled={desactive} onChange={(e) => changerPays(espace, e.target.value)}>
             {pays.map((x) => (
               <option key={x.code} value={x.code}>
                 {nomPays(x.code, i18n.language)}
@@ -87,13 +88,13 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
             onBlur={() => {
               const d = devise.trim().toUpperCase();
               if (/^[A-Z]{3}$/.test(d)) {
-                if (d !== p.devise) espace.appeler('parametres.modifier', { champs: { devise: d } });
+                if (d !== p.devise) modifierParametres(espace, { devise: d });
               } else setDevise(p.devise);
             }}
           />
           <small>{t('parametres.entreprise.deviseAide')}</small>
         </label>
-        <ChampPourcentage libelle={t('parametres.entreprise.tva')} valeur={p.tva} desactive={desactive} enregistrer={(tva) => espace.appeler('parametres.modifier', { champs: { tva } })} />
+        <ChampPourcentage libelle={t('parametres.entreprise.tva')} valeur={p.tva} desactive={desactive} enregistrer={(tva) => modifierParametres(espace, { tva })} />
       </section>
     </>
   );

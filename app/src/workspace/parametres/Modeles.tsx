@@ -3,6 +3,8 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../contexte';
+import { etatMagasin, listeAffaires } from '../../engine/workspace';
+import { compterModele, enregistrerModele, racinesDesMetres, supprimerModele } from '../../engine/takeoff';
 
 interface ModeleEntreprise {
   id: string;
@@ -13,9 +15,9 @@ interface ModeleEntreprise {
 export function Modeles({ desactive }: { desactive: boolean }) {
   const { t } = useTranslation();
   const { espace } = useApplication();
-  const modeles = useMagasin(espace, 'modeles', (e) => e.etat<{ modeles: ModeleEntreprise[] }>('modeles').modeles);
-  const affaires = useMagasin(espace, 'affaires', (e) => e.listeAffaires(new Date().toISOString().slice(0, 10)));
-  const metres = useMagasin(espace, 'metre', (e) => e.racinesDesMetres());
+  const modeles = useMagasin(espace, 'modeles', (e) => etatMagasin<{ modeles: ModeleEntreprise[] }>(e, 'modeles').modeles);
+  const affaires = useMagasin(espace, 'affaires', (e) => listeAffaires(e, new Date().toISOString().slice(0, 10)));
+  const metres = useMagasin(espace, 'metre', (e) => racinesDesMetres(e));
   const [affaire, setAffaire] = useState('');
   const [nom, setNom] = useState('');
   const [postes, setPostes] = useState(true);
@@ -29,11 +31,11 @@ export function Modeles({ desactive }: { desactive: boolean }) {
       ) : (
         <ul>
           {modeles.map((m) => {
-            const c = espace.appeler<{ lots: number; postes: number }>('modeles.compter', { racines: m.racines });
+            const c = compterModele(espace, m.racines);
             return (
               <li key={m.id} data-testid="modele-entreprise">
                 <span dir="auto">{m.nom}</span> — {t('parametres.modeles.compte', { lots: c.lots, postes: c.postes })}
-                <button type="button" disabled={desactive} onClick={() => espace.appeler('modeles.supprimer', { id: m.id })}>
+                <button type="button" disabled={desactive} onClick={() => supprimerModele(espace, m.id)}>
                   {t('parametres.modeles.supprimer')}
                 </button>
               </li>
@@ -66,7 +68,7 @@ export function Modeles({ desactive }: { desactive: boolean }) {
           className="bouton-principal"
           disabled={desactive || !affaire || metres[affaire] === undefined || nom.trim() === ''}
           onClick={() => {
-            espace.appeler('modeles.enregistrer', { affaire, nom, inclurePostes: postes });
+            enregistrerModele(espace, affaire, nom, postes);
             setNom('');
           }}
         >

@@ -2,6 +2,7 @@
 // and the DQE of an affaire (views computed by the engine), and the named
 // operations on the resources and project-prices stores. Every number is
 // decimal text; the page never computes one.
+import { appelerEspace } from './appel';
 import type { EspaceDeTravail, NomMagasin } from './espace';
 import type { DecimalTexte } from './types';
 
@@ -149,24 +150,24 @@ function lireVue<T>(espace: EspaceDeTravail, cle: string, lecture: () => T): T {
 
 /** The priced take-off: quantities, dry costs, K and selling prices per poste, and the totals. */
 export function vuePrix(espace: EspaceDeTravail, affaire: string): VuePrix {
-  return lireVue(espace, `prix|${affaire}`, () => espace.appeler<VuePrix>('prix.vue', { affaire }));
+  return lireVue(espace, `prix|${affaire}`, () => appelerEspace<VuePrix>(espace, 'prix.vue', { affaire }));
 }
 
 /** The DQE: rows in display order, amounts rounded to the currency, totals, VAT once on the total. */
 export function vueDqe(espace: EspaceDeTravail, affaire: string): VueDqe {
-  return lireVue(espace, `dqe|${affaire}`, () => espace.appeler<VueDqe>('prix.dqe', { affaire }));
+  return lireVue(espace, `dqe|${affaire}`, () => appelerEspace<VueDqe>(espace, 'prix.dqe', { affaire }));
 }
 
 /** Diagnostics and readiness; `maintenant` (ISO-8601) dates the old-price check. */
 export function vueDiagnostics(espace: EspaceDeTravail, affaire: string, maintenant: string): VueDiagnostics {
   return lireVue(espace, `diagnostics|${affaire}|${maintenant}`, () =>
-    espace.appeler<VueDiagnostics>('prix.diagnostics', { affaire, maintenant }),
+    appelerEspace<VueDiagnostics>(espace, 'prix.diagnostics', { affaire, maintenant }),
   );
 }
 
 /** One poste's composition evaluated line by line, its link state and the comparison with its ouvrage. */
 export function detailPoste(espace: EspaceDeTravail, affaire: string, poste: string): unknown {
-  return espace.appeler('prix.poste', { affaire, poste });
+  return appelerEspace(espace, 'prix.poste', { affaire, poste });
 }
 
 export type OperationRessources =
@@ -193,12 +194,12 @@ export type OperationRessources =
 
 /** One undoable step of the company resources record. */
 export function appliquerRessources(espace: EspaceDeTravail, op: OperationRessources): Applique {
-  return espace.appeler('ressources.appliquer', op);
+  return appelerEspace(espace, 'ressources.appliquer', op);
 }
 
 /** The library of a new affaire, written without an undo step. */
 export function attribuerALaCreation(espace: EspaceDeTravail, affaire: string, bibliotheque: string | null): boolean {
-  return espace.appeler('ressources.attribuer', { affaire, bibliotheque });
+  return appelerEspace(espace, 'ressources.attribuer', { affaire, bibliotheque });
 }
 
 export type OperationPrix =
@@ -217,15 +218,15 @@ export type OperationPrix =
  * With `sansEtape` (settings made while creating the affaire) the change is written outside the history.
  */
 export function appliquerPrix(espace: EspaceDeTravail, affaire: string, op: OperationPrix): boolean {
-  return espace.appeler('prix.operation', { affaire, ...op });
+  return appelerEspace(espace, 'prix.operation', { affaire, ...op });
 }
 
 /** Freezing on submission and freeing on reopening (the affaire cycle calls them). */
 export function figerPrix(espace: EspaceDeTravail, affaire: string): void {
-  espace.appeler('prix.figer', { affaire });
+  appelerEspace(espace, 'prix.figer', { affaire });
 }
 export function libererPrix(espace: EspaceDeTravail, affaire: string): void {
-  espace.appeler('prix.liberer', { affaire });
+  appelerEspace(espace, 'prix.liberer', { affaire });
 }
 
 /** Generates the demonstration affaire; returns its id and what was created. */
@@ -233,22 +234,22 @@ export function genererDemonstration(
   espace: EspaceDeTravail,
   nom?: string,
 ): { affaire: string; ressources: number; ouvrages: number; postes: number } {
-  return espace.appeler('prix.demo', nom ? { nom } : {});
+  return appelerEspace(espace, 'prix.demo', nom ? { nom } : {});
 }
 
 /** Hours per working day: stored, and every crew recomputed in one resources step; empty or 0 is ignored. */
 export function changerHeuresParJour(espace: EspaceDeTravail, valeur: string): boolean {
-  return espace.appeler('parametres.heuresParJour', { valeur });
+  return appelerEspace(espace, 'parametres.heuresParJour', { valeur });
 }
 
 /** The settings preview: a dry cost through the company K and rounding. */
 export function apercuPrixVente(espace: EspaceDeTravail, debourse: DecimalTexte): ResultatPrix {
-  return espace.appeler('prix.prixVente', { debourse });
+  return appelerEspace(espace, 'prix.prixVente', { debourse });
 }
 
 /** Profit percent (4 decimals) giving exactly the target K with the other four fields. */
 export function beneficePourK(espace: EspaceDeTravail, k: DecimalTexte, pourcents: PourcentsK): DecimalTexte {
-  return espace.appeler('prix.beneficePourK', { k, pourcents });
+  return appelerEspace(espace, 'prix.beneficePourK', { k, pourcents });
 }
 
 /** Detailed site overheads of the affaire: total, lines not counted, rate of the dry cost. */
@@ -256,15 +257,20 @@ export function totalMoyens(
   espace: EspaceDeTravail,
   affaire: string,
 ): { total: DecimalTexte; lignesEnErreur: number; pourcent: DecimalTexte | null; debourse: DecimalTexte | null; postesSansDebourse: number } {
-  return espace.appeler('prix.moyens', { affaire });
+  return appelerEspace(espace, 'prix.moyens', { affaire });
 }
 
 /** Ouvrages whose designation is close to a poste's, best first. */
 export function ouvragesProches(espace: EspaceDeTravail, designation: string, unite: string): { id: string; score: number }[] {
-  return espace.appeler('prix.ouvragesProches', { designation, unite });
+  return appelerEspace(espace, 'prix.ouvragesProches', { designation, unite });
 }
 
 /** The DQE totals alone (the affaire list shows the total before tax of every affaire). */
 export function totauxDqe(espace: EspaceDeTravail, affaire: string): Omit<VueDqe, 'lignes'> {
-  return lireVue(espace, `totaux|${affaire}`, () => espace.appeler<Omit<VueDqe, 'lignes'>>('prix.totaux', { affaire }));
+  return lireVue(espace, `totaux|${affaire}`, () => appelerEspace<Omit<VueDqe, 'lignes'>>(espace, 'prix.totaux', { affaire }));
+}
+
+/** How many of a library's resources hold a price. */
+export function couvertureBibliotheque(espace: EspaceDeTravail, bibliotheque: string): { renseignes: number; total: number } {
+  return appelerEspace(espace, 'ressources.couverture', { bibliotheque });
 }

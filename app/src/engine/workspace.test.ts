@@ -5,8 +5,13 @@ import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { creerEspace, type EspaceDeTravail } from './espace';
 import { chargerMoteurNode, outilNatif } from './charger-en-node';
-import { ErreurMetre, type Moteur } from './moteur';
+import { ErreurMetre } from './erreurs';
+import type { Moteur } from './moteur';
 import { StockageDeTest } from './stockage-de-test';
+import { creerAffaire, historique, listeAffaires, modifierAffaire, purger } from './workspace';
+import { appliquerMetre, documentMetre, initialiserModele } from './takeoff';
+import { appelerEspace } from './appel';
+import { type OperationEspace } from './operations';
 
 
 // Same deterministic ports as the native tool's --maintenant and --ids.
@@ -30,7 +35,7 @@ beforeAll(async () => {
   moteur = await chargerMoteurNode();
 });
 
-const script: [string, object][] = [
+const script: [OperationEspace, object][] = [
   ['affaires.creer', { champs: { nom: 'Lycée de Korhogo', client: 'DREN', pays: 'CI', devise: 'XOF', dateLimiteRemise: '2026-12-20' } }],
   ['metre.initialiserModele', { affaire: 't-2', modele: 'batiment' }],
   ['metre.appliquer', { affaire: 't-2', operation: 'ajouterPoste', arguments: { selection: 't-6' } }],
@@ -48,9 +53,9 @@ const script: [string, object][] = [
 describe('workspace in WebAssembly', () => {
   it('writes the same envelopes, byte for byte, as the native engine', () => {
     const stockage = new StockageDeTest();
-    const espace = creerEspace(moteur.module, portsFixes(stockage));
-    espace.purger();
-    for (const [op, args] of script) espace.appeler(op, args);
+    const espace = creerEspace(moteur, portsFixes(stockage));
+    purger(espace);
+    for (const [op, args] of script) appelerEspace(espace, op, args);
     espace.detruire();
 
     const dossier = mkdtempSync(join(tmpdir(), 'ovrelia-espace-'));
@@ -70,40 +75,40 @@ describe('workspace in WebAssembly', () => {
 
   it('restores what a previous instance wrote, without its undo history', () => {
     const stockage = new StockageDeTest();
-    const premier = creerEspace(moteur.module, { stockage });
-    const id = premier.creerAffaire({ nom: 'Route de Bouaké' });
-    premier.initialiserModele(id, 'route');
-    const ajout = premier.appliquerMetre(id, { operation: 'ajouterPoste', arguments: { selection: premier.metre(id).enfants.racine[3] } });
+    const premier = creerEspace(moteur, { stockage });
+    const id = creerAffaire(premier, { nom: 'Route de Bouaké' });
+    initialiserModele(premier, id, 'route');
+    const ajout = appliquerMetre(premier, id, { operation: 'ajouterPoste', arguments: { selection: documentMetre(premier, id).enfants.racine[3] } });
     expect(ajout.applique).toBe(true);
     premier.detruire();
 
-    const second = creerEspace(moteur.module, { stockage });
-    expect(second.listeAffaires('2026-12-13').map((e) => e.affaire.nom)).toEqual(['Route de Bouaké']);
-    const metre = second.metre(id);
+    const second = creerEspace(moteur, { stockage });
+    expect(listeAffaires(second, '2026-12-13').map((e) => e.affaire.nom)).toEqual(['Route de Bouaké']);
+    const metre = documentMetre(second, id);
     expect(metre.noeuds[ajout.id!]).toMatchObject({ type: 'poste', code: '301' });
-    expect(second.historique('metre', id)).toEqual({ passe: 0, futur: 0 });
+    expect(historique(second, 'metre', id)).toEqual({ passe: 0, futur: 0 });
     second.detruire();
   });
 
   it('notifies after the call, keeps snapshots stable between changes, and survives a full storage', () => {
     const stockage = new StockageDeTest();
-    const espace: EspaceDeTravail = creerEspace(moteur.module, { stockage, journal: () => {} });
+    const espace: EspaceDeTravail = creerEspace(moteur, { stockage, journal: () => {} });
     const vus: string[] = [];
-    const fin = espace.abonner('affaires', () => vus.push(`affaires:${espace.listeAffaires('2026-12-13').length}`));
-    const avant = espace.listeAffaires('2026-12-13');
-    expect(espace.listeAffaires('2026-12-13')).toBe(avant);
+    const fin = espace.abonner('affaires', () => vus.push(`affaires:${listeAffaires(espace, '2026-12-13').length}`));
+    const avant = listeAffaires(espace, '2026-12-13');
+    expect(listeAffaires(espace, '2026-12-13')).toBe(avant);
 
     stockage.plein = true;
-    const id = espace.creerAffaire({ nom: 'Pont' });
+    const id = creerAffaire(espace, { nom: 'Pont' });
     expect(vus).toEqual(['affaires:1']);
     expect(stockage.getItem('ovrelia.affaires.prototype')).toBeNull();
-    expect(espace.listeAffaires('2026-12-13')).not.toBe(avant);
+    expect(listeAffaires(espace, '2026-12-13')).not.toBe(avant);
 
     fin();
-    espace.modifierAffaire(id, { nom: 'Pont sur la Comoé' });
+    modifierAffaire(espace, id, { nom: 'Pont sur la Comoé' });
     expect(vus).toEqual(['affaires:1']);
 
-    expect(() => espace.appeler('metre.appliquer', { affaire: id, operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }))
+    expect(() => appliquerMetre(espace, id, { operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }))
       .toThrowError(new ErreurMetre('Un ligne ne peut pas être placé ici'));
     espace.detruire();
   });

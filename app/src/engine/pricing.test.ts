@@ -6,7 +6,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { chargerMoteurNode, outilNatif } from './charger-en-node';
 import { creerEspace } from './espace';
 import type { Moteur } from './moteur';
-import { appliquerPrix, genererDemonstration, totauxDqe, vueDiagnostics, vueDqe, vuePrix } from './prix';
+import { appliquerPrix, genererDemonstration, totauxDqe, vueDiagnostics, vueDqe, vuePrix } from './pricing';
 import { StockageDeTest } from './stockage-de-test';
 
 
@@ -19,7 +19,7 @@ describe('pricing in WebAssembly', () => {
   it('computes the same DQE as the native tool on the same workspace', () => {
     const stockage = new StockageDeTest();
     let n = 0;
-    const espace = creerEspace(moteur.module, {
+    const espace = creerEspace(moteur, {
       stockage,
       maintenant: () => '2026-12-13T09:00:00.000Z',
       nouvelId: () => `id-${++n}`,

@@ -3,9 +3,15 @@ import { existsSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { CalcError, ErreurMoteur, type Moteur } from './moteur';
+import { CalcError, ErreurMoteur } from './erreurs';
+import type { Moteur } from './moteur';
 import { chargerMoteurNode, corpus, outilNatif } from './charger-en-node';
 import type { Metre } from './types';
+import { arrondirAuPas, evaluerFormule, nombreSaisi, vecteurDecimal } from './core';
+import { calculerMetre, normaliserUnite } from './takeoff';
+import { enLettres, montantEnLettres } from './documents';
+import { appelerMoteur } from './appel';
+import { type OperationMoteur } from './operations';
 
 let moteur: Moteur;
 beforeAll(async () => {
@@ -14,15 +20,15 @@ beforeAll(async () => {
 
 describe('facade', () => {
   it('returns decimal text and raises CalcError with the French message', () => {
-    expect(moteur.evaluerFormule('=2*(3,50+4,20)*2,80')).toBe('43.12');
-    expect(() => moteur.evaluerFormule('2(3)')).toThrowError(new CalcError('Symbole inattendu : ('));
-    expect(moteur.nombreSaisi('  ')).toBeNull();
-    expect(() => moteur.nombreSaisi('1 000')).toThrowError(CalcError);
-    expect(moteur.arrondirAuPas('1234.5', { pas: '5', sens: 'proche' })).toBe('1235');
-    expect(moteur.normaliserUnite('M2')).toEqual({ code: 'm²', connue: true });
-    expect(moteur.enLettres('280000000', 'fr')).toBe('deux cent quatre-vingts millions');
-    expect(moteur.montantEnLettres('1181', 'XOF', 0, 'ar')).toBeNull();
-    expect(() => moteur.appeler('inexistante')).toThrowError(ErreurMoteur);
+    expect(evaluerFormule(moteur, '=2*(3,50+4,20)*2,80')).toBe('43.12');
+    expect(() => evaluerFormule(moteur, '2(3)')).toThrowError(new CalcError('Symbole inattendu : ('));
+    expect(nombreSaisi(moteur, '  ')).toBeNull();
+    expect(() => nombreSaisi(moteur, '1 000')).toThrowError(CalcError);
+    expect(arrondirAuPas(moteur, '1234.5', { pas: '5', sens: 'proche' })).toBe('1235');
+    expect(normaliserUnite(moteur, 'M2')).toEqual({ code: 'm²', connue: true });
+    expect(enLettres(moteur, '280000000', 'fr')).toBe('deux cent quatre-vingts millions');
+    expect(montantEnLettres(moteur, '1181', 'XOF', 0, 'ar')).toBeNull();
+    expect(() => appelerMoteur(moteur, 'inexistante' as OperationMoteur)).toThrowError(ErreurMoteur);
   });
 
   it('computes a take-off the same way as the native tool', () => {
@@ -35,7 +41,7 @@ describe('facade', () => {
       },
       enfants: { racine: ['P'], P: ['a', 'b', 'c'] },
     };
-    const calcul = moteur.calculerMetre(metre);
+    const calcul = calculerMetre(moteur, metre);
     expect(calcul.postes.P).toEqual({ quantite: '27.66666666666666666666666666666666666667', origine: 'calculee', lignesEnErreur: 1 });
     expect(calcul.lignes.c).toEqual({ ok: false, erreur: 'invalide', dimension: null, message: 'Nombre invalide : x' });
 
@@ -55,7 +61,7 @@ describe('WebAssembly and native builds', () => {
     const wasm = lignes
       .map((l) => {
         const [op, a, b, digits, rounding] = l.split('\t');
-        return moteur.appeler<string>('vecteurDecimal', { op, a, b, digits, rounding }) + '\n';
+        return vecteurDecimal(moteur, { op, a, b, digits, rounding }) + '\n';
       })
       .join('');
     expect(lignes.length).toBeGreaterThan(3000);
