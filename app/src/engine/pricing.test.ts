@@ -33,6 +33,8 @@ describe('pricing in WebAssembly', () => {
     // The view is kept while no store changes.
     expect(vueDqe(espace, affaire)).toBe(dqe);
     expect(totauxDqe(espace, affaire).totalHt).toBe(dqe.totalHt);
+    // The list shows this total with the currency's decimals, as the engine gives them.
+    expect(totauxDqe(espace, affaire)).toMatchObject({ devise: 'XOF', decimales: 0 });
     expect(vuePrix(espace, affaire).totaux.chiffres).toBe(12);
     expect(vueDiagnostics(espace, affaire, '2026-12-13T09:00:00.000Z').preparation.etapes.offre).toBe(true);
 

@@ -6,7 +6,7 @@ import type { ReactNode } from 'react';
 import type { Dimension, Ligne, Poste, ResultatLigne, ResultatPoste } from '../engine/types';
 import { estDimension, type Colonne } from './colonnes';
 import type { LecteursUnites } from './lecteurs';
-import { formaterDecimal } from './nombres';
+import { formaterDecimal } from '../format';
 import { dimensionsDeLaLigne, sansObjet, type ContexteRegles } from './regles';
 import { cleUnite } from './unites';
 import type { Rangee } from './vue-metre';

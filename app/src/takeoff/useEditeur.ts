@@ -16,7 +16,7 @@ import { apercuDe, raisonIndisponible, type Action, type Raison } from './action
 import { changementsDuCollage, lireCollage, type Changement } from './collage';
 import { COLONNES, estNumerique, texteStocke, type Colonne } from './colonnes';
 import { lecteursUnites } from './lecteurs';
-import { texteAEditer } from './nombres';
+import { texteAEditer } from '../format';
 import { estEditable, type ContexteRegles } from './regles';
 import { demandeDeSuppression, nomAffiche } from './suppression';
 import { champsAEcrire, convertirSaisie } from './saisie';

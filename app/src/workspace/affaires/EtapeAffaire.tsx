@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import type { Affaire } from '../../engine/workspace';
 import { totauxDqe } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
-import { localeIntl } from '../../i18n';
+import { formaterPourcentage } from '../../format';
 import { useApplication } from '../contexte';
 import './affaires.css';
 import { etapeSuivante } from './etape';
@@ -21,7 +21,7 @@ export function EtapeAffaire({ affaire, carte, differe = false }: { affaire: Aff
   if (enEtude && differe) return <span className="etape-affaire" data-testid="etape-affaire" aria-busy="true" />;
   const etape = etapeSuivante(affaire.statut, chiffres);
   const texte = t(`affaires.etapes.${etape.code}`, etape.compte === null ? {} : { count: etape.compte });
-  const pourcent = `${new Intl.NumberFormat(localeIntl(i18n.language)).format(etape.avancement)}\u00a0%`;
+  const pourcent = formaterPourcentage(String(etape.avancement), i18n.language, 0);
   return (
     <>
       <span className="etape-affaire" data-testid="etape-affaire">

@@ -7,7 +7,7 @@ import { useMagasin } from '../../engine/use-magasin';
 import { useConfirmation } from '../app/Confirmation';
 import { ecrirePreference, lirePreference } from '../app/preferences';
 import { useApplication } from '../contexte';
-import { dateMoyenne, joursRelatifs } from '../lieux';
+import { dateMoyenne, joursRelatifs } from '../../format';
 import './affaires.css';
 import { BoutonDemonstration } from './BoutonDemonstration';
 import { useApresPremierePeinture } from './apres-peinture';

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalcError } from '../../engine/erreurs';
+import { formaterPourcentage, texteAEditer } from '../../format';
 import { useApplication } from '../contexte';
 import { nombreSaisi } from '../../engine/core';
 
@@ -17,9 +18,9 @@ export function ChampPourcentage(props: {
 }) {
   const { t, i18n } = useTranslation();
   const { moteur } = useApplication();
-  const [texte, setTexte] = useState(props.valeur.replace('.', ','));
+  const [texte, setTexte] = useState(texteAEditer(props.valeur, i18n.language));
   const [erreur, setErreur] = useState<string | null>(null);
-  useEffect(() => setTexte(props.valeur.replace('.', ',')), [props.valeur]);
+  useEffect(() => setTexte(texteAEditer(props.valeur, i18n.language)), [props.valeur, i18n.language]);
 
   const valider = () => {
     let lu: string | null;
@@ -37,7 +38,6 @@ export function ChampPourcentage(props: {
     const canonique = lu ?? '';
     if (canonique !== props.valeur) props.enregistrer(canonique);
   };
-  const defautAffiche = props.defaut && new Intl.NumberFormat(i18n.language, { maximumFractionDigits: 2 }).format(Number(props.defaut));
   return (
     <label className="champ-decimal">
       {props.libelle}
@@ -60,7 +60,7 @@ export function ChampPourcentage(props: {
       {erreur && <small className="erreur">{erreur}</small>}
       {props.defaut !== undefined && props.valeur !== props.defaut && !props.desactive && (
         <button type="button" className="bouton-lien" onClick={() => props.enregistrer(props.defaut!)}>
-          {t('parametres.valeurDefaut', { valeur: `${defautAffiche} %` })}
+          {t('parametres.valeurDefaut', { valeur: formaterPourcentage(props.defaut!, i18n.language) })}
         </button>
       )}
     </label>

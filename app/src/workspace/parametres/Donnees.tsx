@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BoutonDemonstration } from '../affaires/BoutonDemonstration';
 import { useApplication, useCompte } from '../contexte';
-import { dateMoyenne } from '../lieux';
+import { dateMoyenne } from '../../format';
 
 export function Donnees() {
   const { t, i18n } = useTranslation();

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Role } from '../compte';
 import { useApplication, useCompte } from '../contexte';
-import { dateMoyenne } from '../lieux';
+import { dateMoyenne } from '../../format';
 import { ErreurService } from '../service';
 
 interface Membres {

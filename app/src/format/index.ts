@@ -1,0 +1,5 @@
+// Every number and date the page shows, in the interface language (fr, en,
+// ar). Values arrive as decimal text from the engine and are laid out on the
+// text itself: never through a binary number.
+export { dateMoyenne, joursRelatifs } from './dates';
+export { arrondirTexte, formaterDecimal, formaterMontant, formaterPourcentage, formaterQuantite, texteAEditer } from './nombres';
