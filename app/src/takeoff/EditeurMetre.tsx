@@ -1,6 +1,6 @@
 // The take-off section of an affaire: toolbar, grid, details panel, legend.
 import { useTranslation } from 'react-i18next';
-import type { ProprietesSection } from '../workspace/affaires/sectionsEcrans';
+import type { ProprietesSection } from '../cadre/sections';
 import { BarreOutils } from './BarreOutils';
 import { Grille } from './Grille';
 import { MetreVide } from './MetreVide';

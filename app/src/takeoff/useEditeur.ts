@@ -9,9 +9,9 @@ import type { Noeud, ResultatLigne } from '../engine/types';
 import {
   annuler as annulerMagasin, etatMagasin, historique as lireHistorique, retablir as retablirMagasin, type Affaire,
 } from '../engine/workspace';
-import { useConfirmation } from '../workspace/app/Confirmation';
-import { ecrirePreference, lirePreference } from '../workspace/app/preferences';
-import { useApplication } from '../workspace/contexte';
+import { useConfirmation } from '../cadre/Confirmation';
+import { ecrirePreference, lirePreference } from '../cadre/preferences';
+import { useApplication } from '../cadre/contexte';
 import { apercuDe, raisonIndisponible, type Action, type Raison } from './actions';
 import { changementsDuCollage, lireCollage, type Changement } from './collage';
 import { COLONNES, estNumerique, texteStocke, type Colonne } from './colonnes';

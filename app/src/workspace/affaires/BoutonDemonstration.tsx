@@ -2,8 +2,8 @@
 import { useNavigate } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
 import { genererDemonstration } from '../../engine/pricing';
-import { useConfirmation } from '../app/Confirmation';
-import { useApplication } from '../contexte';
+import { useConfirmation } from '../../cadre/Confirmation';
+import { useApplication } from '../../cadre/contexte';
 
 export function BoutonDemonstration() {
   const { t } = useTranslation();

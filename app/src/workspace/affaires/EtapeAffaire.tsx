@@ -5,7 +5,7 @@ import type { Affaire } from '../../engine/workspace';
 import { totauxDqe } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
 import { formaterPourcentage } from '../../format';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import './affaires.css';
 import { etapeSuivante } from './etape';
 

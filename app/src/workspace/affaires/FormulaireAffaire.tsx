@@ -2,7 +2,7 @@
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import { nomDevise, nomPays, paysTries } from '../lieux';
 import './affaires.css';
 import { bibliothequesProposees, creerAffaireReglee } from './creation';

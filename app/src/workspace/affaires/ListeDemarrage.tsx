@@ -3,8 +3,8 @@ import { Link } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
-import { ecrirePreference, lirePreference } from '../app/preferences';
-import { useApplication, useCompte } from '../contexte';
+import { ecrirePreference, lirePreference } from '../../cadre/preferences';
+import { useApplication, useCompte } from '../../cadre/contexte';
 import { etatMagasin } from '../../engine/workspace';
 
 interface Ressources {

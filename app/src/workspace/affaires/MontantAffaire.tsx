@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { totauxDqe } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
 import { formaterMontant } from '../../format';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 
 /** `differe`: the total is not computed yet (see apres-peinture.ts). */
 export function MontantAffaire({ affaireId, devise, sansMetre, differe = false }: { affaireId: string; devise: string; sansMetre: boolean; differe?: boolean }) {

@@ -1,15 +1,14 @@
 // The affaire page: its header, then the section's screen.
-import { useEffect } from 'react';
+import { Suspense, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from '@tanstack/react-router';
-import type { Affaire } from '../../engine/workspace';
+import { etatMagasin, type Affaire } from '../../engine/workspace';
 import { useMagasin } from '../../engine/use-magasin';
-import { memoriserSection, ouvrirOnglet } from '../app/onglets';
-import type { SectionAffaire } from '../app/sections';
-import { useApplication } from '../contexte';
+import { memoriserSection, ouvrirOnglet } from '../../cadre/onglets';
+import type { SectionAffaire } from '../../cadre/sections';
+import { useApplication } from '../../cadre/contexte';
 import { nomPays } from '../lieux';
-import { ecransDesSections } from './sectionsEcrans';
-import { etatMagasin } from '../../engine/workspace';
+import { ecransDesSections } from '../../cadre/ecrans-sections';
 
 export function PageAffaire({ affaireId, section }: { affaireId: string; section: SectionAffaire }) {
   const { t, i18n } = useTranslation();
@@ -46,7 +45,15 @@ export function PageAffaire({ affaireId, section }: { affaireId: string; section
         <span className={`badge statut-${affaire.statut}`}>{t(`affaires.statuts.${affaire.statut}`)}</span>
       </header>
       {Ecran ? (
-        <Ecran affaireId={affaire.id} />
+        <Suspense
+          fallback={
+            <p className="chargement-section" aria-busy="true">
+              {t('commun.chargement')}
+            </p>
+          }
+        >
+          <Ecran affaireId={affaire.id} />
+        </Suspense>
       ) : (
         <>
           <h2>{t(`affaire.sections.${section}.titre`)}</h2>

@@ -1,7 +1,7 @@
 // The next step of an affaire, shown on the list: what to do next, where,
 // and how far the quote has come, from its status and its DQE figures.
 import type { Affaire } from '../../engine/workspace';
-import type { SectionAffaire } from '../app/sections';
+import type { SectionAffaire } from '../../cadre/sections';
 
 export type CodeEtape = 'commencer' | 'mesurer' | 'chiffrer' | 'remettre' | 'attendre' | 'executer' | 'close';
 

@@ -3,8 +3,8 @@ import { Link, useNavigate } from '@tanstack/react-router';
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { changerLangue, langues } from '../../i18n';
-import { codeErreur, retourSur } from '../compte';
-import { useApplication } from '../contexte';
+import { codeErreur, retourSur } from '../../synchro/compte';
+import { useApplication } from '../../cadre/contexte';
 import { nomPays, paysTries } from '../lieux';
 import { etatMagasin, listePays as lirePays, modifierParametres } from '../../engine/workspace';
 

@@ -2,9 +2,9 @@
 import { Link, useNavigate } from '@tanstack/react-router';
 import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { codeErreur, type Role } from '../compte';
-import { useApplication, useCompte } from '../contexte';
-import { ErreurService } from '../service';
+import { codeErreur, type Role } from '../../synchro/compte';
+import { useApplication, useCompte } from '../../cadre/contexte';
+import { ErreurService } from '../../synchro/service';
 
 interface Invitation {
   organisation: string;

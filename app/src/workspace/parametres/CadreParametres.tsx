@@ -2,8 +2,8 @@
 import { Link } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { rubriquesParametres, type RubriqueParametres } from '../app/sections';
-import { useApplication, useCompte, useSynchro } from '../contexte';
+import { rubriquesParametres, type RubriqueParametres } from '../../cadre/sections';
+import { useApplication, useCompte, useSynchro } from '../../cadre/contexte';
 import { Chiffrage } from './Chiffrage';
 import { Donnees } from './Donnees';
 import { peutModifier } from './droits';

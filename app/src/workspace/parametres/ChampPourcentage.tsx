@@ -4,7 +4,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalcError } from '../../engine/erreurs';
 import { formaterPourcentage, texteAEditer } from '../../format';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import { nombreSaisi } from '../../engine/core';
 
 export function ChampPourcentage(props: {

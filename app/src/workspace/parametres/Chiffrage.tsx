@@ -1,7 +1,7 @@
 // Pricing defaults: the components of K, cost additions, day length, rounding, checks.
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import { ChampPourcentage } from './ChampPourcentage';
 import { etatMagasin, modifierParametres } from '../../engine/workspace';
 

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BoutonDemonstration } from '../affaires/BoutonDemonstration';
-import { useApplication, useCompte } from '../contexte';
+import { useApplication, useCompte } from '../../cadre/contexte';
 import { dateMoyenne } from '../../format';
 
 export function Donnees() {

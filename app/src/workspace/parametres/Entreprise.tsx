@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import { nomPays, paysTries } from '../lieux';
 import { ChampPourcentage } from './ChampPourcentage';
 import { changerPays, etatMagasin, listePays, modifierParametres, packPays } from '../../engine/workspace';

@@ -1,10 +1,10 @@
 // Members of the organisation and pending invitations.
 import { useCallback, useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { Role } from '../compte';
-import { useApplication, useCompte } from '../contexte';
+import type { Role } from '../../synchro/compte';
+import { useApplication, useCompte } from '../../cadre/contexte';
 import { dateMoyenne } from '../../format';
-import { ErreurService } from '../service';
+import { ErreurService } from '../../synchro/service';
 
 interface Membres {
   membres: { utilisateurId: string; nom: string; email: string; role: Role }[];

@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
-import { useApplication } from '../contexte';
+import { useApplication } from '../../cadre/contexte';
 import { etatMagasin, listeAffaires } from '../../engine/workspace';
 import { compterModele, enregistrerModele, racinesDesMetres, supprimerModele } from '../../engine/takeoff';
 

@@ -1,5 +1,5 @@
-import type { Role } from '../compte';
-import type { RubriqueParametres } from '../app/sections';
+import type { Role } from '../../synchro/compte';
+import type { RubriqueParametres } from '../../cadre/sections';
 
 // Roles that may change each settings rubrique.
 export const rolesAutorises: Record<RubriqueParametres, Role[] | 'tous'> = {

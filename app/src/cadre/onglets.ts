@@ -1,6 +1,6 @@
 // Open affaire tabs, kept in the tabs store of the workspace.
-import type { EspaceDeTravail } from '../../engine/espace';
-import { etatMagasin, remplacerOnglets } from '../../engine/workspace';
+import type { EspaceDeTravail } from '../engine/espace';
+import { etatMagasin, remplacerOnglets } from '../engine/workspace';
 
 export interface Onglet {
   id: string;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { stockageNavigateur } from '../../engine/stockage-navigateur';
-import { StockageDeTest } from '../../engine/stockage-de-test';
+import { stockageNavigateur } from '../engine/stockage-navigateur';
+import { StockageDeTest } from '../engine/stockage-de-test';
 import { demanderReinitialisation, reinitialiserSiDemande } from './reinitialisation';
 
 describe('resetting the display from the error page', () => {

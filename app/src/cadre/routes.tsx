@@ -1,12 +1,12 @@
 // The application's addresses and their guards.
 import { createRootRouteWithContext, createRoute, createRouter, Navigate, Outlet, redirect } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import type { Application } from '../contexte';
-import { PageAffaire } from '../affaires/PageAffaire';
-import { ListeAffaires } from '../affaires/ListeAffaires';
-import { PageConnexion } from '../connexion/PageConnexion';
-import { PageInvitation } from '../connexion/PageInvitation';
-import { CadreParametres } from '../parametres/CadreParametres';
+import type { Application } from './contexte';
+import { PageAffaire } from '../workspace/affaires/PageAffaire';
+import { ListeAffaires } from '../workspace/affaires/ListeAffaires';
+import { PageConnexion } from '../workspace/connexion/PageConnexion';
+import { PageInvitation } from '../workspace/connexion/PageInvitation';
+import { CadreParametres } from '../workspace/parametres/CadreParametres';
 import { Coque } from './Coque';
 import { rubriqueValide, sectionValide } from './sections';
 

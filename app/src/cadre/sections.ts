@@ -1,6 +1,11 @@
 export const sectionsAffaire = ['apercu', 'metre', 'bibliotheque', 'prix', 'dqe', 'offre', 'situations', 'budget'] as const;
 export type SectionAffaire = (typeof sectionsAffaire)[number];
 
+/** What every section's screen receives. */
+export interface ProprietesSection {
+  affaireId: string;
+}
+
 export const rubriquesParametres = ['entreprise', 'chiffrage', 'equipe', 'modeles', 'donnees'] as const;
 export type RubriqueParametres = (typeof rubriquesParametres)[number];
 

@@ -1,7 +1,7 @@
 // "Reset the display" from the full-screen error page. The keys are removed
 // at the next start, before the stores read them: removed at once, they could
 // come back with a change still waiting to be written as the page is left.
-import type { PortStockage } from '../../engine/stockage-navigateur';
+import type { PortStockage } from '../engine/stockage-navigateur';
 
 const CLE_DEMANDE = 'ovrelia.reinitialisationDemandee';
 const CLES_AFFICHAGE = ['ovrelia.onglets', 'ovrelia.vueAffaires', 'ovrelia.metre.details'];

@@ -4,8 +4,8 @@ import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EspaceDeTravail } from '../engine/espace';
 import type { Moteur } from '../engine/moteur';
 import type { EtatSynchro } from '../engine/synchro';
-import type { Compte, EtatCompte } from './compte';
-import type { ClientService } from './service';
+import type { Compte, EtatCompte } from '../synchro/compte';
+import type { ClientService } from '../synchro/service';
 
 export type { EtatSynchro };
 

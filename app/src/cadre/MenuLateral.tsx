@@ -2,11 +2,11 @@
 import { Link, useRouterState } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useMagasin } from '../../engine/use-magasin';
-import { useApplication } from '../contexte';
+import { useMagasin } from '../engine/use-magasin';
+import { useApplication } from './contexte';
 import { MenuCompte } from './MenuCompte';
 import { ecrirePreference, lirePreference } from './preferences';
-import { etatMagasin } from '../../engine/workspace';
+import { etatMagasin } from '../engine/workspace';
 
 const CLE = 'ovrelia.menuReplie';
 

@@ -1,12 +1,12 @@
 // The frame of every signed-in screen: side menu, tab bar and the screen.
 import { Outlet, useRouterState } from '@tanstack/react-router';
 import { useEffect } from 'react';
-import { useApplication, useSynchro } from '../contexte';
+import { useApplication, useSynchro } from './contexte';
 import { BarreOnglets } from './BarreOnglets';
 import { MenuLateral } from './MenuLateral';
 import { nettoyerOnglets } from './onglets';
 import { FrontiereErreur } from './PageErreur';
-import { etatMagasin } from '../../engine/workspace';
+import { etatMagasin } from '../engine/workspace';
 
 export function Coque() {
   const { espace } = useApplication();

@@ -1,11 +1,11 @@
 // The bar of open affaire tabs above the content.
 import { Link, useNavigate, useRouterState } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import type { Affaire } from '../../engine/workspace';
-import { useMagasin } from '../../engine/use-magasin';
-import { useApplication } from '../contexte';
+import type { Affaire } from '../engine/workspace';
+import { useMagasin } from '../engine/use-magasin';
+import { useApplication } from './contexte';
 import { fermerOnglet, lireOnglets } from './onglets';
-import { etatMagasin } from '../../engine/workspace';
+import { etatMagasin } from '../engine/workspace';
 
 export function BarreOnglets() {
   const { t } = useTranslation();

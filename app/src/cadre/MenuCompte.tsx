@@ -2,8 +2,8 @@
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { changerLangue, langues, type Langue } from '../../i18n';
-import { useApplication, useCompte, useSynchro } from '../contexte';
+import { changerLangue, langues, type Langue } from '../i18n';
+import { useApplication, useCompte, useSynchro } from './contexte';
 
 function initiales(nom: string): string {
   return nom

@@ -1,0 +1,9 @@
+// The screen of each affaire section, loaded when the section is first
+// opened. A section without its screen yet shows its title and a plain
+// "not available yet" line (see PageAffaire).
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import type { ProprietesSection, SectionAffaire } from './sections';
+
+export const ecransDesSections: Partial<Record<SectionAffaire, LazyExoticComponent<ComponentType<ProprietesSection>>>> = {
+  metre: lazy(() => import('../takeoff/EditeurMetre').then((m) => ({ default: m.EditeurMetre }))),
+};
