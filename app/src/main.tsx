@@ -11,6 +11,7 @@ import { stockageNavigateur } from './engine/stockage-navigateur';
 import { chargerMoteur } from './engine/moteur';
 import { ecrireApresChangements } from './engine/stockage-ecritures';
 import { ouvrirStockageIndexedDb } from './engine/stockage-indexeddb';
+import { purger } from './engine/workspace';
 import { initialiserLangues } from './i18n';
 import { FournisseurConfirmation } from './cadre/Confirmation';
 import { CoucheInfobulles } from './cadre/Infobulle';
@@ -23,7 +24,6 @@ import { prechargerDemarrage } from './synchro/prechargement';
 import { ClientService } from './synchro/service';
 import { Synchronisation } from './synchro/synchro';
 import './styles.css';
-import { purger } from './engine/workspace';
 
 async function demarrer() {
   const service = new ClientService();
