@@ -52,7 +52,15 @@ export interface Metre {
 
 export type ResultatLigne =
   | { ok: true; quantite: DecimalTexte }
-  | { ok: false; erreur: 'incomplet' | 'invalide'; dimension: Dimension | null; message: string };
+  | {
+      ok: false;
+      erreur: 'incomplet' | 'invalide';
+      dimension: Dimension | null;
+      /** The engine's French text; `code` and `parametres` word it in the user's language. */
+      message: string;
+      code?: string;
+      parametres?: Record<string, string>;
+    };
 
 export interface ResultatPoste {
   quantite: DecimalTexte | null;

@@ -1,4 +1,5 @@
 import { lotsAr, modelesAr } from './modeles-projet';
+import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
@@ -243,6 +244,7 @@ export const ar = {
   },
   membres: membresAr,
   metre: metreAr,
+  moteur: erreursAr,
   parametres: {
     ...parametresAr,
     titre: 'إعدادات الشركة',

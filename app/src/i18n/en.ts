@@ -1,5 +1,6 @@
 import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
+import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
 import { membresEn, parametresEn } from './parametres';
 
@@ -225,6 +226,7 @@ export const en: Dictionnaire = {
   },
   membres: membresEn,
   metre: metreEn,
+  moteur: erreursEn,
   parametres: {
     ...parametresEn,
     titre: 'Company settings',

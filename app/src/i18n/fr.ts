@@ -1,4 +1,5 @@
 import { lotsFr, modelesFr } from './modeles-projet';
+import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
@@ -224,6 +225,7 @@ export const fr = {
   },
   membres: membresFr,
   metre: metreFr,
+  moteur: erreursFr,
   parametres: {
     ...parametresFr,
     titre: "Paramètres de l'entreprise",
