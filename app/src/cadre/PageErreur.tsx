@@ -2,10 +2,14 @@
 import { Component, useState, type ErrorInfo, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { demanderReinitialisation, reinitialiserMaintenant } from './reinitialisation';
+import { estErreurDuMoteur } from '../engine/erreurs';
+import { texteDErreur } from '../i18n/formuler';
 
 function rapport(t: (k: string) => string, erreur: Error): string {
   const lignes = [
     `${t('erreur.message')} : ${erreur.message}`,
+    // The engine's code tells support which error it was in any interface language.
+    ...(estErreurDuMoteur(erreur) && erreur.code ? [`code : ${erreur.code} ${JSON.stringify(erreur.parametres)}`] : []),
     `${t('erreur.page')} : ${location.pathname}`,
     `${t('erreur.date')} : ${new Date().toISOString()}`,
     `${t('erreur.navigateur')} : ${navigator.userAgent}`,
@@ -57,7 +61,7 @@ export function PageErreur({ erreur, pleinEcran, reessayer }: { erreur: Error; p
       <details>
         <summary>{t('erreur.details')}</summary>
         <p>{t('erreur.detailsTexte')}</p>
-        <pre dir="ltr">{erreur.message}</pre>
+        <pre dir="auto">{texteDErreur(t, erreur)}</pre>
         <button type="button" onClick={copier}>
           {copie ? t('commun.copie') : t('erreur.copierDetail')}
         </button>

@@ -7,6 +7,7 @@ import type { Dimension, Ligne, Poste, ResultatLigne, ResultatPoste } from '../e
 import { estDimension, type Colonne } from './colonnes';
 import type { LecteursUnites } from './lecteurs';
 import { formaterDecimal } from '../format';
+import { formulerErreur } from '../i18n/formuler';
 import { dimensionsDeLaLigne, sansObjet, type ContexteRegles } from './regles';
 import { cleUnite } from './unites';
 import type { Rangee } from './vue-metre';
@@ -74,7 +75,7 @@ function quantiteLigne(vue: VueGrille, ligne: Ligne, resultat: ResultatLigne | n
     r.erreur === 'incomplet' && r.dimension
       ? vue.t('metre.quantites.manquante', { dimension: vue.t(`metre.titresColonnes.${r.dimension}`) })
       : vue.t('metre.quantites.invalide');
-  return { contenu: <span className="avertissement" aria-label={infobulle}>⚠</span>, genre: 'calcule', classe: 'en-erreur', infobulle, detail: r.message };
+  return { contenu: <span className="avertissement" aria-label={infobulle}>⚠</span>, genre: 'calcule', classe: 'en-erreur', infobulle, detail: formulerErreur(vue.t, r) };
 }
 
 function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, avecLignes: boolean): Affichage {

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Ligne, Noeud, Poste } from '../engine/types';
 import type { Editeur } from './useEditeur';
+import { formulerErreur } from '../i18n/formuler';
 
 function ChampTexte({ editeur, noeud, champ, multiligne }: { editeur: Editeur; noeud: Poste | Ligne; champ: 'referencePlan' | 'note'; multiligne?: boolean }) {
   const { t } = useTranslation();
@@ -62,7 +63,7 @@ function ChampsLigne({ editeur, ligne }: { editeur: Editeur; ligne: Ligne }) {
     <>
       {r && !r.ok && (
         <p className="erreur" role="status">
-          {t('metre.panneau.raison', { raison: t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide'), message: r.message })}
+          {t('metre.panneau.raison', { raison: t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide'), message: formulerErreur(t, r) })}
         </p>
       )}
       <label className="choix">

@@ -8,6 +8,8 @@ import './affaires.css';
 import { bibliothequesProposees, creerAffaireReglee } from './creation';
 import { type Affaire, etatMagasin, listePays, modifierAffaire, verifierAffaire } from '../../engine/workspace';
 import { initialiserModele, initialiserStructure, modelesDuCatalogue } from '../../engine/takeoff';
+import { estErreurDuMoteur } from '../../engine/erreurs';
+import { formulerErreur } from '../../i18n/formuler';
 
 export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
 
@@ -33,7 +35,10 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const [plus, setPlus] = useState(false);
   const [corps, setCorps] = useState<string[]>(['plomberie', 'electriciteCourantsForts']);
   const [bibliotheque, setBibliotheque] = useState<string | null>(bibliotheques.preselection);
+  const [erreur, setErreur] = useState<string | null>(null);
   const champNom = useRef<HTMLInputElement>(null);
+  // The affaire created by a submit whose template then failed: a retry does not create it twice.
+  const creee = useRef<string | null>(null);
 
   useEffect(() => champNom.current?.focus(), []);
   useEffect(() => {
@@ -52,6 +57,16 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
 
   const soumettre = (e: FormEvent) => {
     e.preventDefault();
+    setErreur(null);
+    try {
+      enregistrer();
+    } catch (err) {
+      // The engine refused the affaire or its template: the dialog stays open and says why.
+      if (!estErreurDuMoteur(err)) throw err;
+      setErreur(formulerErreur(t, err));
+    }
+  };
+  const enregistrer = () => {
     const champs = { nom: nom.trim(), client: client.trim() || null, pays: codePays, devise, dateLimiteRemise: date || null };
     if (!champs.nom) {
       setNomManquant(true);
@@ -64,7 +79,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
       fermer();
       return;
     }
-    const id = creerAffaireReglee(espace, champs, bibliotheque);
+    const id = (creee.current ??= creerAffaireReglee(espace, champs, bibliotheque));
     if (mode === 'creer') {
       if (modele.startsWith('entreprise:')) {
         initialiserStructure(espace, id, modele.slice('entreprise:'.length));
@@ -214,6 +229,11 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
             )}
             <p className="note">{t('modelesProjet.aideGroupe')}</p>
           </fieldset>
+        )}
+        {erreur && (
+          <p className="erreur" role="alert">
+            {erreur}
+          </p>
         )}
         <div className="boutons">
           <button type="button" onClick={fermer}>

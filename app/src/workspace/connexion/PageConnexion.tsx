@@ -7,6 +7,8 @@ import { codeErreur, retourSur } from '../../synchro/compte';
 import { useApplication } from '../../cadre/contexte';
 import { nomPays, paysTries } from '../lieux';
 import { etatMagasin, listePays as lirePays, modifierParametres } from '../../engine/workspace';
+import { estErreurDuMoteur } from '../../engine/erreurs';
+import { formulerErreur } from '../../i18n/formuler';
 
 const MINIMUM = 10;
 
@@ -21,6 +23,8 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   const [entreprise, setEntreprise] = useState('');
   const [pays, setPays] = useState('CI');
   const [erreur, setErreur] = useState<string | null>(null);
+  // An engine refusal (the new company's settings) is worded from the engine's code, not the service's.
+  const [erreurMoteur, setErreurMoteur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
   const inscription = mode === 'inscription';
   const listePays = paysTries(lirePays(espace), i18n.language);
@@ -28,6 +32,7 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
     setErreur(null);
+    setErreurMoteur(null);
     if (inscription && motDePasse.length < MINIMUM) {
       setErreur('mot_de_passe_court');
       return;
@@ -45,13 +50,14 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
       }
       void naviguer({ to: retourSur(retour) });
     } catch (err) {
-      setErreur(codeErreur(err));
+      if (estErreurDuMoteur(err)) setErreurMoteur(formulerErreur(t, err));
+      else setErreur(codeErreur(err));
     } finally {
       setEnCours(false);
     }
   };
 
-  const message = erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne'));
+  const message = erreurMoteur ?? (erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne')));
   const autre = inscription ? '/connexion' : '/inscription';
   return (
     <div className="page-connexion">
