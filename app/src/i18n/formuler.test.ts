@@ -3,7 +3,11 @@
 import { readFileSync } from 'node:fs';
 import i18next, { type TFunction } from 'i18next';
 import { beforeAll, describe, expect, it } from 'vitest';
+import { chargerMoteurNode } from '../engine/charger-en-node';
+import { evaluerFormule } from '../engine/core';
 import { CalcError, ErreurMetre, lireReponse } from '../engine/erreurs';
+import { calculerMetre } from '../engine/takeoff';
+import type { Metre } from '../engine/types';
 import { ar } from './ar';
 import { en } from './en';
 import { fr } from './fr';
@@ -132,5 +136,33 @@ describe('formulerErreur', () => {
     expect(formulerDiagnostic(t.fr, d, 'fr')).toBe("Main-d'œuvre : 62,3 % du déboursé sec");
     expect(formulerDiagnostic(t.en, d, 'en')).toBe('Labour: 62.3 % of the direct cost');
     expect(formulerDiagnostic(t.en, { code: 'quantite_nulle', valeur: null, message: 'Quantité nulle ou absente' }, 'en')).toBe('Zero or missing quantity');
+  });
+
+  // Holds for an engine that sends codes and for one that sends only its French text.
+  it("words the engine's own errors and failed take-off lines", async () => {
+    const moteur = await chargerMoteurNode();
+    let erreur: unknown;
+    try {
+      evaluerFormule(moteur, '2/0');
+    } catch (e) {
+      erreur = e;
+    }
+    expect(erreur).toBeInstanceOf(CalcError);
+    const e = erreur as CalcError;
+    expect(texteDErreur(t.fr, e)).toBe('Division par zéro');
+    expect(texteDErreur(t.en, e)).toBe(e.code ? 'Division by zero' : e.message);
+
+    const ligne = { parent: 'P', type: 'ligne', designation: '', deduction: false, nombre: '', longueur: '3', largeur: '2', hauteur: '', formule: '', referencePlan: '', note: '' } as const;
+    const metre: Metre = {
+      noeuds: {
+        P: { id: 'P', parent: 'racine', type: 'poste', code: '1', designation: 'Béton', unite: 'm3', quantiteSaisie: '', origine: 'saisie', referencePlan: '', note: '' },
+        a: { id: 'a', ...ligne },
+      },
+      enfants: { racine: ['P'], P: ['a'] },
+    };
+    const r = calculerMetre(moteur, metre).lignes.a;
+    if (r.ok) throw new Error('la ligne sans hauteur est comptée');
+    expect(formulerErreur(t.fr, r)).toBe('Dimension manquante : hauteur');
+    expect(formulerErreur(t.ar, r)).toBe(r.code ? 'بُعد مفقود: الارتفاع' : r.message);
   });
 });
