@@ -22,8 +22,9 @@ wasm: bootstrap
 page: wasm
 	cd app && npm run --silent build
 
-test: all
-	$(MAKE) --no-print-directory test-native test-asan test-page test-e2e
+# Each phase is timed; the table is printed at the end, also after a failure.
+test:
+	@MAKE="$(MAKE)" tools/phases.sh build:all native:test-native asan:test-asan page:test-page e2e:test-e2e
 
 test-native:
 	ctest --preset native
@@ -38,6 +39,8 @@ test-asan: bootstrap
 test-page:
 	cd app && npx vitest run
 
+# Browser test files run OVRELIA_E2E_PARALLELE at a time (2 by default), each
+# with its own service on a free port.
 test-e2e:
 	cd app && node e2e/run.mjs
 

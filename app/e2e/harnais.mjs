@@ -1,7 +1,9 @@
 // Starts what the browser tests need: the real service on a fresh SQLite file
-// (on the port the page was built for) and the built page, both on loopback.
+// and the built page, both on loopback. Each test file gets its own service on a
+// free port, so files can run side by side: the page, built for one fixed
+// address, is served with that address replaced by its file's service.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,13 +13,14 @@ import { servirPage } from './serveur-statique.mjs';
 const app = join(dirname(fileURLToPath(import.meta.url)), '..');
 export const racine = join(app, '..');
 export const captures = join(racine, 'build', 'screenshots');
+/** The service address the page was built with (Vite writes it into the scripts). */
 export const ADRESSE_SERVICE = process.env.VITE_OVRELIA_SERVICE ?? 'http://127.0.0.1:8787';
 
-async function attendreService(processus) {
+async function attendreService(processus, adresse) {
   for (let i = 0; i < 100; i++) {
     if (processus.exitCode !== null) throw new Error(`le service s'est arrêté (code ${processus.exitCode})`);
     try {
-      const r = await fetch(`${ADRESSE_SERVICE}/ia`);
+      const r = await fetch(`${adresse}/ia`);
       if (r.ok) return;
     } catch {
       /* not listening yet */
@@ -27,25 +30,52 @@ async function attendreService(processus) {
   throw new Error('le service ne répond pas');
 }
 
-async function portLibre() {
+async function occupe(adresse) {
   try {
-    await fetch(`${ADRESSE_SERVICE}/ia`);
+    await fetch(`${adresse}/ia`);
   } catch {
-    return true;
+    return false;
   }
-  return false;
+  return true;
 }
 
-export async function demarrerService(origine, base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db')) {
-  // The page was built for this address: another server there would answer in our place.
-  if (!(await portLibre())) throw new Error(`${ADRESSE_SERVICE} est déjà occupé : arrêtez le service qui l'écoute`);
-  const ecoute = new URL(ADRESSE_SERVICE).host;
-  const processus = spawn(join(racine, 'build', 'bin', 'ovrelia-service'), ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine], {
-    stdio: ['ignore', 'ignore', 'inherit'],
+/** The address the service prints once it listens (port 0 asks for a free one). */
+function adresseAnnoncee(processus) {
+  return new Promise((ok, echec) => {
+    let lu = '';
+    processus.stdout.setEncoding('utf8');
+    processus.stdout.on('data', (morceau) => {
+      lu += morceau;
+      const m = /écoute sur (https?:\/\/\S+)/.exec(lu);
+      if (m) ok(m[1]);
+    });
+    processus.once('exit', (code) => echec(new Error(`le service s'est arrêté (code ${code})`)));
+    setTimeout(() => echec(new Error("le service n'a pas dit où il écoute")), 10_000).unref();
   });
-  await attendreService(processus);
+}
+
+/**
+ * The service for a page served from `origine`, on `ecoute` (HOTE:PORT; by
+ * default the address the page was built for, port 0 for a free one).
+ */
+export async function demarrerService(origine, base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db'), ecoute = new URL(ADRESSE_SERVICE).host) {
+  // Another server on a fixed port would answer in our place.
+  if (!ecoute.endsWith(':0') && (await occupe(`http://${ecoute}`))) throw new Error(`http://${ecoute} est déjà occupé : arrêtez le service qui l'écoute`);
+  const processus = spawn(join(racine, 'build', 'bin', 'ovrelia-service'), ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  let adresse;
+  try {
+    adresse = (await adresseAnnoncee(processus)).replace(/\/+$/, '');
+    await attendreService(processus, adresse);
+  } catch (e) {
+    processus.kill('SIGTERM');
+    throw e;
+  }
+  processus.stdout.resume(); // nothing else is read from it
   return {
     base,
+    adresse,
     arreter: () =>
       new Promise((r) => {
         if (processus.exitCode !== null) return r();
@@ -55,27 +85,44 @@ export async function demarrerService(origine, base = join(mkdtempSync(join(tmpd
   };
 }
 
+/** The built page must hold the address it is served with replaced. */
+function verifierPage() {
+  const scripts = join(app, 'dist', 'assets');
+  if (!existsSync(scripts)) throw new Error("app/dist n'existe pas : construisez la page (make page)");
+  const contient = readdirSync(scripts).some((f) => f.endsWith('.js') && readFileSync(join(scripts, f), 'utf8').includes(ADRESSE_SERVICE));
+  if (!contient) throw new Error(`app/dist n'appelle pas ${ADRESSE_SERVICE} : construisez la page avec le même VITE_OVRELIA_SERVICE que les tests`);
+}
+
+/**
+ * The built page, its own service on a free port and a browser. The page is
+ * served with its built-in service address replaced by this service's.
+ */
 export async function environnement() {
-  const { serveur, adresse } = await servirPage(join(app, 'dist'));
+  verifierPage();
+  let adresseService = null;
+  const { serveur, adresse } = await servirPage(join(app, 'dist'), 0, { remplacer: () => adresseService && [ADRESSE_SERVICE, adresseService] });
   let service;
   try {
-    service = await demarrerService(adresse);
+    service = await demarrerService(adresse, undefined, '127.0.0.1:0');
   } catch (e) {
     serveur.close(); // nothing may keep the test process alive
     throw e;
   }
+  adresseService = service.adresse;
   const navigateur = await lancerNavigateur();
   mkdirSync(captures, { recursive: true });
   const env = {
     adresse,
+    /** Where this environment's service listens (what the served page calls). */
+    adresseService,
     navigateur,
     service,
-    /** Stops the service (the page sees no answer) and starts it again on the same base. */
+    /** Stops the service (the page sees no answer) and starts it again on the same base and port. */
     async arreterService() {
       await env.service.arreter();
     },
     async relancerService() {
-      env.service = await demarrerService(adresse, env.service.base);
+      env.service = await demarrerService(adresse, env.service.base, new URL(adresseService).host);
     },
     async fermer() {
       await navigateur.close();

@@ -18,7 +18,9 @@ const types = {
 
 /**
  * `remplacer`: [texte, par] replaced in the HTML and scripts as they are served
- * (e.g. the service address the page was built with, for a run on another port).
+ * (e.g. the service address the page was built with, for a run on another port),
+ * or a function giving that pair at each request: the service's address may be
+ * known only once this server listens, since the service needs its origin.
  */
 export function servirPage(dossier, port = 0, { remplacer = null } = {}) {
   const racine = normalize(dossier) + sep;
@@ -36,7 +38,8 @@ export function servirPage(dossier, port = 0, { remplacer = null } = {}) {
       fichier = join(racine, 'index.html');
       corps = await readFile(fichier);
     }
-    if (remplacer && ['.js', '.html'].includes(extname(fichier))) corps = corps.toString('utf8').replaceAll(remplacer[0], remplacer[1]);
+    const paire = typeof remplacer === 'function' ? remplacer() : remplacer;
+    if (paire && ['.js', '.html'].includes(extname(fichier))) corps = corps.toString('utf8').replaceAll(paire[0], paire[1]);
     res.writeHead(200, { 'content-type': types[extname(fichier)] ?? 'application/octet-stream' });
     res.end(corps);
   });

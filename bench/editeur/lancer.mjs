@@ -32,7 +32,7 @@ function stats(valeurs) {
 const ms = (v) => `${v.toFixed(1)} ms`;
 
 /** A new affaire whose take-off is replaced, through the service, by the generated one. */
-async function ouvrirMetre(page, adresse, lignes) {
+async function ouvrirMetre(page, adresse, service, lignes) {
   const metre = genererMetre({ lignes, postes: lignes / 10 });
   await page.goto(`${adresse}/affaires`);
   await page.getByRole('button', { name: 'Nouvelle affaire' }).first().click();
@@ -54,7 +54,7 @@ async function ouvrirMetre(page, adresse, lignes) {
       });
       return r.status;
     },
-    { service: process.env.VITE_OVRELIA_SERVICE ?? 'http://127.0.0.1:8787', affaire, metre },
+    { service, affaire, metre },
   );
   if (statut !== 200) throw new Error(`écriture du métré refusée : ${statut}`);
   const rangees = Object.keys(metre.noeuds).length;
@@ -247,7 +247,7 @@ async function main() {
       const page = await env.navigateur.newPage({ viewport: { width: 1400, height: 900 } });
       page.on('pageerror', (e) => console.error(`page : ${e.message}`));
       await inscrire(page, env.adresse, { entreprise: `Banc ${lignes}` });
-      const { rangees, ouvertureMs } = await ouvrirMetre(page, env.adresse, lignes);
+      const { rangees, ouvertureMs } = await ouvrirMetre(page, env.adresse, env.adresseService, lignes);
       const saisie = await mesurerSaisies(page);
       // The edits are sent to the service a second after the last one: scroll once that is done.
       await new Promise((r) => setTimeout(r, 1500));
