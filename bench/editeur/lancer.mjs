@@ -4,13 +4,13 @@
 // The page is the built one (app/dist) against the real service; the
 // take-off reaches it the way a colleague's work does, through the service.
 //
-//   node bench/editeur/lancer.mjs [--saisies N] [--tailles 2000,20000]
+//   node bench/editeur/lancer.mjs [--saisies N] [--tailles 2000,20000] [--resume FICHIER]
 //
 // A measurement, not a test: missed goals are printed; the exit status is 1
 // only when the run itself fails.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { environnement, etatSynchro, inscrire, racine, tirer } from '../../app/e2e/harnais.mjs';
 import createOvreliaEngine from '../../app/src/engine/generated/ovrelia-engine.mjs';
 import { genererMetre } from '../metre/generer.mjs';
@@ -23,6 +23,8 @@ const saisies = Number(option('--saisies', '30'));
 const tailles = option('--tailles', '2000,20000').split(',').map(Number);
 // A Chrome trace of the scroll (chrome://tracing format), for where long frames went.
 const fichierTrace = option('--trace', '');
+// Where the summary goes (build/bench/editeur-resume.json unless told).
+const fichierResume = option('--resume', join(racine, 'build', 'bench', 'editeur-resume.json'));
 
 function stats(valeurs) {
   const t = [...valeurs].sort((a, b) => a - b);
@@ -299,10 +301,9 @@ async function main() {
   }
   charge.push(loadavg()[0].toFixed(2));
   const resume = { date: new Date().toISOString(), machine: `${cpus()[0]?.model ?? '?'}, ${cpus().length} cores`, charge, resultats };
-  const dossier = join(racine, 'build', 'bench');
-  mkdirSync(dossier, { recursive: true });
-  writeFileSync(join(dossier, 'editeur-resume.json'), JSON.stringify(resume, null, 2));
-  console.log(`load average before/after: ${charge.join(' / ')} (${cpus().length} cores); summary in build/bench/editeur-resume.json`);
+  mkdirSync(dirname(fichierResume), { recursive: true });
+  writeFileSync(fichierResume, JSON.stringify(resume, null, 2));
+  console.log(`load average before/after: ${charge.join(' / ')} (${cpus().length} cores); summary in ${fichierResume}`);
 }
 
 main().catch((e) => {
