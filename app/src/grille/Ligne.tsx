@@ -78,8 +78,9 @@ function LigneGrille<R, C extends ContexteGrille>({
         const enEdition = edition?.col === cle;
         const refus = col.refus(contexte, rangee);
         const a = col.afficher(contexte, rangee);
+        const numerique = estNumerique(col);
         let classe = `cellule col-${cle} genre-${a.genre}`;
-        if (estNumerique(col)) classe += ' numerique';
+        if (numerique) classe += ' numerique';
         else if (alignementDe(col) === 'fin') classe += ' fin';
         if (a.classe) classe += ` ${a.classe}`;
         if (colonneSelectionnee === cle) classe += ' active';
@@ -100,7 +101,10 @@ function LigneGrille<R, C extends ContexteGrille>({
             {enEdition && edition ? (
               <ChampEdition edition={edition} colonne={col} contexte={contexte} gestes={gestes} />
             ) : (
-              <span className="contenu-cellule">{a.contenu}</span>
+              // A number reads left to right in every language; richer content sets its own directions.
+              <span className="contenu-cellule" dir={numerique && typeof a.contenu === 'string' ? 'ltr' : undefined}>
+                {a.contenu}
+              </span>
             )}
             {!enEdition && rendu.apres?.(contexte, rangee, cle)}
           </div>

@@ -62,7 +62,7 @@ function resumeDimensions(vue: VueGrille, r: Rangee, ligne: Ligne): string | nul
 function quantiteLigne(vue: VueGrille, ligne: Ligne, resultat: ResultatLigne | null): Affichage {
   const r = resultat;
   if (!r) return { contenu: null, genre: 'calcule' };
-  if (r.ok) return { contenu: <strong>{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
+  if (r.ok) return { contenu: <strong dir="ltr">{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
   const infobulle =
     r.erreur === 'incomplet' && r.dimension
       ? vue.t('metre.quantites.manquante', { dimension: vue.t(`metre.titresColonnes.${r.dimension}`) })
@@ -92,7 +92,9 @@ function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, av
     contenu: (
       <>
         {badge}
-        <span className="valeur">{valeur}</span>
+        <span className="valeur" dir="ltr">
+          {valeur}
+        </span>
       </>
     ),
     genre: avecLignes ? 'calcule' : 'modifiable',
