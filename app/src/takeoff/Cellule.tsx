@@ -92,9 +92,7 @@ function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, av
     contenu: (
       <>
         {badge}
-        <span className="valeur" dir="ltr">
-          {valeur}
-        </span>
+        <span className="valeur">{valeur}</span>
       </>
     ),
     genre: avecLignes ? 'calcule' : 'modifiable',
