@@ -1,6 +1,6 @@
 // The take-off grid: the kit's grid over the engine's view of the take-off,
 // as a tree of lots, postes and lignes.
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Grille } from '../grille/Grille';
 import { traductionsRetenues } from '../grille/traductions-retenues';
@@ -12,9 +12,12 @@ export function GrilleMetre({ editeur }: { editeur: Editeur }) {
   const { t, i18n } = useTranslation();
   const { vue: vueMetre, repliesListe, total, infoSelection, edition, infoEdition, grilleRef, regles, lecteurs, replies, plageApercu, apercu, basculerRepli, unitesUtilisees } = editeur;
   const tRetenue = useMemo(() => traductionsRetenues(t), [t, i18n.language]); // eslint-disable-line react-hooks/exhaustive-deps
+  // The fold button acts on the latest state: a new handler at each selection would render every row again.
+  const dernier = useRef(basculerRepli);
+  dernier.current = basculerRepli;
   const contexte: VueGrille = useMemo(
-    () => ({ regles, lecteurs, langue: i18n.language, t: tRetenue, replies, basculerRepli, unitesUtilisees }),
-    [regles, lecteurs, i18n.language, tRetenue, replies, basculerRepli, unitesUtilisees],
+    () => ({ regles, lecteurs, langue: i18n.language, t: tRetenue, replies, basculerRepli: (id: string) => dernier.current(id), unitesUtilisees }),
+    [regles, lecteurs, i18n.language, tRetenue, replies, unitesUtilisees],
   );
   const indexEdition = infoEdition?.index;
   return (
