@@ -60,7 +60,7 @@ export interface DefinitionColonne<R, C extends ContexteGrille, K extends string
   refus: (ctx: C, r: R) => Refus | null;
   afficher: (ctx: C, r: R) => Affichage;
   /** The text an edit opens with (numbers in the interface's format); the stored text when absent. */
-  aEditer?: (ctx: C, texte: string) => string;
+  aEditer?: (texte: string, langue: string) => string;
   /** Dictionary key of the message under a field whose text cannot be read. */
   invalide?: string;
   /** Suggestions for a field of this column; made once when the edit opens. */
@@ -89,4 +89,10 @@ export function pistesDeColonnes(colonnes: readonly { largeur: string }[]): stri
 export function colonneVoisine<K extends string>(cles: readonly K[], depuis: K, pas: number): K {
   const i = Math.min(cles.length - 1, Math.max(0, cles.indexOf(depuis) + pas));
   return cles[i];
+}
+
+/** The text an edit of this row's cell opens with. */
+export function texteAEditerDe<R>(c: { lire: (r: R) => string; aEditer?: (texte: string, langue: string) => string }, r: R, langue: string): string {
+  const stocke = c.lire(r);
+  return c.aEditer ? c.aEditer(stocke, langue) : stocke;
 }

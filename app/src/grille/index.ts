@@ -10,7 +10,7 @@ export { Grille, type EditionEnCours, type PiloteGrille, type ProprietesGrille, 
 export type { EditionCellule, GestesLigne, RenduLignes } from './Ligne';
 export type { GestesEdition, TexteEdition } from './ChampEdition';
 export {
-  alignementDe, colonneVoisine, directionSaisie, estNumerique, pistesDeColonnes,
+  alignementDe, colonneVoisine, directionSaisie, estNumerique, pistesDeColonnes, texteAEditerDe,
   type Affichage, type ContexteGrille, type DefinitionColonne, type Propositions, type Refus, type TypeColonne,
 } from './colonnes';
 export {

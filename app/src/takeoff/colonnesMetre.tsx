@@ -71,7 +71,7 @@ export const COLONNES_METRE: readonly DefinitionColonne<Rangee, VueGrille, Colon
   lire: (r: Rangee) => texteStocke(r.noeud, cle),
   refus: (vue: VueGrille, r: Rangee) => refusMetre(vue, r, cle),
   afficher: (vue: VueGrille, r: Rangee) => affichageCellule(vue, r, cle),
-  aEditer: estNumerique(cle) ? (vue: VueGrille, texte: string) => texteAEditer(texte, vue.langue) : undefined,
+  aEditer: estNumerique(cle) ? texteAEditer : undefined,
   propositions: cle === 'unite' ? propositionsUnites : undefined,
 }));
 
@@ -132,3 +132,5 @@ export const RENDU_METRE: RenduLignes<Rangee, VueGrille> = {
     );
   },
 };
+
+export const COLONNE_METRE = Object.fromEntries(COLONNES_METRE.map((c) => [c.cle, c])) as Record<Colonne, DefinitionColonne<Rangee, VueGrille, Colonne>>;

@@ -8,13 +8,13 @@ import type { Affaire, OperationMetre } from '../engine/espace';
 import { useMagasin } from '../engine/use-magasin';
 import type { Noeud, ResultatLigne } from '../engine/types';
 import { changementsDuCollage, lireCollage, type Changement } from '../grille/collage';
-import { colonneVoisine } from '../grille/colonnes';
+import { colonneVoisine, texteAEditerDe } from '../grille/colonnes';
 import type { EditionEnCours, PiloteGrille, SelectionCellule } from '../grille/Grille';
 import { ecrirePreference, lirePreference } from '../workspace/app/preferences';
 import { useApplication } from '../workspace/contexte';
-import { COLONNES, estNumerique, texteStocke, type Colonne } from './colonnes';
+import { COLONNES, type Colonne } from './colonnes';
+import { COLONNE_METRE } from './colonnesMetre';
 import { lecteursUnites } from './lecteurs';
-import { texteAEditer } from './nombres';
 import { estEditable, type ContexteRegles } from './regles';
 import { demandeDeSuppression, nomAffiche } from './suppression';
 import { champsAEcrire, convertirSaisie } from './saisie';
@@ -122,9 +122,8 @@ export function useEtatEditeur(affaireId: string) {
   const commencerEdition = useCallback((sel: Selection, texte?: string) => {
     const r = voir(sel.rowId)?.rangee;
     if (!r || !estEditable(regles, r, sel.col)) return;
-    const stocke = texteStocke(r.noeud, sel.col);
     setSelection(sel);
-    setEdition({ ...sel, texte: texte ?? (estNumerique(sel.col) ? texteAEditer(stocke, i18n.language) : stocke), invalide: false });
+    setEdition({ ...sel, texte: texte ?? texteAEditerDe(COLONNE_METRE[sel.col], r, i18n.language), invalide: false });
   }, [voir, regles, i18n.language, setEdition]);
 
   const abandonnerEdition = useCallback(() => {
@@ -239,7 +238,7 @@ export function useEtatEditeur(affaireId: string) {
     abandonnerEdition,
     vider,
     coller,
-    texteACopier: () => (selection && noeudSelectionne ? texteStocke(noeudSelectionne, selection.col) : null),
+    texteACopier: () => (selection && infoSelection ? COLONNE_METRE[selection.col].lire(infoSelection.rangee) : null),
   };
 
   return {
