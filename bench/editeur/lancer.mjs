@@ -4,13 +4,15 @@
 // The page is the built one (app/dist) against the real service; the
 // take-off reaches it the way a colleague's work does, through the service.
 //
-//   node bench/editeur/lancer.mjs [--saisies N] [--tailles 2000,20000]
+//   node bench/editeur/lancer.mjs [--saisies N] [--tailles 2000,20000] [--resume FICHIER]
+//
+// --saisies 0 measures the scroll alone (on a loaded machine the commits can time out).
 //
 // A measurement, not a test: missed goals are printed; the exit status is 1
 // only when the run itself fails.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { environnement, etatSynchro, inscrire, racine, tirer } from '../../app/e2e/harnais.mjs';
 import createOvreliaEngine from '../../app/src/engine/generated/ovrelia-engine.mjs';
 import { genererMetre } from '../metre/generer.mjs';
@@ -23,6 +25,8 @@ const saisies = Number(option('--saisies', '30'));
 const tailles = option('--tailles', '2000,20000').split(',').map(Number);
 // A Chrome trace of the scroll (chrome://tracing format), for where long frames went.
 const fichierTrace = option('--trace', '');
+// Where the summary goes (build/bench/editeur-resume.json unless told).
+const fichierResume = option('--resume', join(racine, 'build', 'bench', 'editeur-resume.json'));
 
 function stats(valeurs) {
   const t = [...valeurs].sort((a, b) => a - b);
@@ -248,7 +252,7 @@ async function main() {
       page.on('pageerror', (e) => console.error(`page : ${e.message}`));
       await inscrire(page, env.adresse, { entreprise: `Banc ${lignes}` });
       const { rangees, ouvertureMs } = await ouvrirMetre(page, env.adresse, env.adresseService, lignes);
-      const saisie = await mesurerSaisies(page);
+      const saisie = saisies > 0 ? await mesurerSaisies(page) : null;
       // The edits are sent to the service a second after the last one: scroll once that is done.
       await new Promise((r) => setTimeout(r, 1500));
       await etatSynchro(page, 'Enregistré');
@@ -284,13 +288,16 @@ async function main() {
       const moteur = await decomposer(lignes);
       resultats.push({ lignes, rangees, ouvertureMs, saisie, defilement, temoins, moteur });
       console.log(`${lignes} lignes (${rangees} rows): opened in ${ouvertureMs} ms`);
-      console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
+      if (saisie) console.log(`  key to painted poste quantity: median ${ms(saisie.mediane)}, min ${ms(saisie.min)}, p95 ${ms(saisie.p95)}, max ${ms(saisie.max)} (n=${saisie.n}; goal < ${OBJECTIF_SAISIE_MS} ms: ${saisie.mediane < OBJECTIF_SAISIE_MS ? 'met' : 'MISSED'})`);
       console.log(`  scroll, ${defilement.n} frames: median ${ms(defilement.mediane)}, p95 ${ms(defilement.p95)}, longest ${ms(defilement.max)}, frames over 50 ms: ${defilement.auDela50}, long animation frames: ${defilement.longuesImages} (goal none over ${OBJECTIF_IMAGE_MS} ms: ${defilement.auDela50 === 0 ? 'met' : 'MISSED'})`);
-      if (positionsAuDela50.length) console.log(`  frames over ${OBJECTIF_IMAGE_MS} ms at positions ${positionsAuDela50.join(', ')} of ${images.length}`);
+      // On a loaded machine there can be hundreds: the first positions and the longest frames tell enough (all are in the summary).
+      if (positionsAuDela50.length) console.log(`  frames over ${OBJECTIF_IMAGE_MS} ms at positions ${positionsAuDela50.slice(0, 30).join(', ')}${positionsAuDela50.length > 30 ? ', …' : ''} of ${images.length}`);
       const decrire = (nom, t) =>
         `${nom}: ${t.images} frames, ${t.auDela50} over ${OBJECTIF_IMAGE_MS} ms (longest ${ms(t.plusLongue)}), ${t.avecScript.length} long animation frames with script${t.avecScript.length ? ` (${t.avecScript.join(', ')} ms)` : ''}`;
       console.log(`  controls: ${decrire('nothing scrolled', temoins.immobile)}${temoins.repete ? `; ${decrire(`scrolled ${temoins.repete.passes} times over`, temoins.repete)}` : ''}`);
-      for (const d of detailsLongues) console.log(`  long frame ${d.duree} ms: scripts ${d.scripts} ms, before rendering ${d.avantRendu} ms, rendering ${d.rendu} ms (style and layout ${d.styleEtMiseEnPage} ms)${d.sources.length ? `; ${d.sources.join(', ')}` : ''}`);
+      const scriptLongues = detailsLongues.reduce((t, d) => t + d.scripts, 0);
+      if (detailsLongues.length) console.log(`  long animation frames: ${detailsLongues.length}, ${scriptLongues} ms of script in them; the ten longest:`);
+      for (const d of [...detailsLongues].sort((a, b) => b.duree - a.duree).slice(0, 10)) console.log(`  long frame ${d.duree} ms: scripts ${d.scripts} ms, before rendering ${d.avantRendu} ms, rendering ${d.rendu} ms (style and layout ${d.styleEtMiseEnPage} ms)${d.sources.length ? `; ${d.sources.join(', ')}` : ''}`);
       console.log(`  engine boundary per commit (Node, medians): field update (write deferred) ${ms(moteur.ecriture)}, view read (count, 160 rows, node) ${ms(moteur.lectureVue)}; no longer read by the page: whole take-off ${ms(moteur.lectureMetre)}, whole computation ${ms(moteur.calcul)}`);
       await page.close();
     }
@@ -299,10 +306,9 @@ async function main() {
   }
   charge.push(loadavg()[0].toFixed(2));
   const resume = { date: new Date().toISOString(), machine: `${cpus()[0]?.model ?? '?'}, ${cpus().length} cores`, charge, resultats };
-  const dossier = join(racine, 'build', 'bench');
-  mkdirSync(dossier, { recursive: true });
-  writeFileSync(join(dossier, 'editeur-resume.json'), JSON.stringify(resume, null, 2));
-  console.log(`load average before/after: ${charge.join(' / ')} (${cpus().length} cores); summary in build/bench/editeur-resume.json`);
+  mkdirSync(dirname(fichierResume), { recursive: true });
+  writeFileSync(fichierResume, JSON.stringify(resume, null, 2));
+  console.log(`load average before/after: ${charge.join(' / ')} (${cpus().length} cores); summary in ${fichierResume}`);
 }
 
 main().catch((e) => {

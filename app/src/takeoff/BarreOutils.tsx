@@ -1,19 +1,22 @@
 // The toolbar: tree operations, undo and redo, the selection summary and
-// the details toggle. A disabled button says why in its tooltip.
+// the details toggle, each button an entry of the action table. A disabled
+// button says why in its tooltip.
 import { useTranslation } from 'react-i18next';
+import { definition } from '../grille/actions';
 import type { Action } from './actions';
 import { Icone } from './Icones';
 import type { Editeur } from './useEditeur';
 
 const APPLE = typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 
-
 function BoutonAction({ editeur, action, texte }: { editeur: Editeur; action: Action; texte?: boolean }) {
   const { t } = useTranslation();
-  const raison = editeur.raison(action);
-  const libelle = t(`metre.actions.${action}`);
-  const raccourci =
-    action === 'annuler' ? (APPLE ? '⌘Z' : t('metre.raccourcis.annuler')) : action === 'retablir' ? (APPLE ? '⇧⌘Z' : t('metre.raccourcis.retablir')) : undefined;
+  const { table } = editeur.actions;
+  const def = definition(table, action);
+  const raison = editeur.actions.raison(action);
+  const libelle = t(def.libelle);
+  const affiche = def.raccourciAffiche;
+  const raccourci = affiche ? (APPLE ? affiche.apple : t(affiche.cle)) : undefined;
   return (
     <button
       type="button"
@@ -21,12 +24,12 @@ function BoutonAction({ editeur, action, texte }: { editeur: Editeur; action: Ac
       aria-label={texte ? undefined : libelle}
       aria-disabled={raison !== null}
       aria-pressed={action === 'details' ? editeur.details : undefined}
-      data-infobulle={t(`metre.aides.${action}`)}
-      data-infobulle-detail={raison ? t(`metre.raisons.${raison}`) : undefined}
+      data-infobulle={t(def.aide)}
+      data-infobulle-detail={raison ? t(table.cleRaison(raison)) : undefined}
       data-infobulle-raccourci={raccourci}
-      onClick={() => void editeur.executer(action)}
-      onPointerEnter={() => editeur.pointerAction(action)}
-      onPointerLeave={() => editeur.pointerAction(null)}
+      onClick={() => void editeur.actions.executer(action)}
+      onPointerEnter={() => editeur.actions.pointer(action)}
+      onPointerLeave={() => editeur.actions.pointer(null)}
     >
       {texte ? libelle : <Icone action={action} />}
     </button>

@@ -1,8 +1,8 @@
 // What a cell shows when it is not being edited: values in the interface's
 // number format, hints in empty cells, computed quantities with their
 // origin, and the reasons of cells that do not apply.
-import type { TFunction } from 'i18next';
 import type { ReactNode } from 'react';
+import type { Affichage, ContexteGrille } from '../grille/colonnes';
 import type { Dimension, Ligne, Poste, ResultatLigne, ResultatPoste } from '../engine/types';
 import { estDimension, type Colonne } from './colonnes';
 import type { LecteursUnites } from './lecteurs';
@@ -13,20 +13,13 @@ import { cleUnite } from './unites';
 import type { Rangee } from './vue-metre';
 
 /** Everything a cell reads besides its row, shared by every row and kept across changes of the take-off. */
-export interface VueGrille {
+export interface VueGrille extends ContexteGrille {
   regles: ContexteRegles;
   lecteurs: LecteursUnites;
-  langue: string;
-  t: TFunction;
-}
-
-export interface Affichage {
-  contenu: ReactNode;
-  /** 'modifiable', 'calcule', 'sans-objet' or 'vide' (the column has no field on this row). */
-  genre: 'modifiable' | 'calcule' | 'sans-objet' | 'vide';
-  infobulle?: string;
-  detail?: string;
-  classe?: string;
+  replies: ReadonlySet<string>;
+  basculerRepli: (id: string) => void;
+  /** Units of the take-off's postes, most used first. */
+  unitesUtilisees: () => string[];
 }
 
 const ABREGES: Record<Dimension, Colonne> = { longueur: 'longueur', largeur: 'largeur', hauteur: 'hauteur' };
@@ -70,7 +63,7 @@ function resumeDimensions(vue: VueGrille, r: Rangee, ligne: Ligne): string | nul
 function quantiteLigne(vue: VueGrille, ligne: Ligne, resultat: ResultatLigne | null): Affichage {
   const r = resultat;
   if (!r) return { contenu: null, genre: 'calcule' };
-  if (r.ok) return { contenu: <strong>{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
+  if (r.ok) return { contenu: <strong dir="ltr">{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
   const infobulle =
     r.erreur === 'incomplet' && r.dimension
       ? vue.t('metre.quantites.manquante', { dimension: vue.t(`metre.titresColonnes.${r.dimension}`) })
@@ -124,15 +117,8 @@ export function affichageCellule(vue: VueGrille, rangee: Rangee, colonne: Colonn
     return { contenu: null, genre: 'vide' };
   }
   if (noeud.type !== 'ligne') return { contenu: null, genre: 'vide' };
-  const raison = sansObjet(vue.regles, rangee, colonne);
-  if (raison) {
-    const unite = rangee.unitePoste && rangee.unitePoste.trim() !== '' ? rangee.unitePoste : t('metre.sansObjet.aucuneUnite');
-    return {
-      contenu: null,
-      genre: 'sans-objet',
-      infobulle: raison === 'formule' ? t('metre.sansObjet.formule') : t('metre.sansObjet.unite', { unite }),
-    };
-  }
+  // Why it does not apply is the column's refusal, which the grid shows.
+  if (sansObjet(vue.regles, rangee, colonne)) return { contenu: null, genre: 'sans-objet' };
   if (colonne === 'formule') {
     if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
     const resume = resumeDimensions(vue, rangee, noeud);

@@ -2,7 +2,7 @@
 import { useTranslation } from 'react-i18next';
 import type { ProprietesSection } from '../cadre/sections';
 import { BarreOutils } from './BarreOutils';
-import { Grille } from './Grille';
+import { GrilleMetre } from './GrilleMetre';
 import { MetreVide } from './MetreVide';
 import { PanneauDetails } from './PanneauDetails';
 import { PiedMetre } from './PiedMetre';
@@ -22,7 +22,7 @@ export function EditeurMetre({ affaireId }: ProprietesSection) {
         </p>
       )}
       <div className="corps-metre">
-        {vide ? <MetreVide editeur={editeur} /> : <Grille editeur={editeur} />}
+        {vide ? <MetreVide editeur={editeur} /> : <GrilleMetre editeur={editeur} />}
         {editeur.details && <PanneauDetails editeur={editeur} />}
       </div>
       <PiedMetre />

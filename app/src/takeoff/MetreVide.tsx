@@ -4,7 +4,7 @@ import type { Editeur } from './useEditeur';
 
 export function MetreVide({ editeur }: { editeur: Editeur }) {
   const { t } = useTranslation();
-  const raison = editeur.raison('lot');
+  const raison = editeur.actions.raison('lot');
   return (
     <div className="etat-vide metre-vide">
       <h2>{t('metre.vide.titre')}</h2>
@@ -18,7 +18,7 @@ export function MetreVide({ editeur }: { editeur: Editeur }) {
           aria-disabled={raison !== null}
           data-infobulle-detail={raison ? t(`metre.raisons.${raison}`) : undefined}
           data-infobulle={raison ? t(`metre.raisons.${raison}`) : undefined}
-          onClick={() => void editeur.executer('lot')}
+          onClick={() => void editeur.actions.executer('lot')}
         >
           {t('metre.vide.commencer')}
         </button>

@@ -1,5 +1,7 @@
-import { beforeAll, expect, it } from 'vitest';
-import { raisonIndisponible, type Action, type EtatActions } from './actions';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { actionDeTouche, definition } from '../grille/actions';
+import type { Touche } from '../grille/clavier';
+import { ACTIONS, ACTIONS_METRE, raisonIndisponible, type Action, type ContexteActions, type EtatActions } from './actions';
 import { metreExemple, vueDeTest } from './fixture-de-test';
 import type { VueMetre } from './vue-metre';
 
@@ -51,4 +53,27 @@ it('under the lock every action but the details toggle gives the lock reason', (
     expect(raisonIndisponible(action, { selection: choix('P1'), verrou: true, passe: 3, futur: 3 })).toBe('verrou');
   }
   expect(raisonIndisponible('details', { selection: null, verrou: true, passe: 0, futur: 0 })).toBeNull();
+});
+
+describe('shortcuts of the action table', () => {
+  const touche = (key: string, m: Partial<Touche> = {}): Touche => ({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...m });
+  it.each([
+    [touche('z', { ctrlKey: true }), 'annuler'],
+    [touche('z', { metaKey: true }), 'annuler'],
+    [touche('Z', { ctrlKey: true, shiftKey: true }), 'retablir'],
+    [touche('y', { ctrlKey: true }), 'retablir'],
+    [touche('Y', { metaKey: true, shiftKey: true }), 'retablir'],
+    [touche('z', { ctrlKey: true, altKey: true }), null],
+    [touche('z'), null],
+    [touche('c', { ctrlKey: true }), null],
+    [touche('v', { metaKey: true }), null],
+  ])('%o runs %s', (t, attendu) => {
+    expect(actionDeTouche(ACTIONS_METRE, t)).toBe(attendu);
+  });
+
+  it('has one entry per action, each with its reason', () => {
+    expect(ACTIONS_METRE.actions.map((a) => a.nom)).toEqual([...ACTIONS]);
+    const etat = { selection: null, verrou: true, passe: 1, futur: 1 } as unknown as ContexteActions;
+    for (const a of ACTIONS) expect(definition(ACTIONS_METRE, a).raison(etat)).toBe(raisonIndisponible(a, etat));
+  });
 });

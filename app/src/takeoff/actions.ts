@@ -1,5 +1,8 @@
-// The toolbar's actions and, for each, why it cannot apply right now.
+// The take-off's actions and, for each, why it cannot apply right now and
+// what it does: one table read by the toolbar and the grid's keyboard.
+import type { OperationMetre } from '../engine/takeoff';
 import type { Noeud } from '../engine/types';
+import type { DefinitionAction, TableActions } from '../grille/actions';
 import type { Rang } from './vue-metre';
 
 export const ACTIONS = [
@@ -61,3 +64,83 @@ export function apercuDe(action: Action): 'supprimer' | 'portee' | null {
   if (action === 'supprimer') return 'supprimer';
   return ['dupliquer', 'monter', 'descendre', 'indenter', 'desindenter'].includes(action) ? 'portee' : null;
 }
+
+/** What the actions read and call: the editor's state and the take-off store. */
+export interface ContexteActions extends EtatActions {
+  basculerDetails: () => void;
+  /** Commits any edit in progress; false when its text cannot be read (the action then does nothing). */
+  validerEdition: () => boolean;
+  /** Before and after an action that changes the take-off: the pointer's preview cleared, then the focus back on the grid. */
+  avant: () => void;
+  apres: () => void;
+  appliquer: (op: OperationMetre) => { applique: boolean; id: string | null };
+  /** Selects the node an action created. */
+  choisir: (id: string | null) => void;
+  /** Asks before deleting a node with content; true when the deletion goes ahead. */
+  confirmerSuppression: (n: Noeud) => Promise<boolean>;
+  annuler: () => void;
+  retablir: () => void;
+}
+
+type Def = DefinitionAction<ContexteActions, Action, Raison>;
+
+/** An action that changes the take-off: the edit in progress is committed first, the grid gets the focus back. */
+function modification(nom: Action, faire: (c: ContexteActions, selection: Noeud | null) => void | Promise<void>, plus: Partial<Def> = {}): Def {
+  return {
+    nom,
+    libelle: `metre.actions.${nom}`,
+    aide: `metre.aides.${nom}`,
+    raison: (c) => raisonIndisponible(nom, c),
+    executer: async (c) => {
+      if (!c.validerEdition()) return;
+      c.avant();
+      await faire(c, c.selection?.noeud ?? null);
+      c.apres();
+    },
+    ...plus,
+  };
+}
+
+const nouveau = (c: ContexteActions, r: { applique: boolean; id: string | null }) => {
+  if (r.applique && r.id) c.choisir(r.id);
+};
+
+export const ACTIONS_METRE: TableActions<ContexteActions, Action, Raison> = {
+  cleRaison: (r) => `metre.raisons.${r}`,
+  actions: [
+    // Its dialog does not exist yet: the button is a placeholder.
+    { nom: 'importer', libelle: 'metre.actions.importer', aide: 'metre.aides.importer', raison: (c) => raisonIndisponible('importer', c), executer: () => {} },
+    modification('lot', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLot', arguments: { selection: s?.id ?? null } }))),
+    modification('poste', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterPoste', arguments: { selection: s?.id ?? null } }))),
+    modification('ligne', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: false } }))),
+    modification('deduction', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: true } }))),
+    modification('dupliquer', (c, s) => {
+      if (s) nouveau(c, c.appliquer({ operation: 'dupliquer', arguments: { id: s.id } }));
+    }),
+    modification('supprimer', async (c, s) => {
+      if (!s || !(await c.confirmerSuppression(s))) return;
+      if (c.appliquer({ operation: 'supprimer', arguments: { id: s.id } }).applique) c.choisir(null);
+    }),
+    modification('monter', (c, s) => {
+      if (s) c.appliquer({ operation: 'deplacer', arguments: { id: s.id, pas: -1 } });
+    }),
+    modification('descendre', (c, s) => {
+      if (s) c.appliquer({ operation: 'deplacer', arguments: { id: s.id, pas: 1 } });
+    }),
+    modification('desindenter', (c, s) => {
+      if (s) c.appliquer({ operation: 'desindenter', arguments: { id: s.id } });
+    }),
+    modification('indenter', (c, s) => {
+      if (s) c.appliquer({ operation: 'indenter', arguments: { id: s.id } });
+    }),
+    modification('annuler', (c) => c.annuler(), {
+      raccourcis: [{ cle: 'z', maj: false }],
+      raccourciAffiche: { cle: 'metre.raccourcis.annuler', apple: '⌘Z' },
+    }),
+    modification('retablir', (c) => c.retablir(), {
+      raccourcis: [{ cle: 'z', maj: true }, { cle: 'y' }],
+      raccourciAffiche: { cle: 'metre.raccourcis.retablir', apple: '⇧⌘Z' },
+    }),
+    { nom: 'details', libelle: 'metre.actions.details', aide: 'metre.aides.details', raison: () => null, executer: (c) => c.basculerDetails() },
+  ],
+};

@@ -1,7 +1,6 @@
-// Keys of the grid when no cell is being edited, as commands.
+// Keys of the grid when no cell is being edited, as commands. Shortcuts
+// with Ctrl or ⌘ belong to the screen's action table (see actions.ts).
 export type Commande =
-  | { type: 'annuler' }
-  | { type: 'retablir' }
   | { type: 'deplacer'; lignes: number; colonnes: number }
   | { type: 'effacerSelection' }
   | { type: 'editer' }
@@ -16,16 +15,14 @@ export interface Touche {
   altKey: boolean;
 }
 
-/** The command of a key, or null for keys the grid leaves alone (copy and paste arrive as clipboard events). */
+/**
+ * The command of a key, or null for keys the grid leaves alone (copy and paste
+ * arrive as clipboard events). The columns are in logical order: in a
+ * right-to-left page the grid is mirrored, so the arrow pointing left moves
+ * to the next column.
+ */
 export function commandeDeTouche(t: Touche, droiteAGauche: boolean): Commande | null {
-  const commande = t.ctrlKey || t.metaKey;
-  if (commande) {
-    if (t.altKey) return null;
-    const k = t.key.toLowerCase();
-    if (k === 'z') return { type: t.shiftKey ? 'retablir' : 'annuler' };
-    if (k === 'y') return { type: 'retablir' };
-    return null;
-  }
+  if (t.ctrlKey || t.metaKey) return null;
   const sens = droiteAGauche ? -1 : 1;
   switch (t.key) {
     case 'ArrowUp':

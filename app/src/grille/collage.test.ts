@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import type { Noeud } from '../engine/types';
 import { changementsDuCollage, lireCollage } from './collage';
-import type { Colonne } from './colonnes';
+
+const COLONNES = ['code', 'designation', 'unite', 'nombre', 'longueur', 'largeur', 'hauteur', 'formule', 'quantite'] as const;
+type Colonne = (typeof COLONNES)[number];
 
 describe('spreadsheet paste', () => {
   it.each([
@@ -14,17 +15,16 @@ describe('spreadsheet paste', () => {
     expect(lireCollage(texte)).toEqual(attendu);
   });
 
-  const noeud = (id: string) => ({ noeud: { id, type: 'ligne' } as Noeud });
-  const lignes = ['a', 'b', 'c', 'd'].map(noeud);
+  const lignes = ['a', 'b', 'c', 'd'].map((id) => ({ id }));
 
   it('writes rightwards and downwards from the selected cell, skips what a cell refuses, one change per row', () => {
     const vus: string[] = [];
-    const champsDe = ({ noeud: n }: { noeud: Noeud }, col: Colonne, texte: string) => {
+    const champsDe = (n: { id: string }, col: Colonne, texte: string) => {
       vus.push(`${n.id}.${col}=${texte}`);
       if (n.id === 'c' && col === 'longueur') return null; // not applicable on that row
       return { [col]: texte };
     };
-    const changements = changementsDuCollage(lireCollage('1\t2\n3\t4\n5\t6\n7\t8\n'), lignes, { ligne: 1, colonne: 'nombre' }, champsDe);
+    const changements = changementsDuCollage(lireCollage('1\t2\n3\t4\n5\t6\n7\t8\n'), lignes, COLONNES, { ligne: 1, colonne: 'nombre' }, champsDe);
     expect(vus).toEqual(['b.nombre=1', 'b.longueur=2', 'c.nombre=3', 'c.longueur=4', 'd.nombre=5', 'd.longueur=6']);
     expect(changements).toEqual([
       { id: 'b', champs: { nombre: '1', longueur: '2' } },
@@ -34,7 +34,7 @@ describe('spreadsheet paste', () => {
   });
 
   it('stops at the last column', () => {
-    const changements = changementsDuCollage([['q', 'au-delà']], lignes, { ligne: 0, colonne: 'quantite' }, (_n, col, t) => ({ [col]: t }));
+    const changements = changementsDuCollage([['q', 'au-delà']], lignes, COLONNES, { ligne: 0, colonne: 'quantite' }, (_n, col, t) => ({ [col]: t }));
     expect(changements).toEqual([{ id: 'a', champs: { quantite: 'q' } }]);
   });
 });

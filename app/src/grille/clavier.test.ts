@@ -1,13 +1,11 @@
-import { expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { commandeDeTouche, type Touche } from './clavier';
+import { colonneVoisine } from './colonnes';
 
 const touche = (key: string, m: Partial<Touche> = {}): Touche => ({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...m });
 
 it.each([
-  [touche('z', { ctrlKey: true }), false, { type: 'annuler' }],
-  [touche('z', { metaKey: true }), false, { type: 'annuler' }],
-  [touche('Z', { ctrlKey: true, shiftKey: true }), false, { type: 'retablir' }],
-  [touche('y', { ctrlKey: true }), false, { type: 'retablir' }],
+  [touche('z', { ctrlKey: true }), false, null],
   [touche('c', { ctrlKey: true }), false, null],
   [touche('v', { metaKey: true }), false, null],
   [touche('ArrowDown'), false, { type: 'deplacer', lignes: 1, colonnes: 0 }],
@@ -29,4 +27,21 @@ it.each([
   [touche('F5'), false, null],
 ])('%o (right to left: %s) gives %o', (t, rtl, attendu) => {
   expect(commandeDeTouche(t, rtl)).toEqual(attendu);
+});
+
+describe('arrows over a mirrored grid', () => {
+  const cles = ['code', 'designation', 'quantite'] as const;
+  // Columns are in logical order; in a right-to-left page the first one is drawn on the right.
+  it.each([
+    ['ArrowLeft', true, 'code', 'designation'],
+    ['ArrowRight', true, 'code', 'code'],
+    ['ArrowRight', true, 'quantite', 'designation'],
+    ['ArrowLeft', true, 'quantite', 'quantite'],
+    ['ArrowLeft', false, 'code', 'code'],
+    ['ArrowRight', false, 'designation', 'quantite'],
+  ] as const)('%s (right to left: %s) from %s reaches %s', (key, rtl, depuis, attendu) => {
+    const c = commandeDeTouche(touche(key), rtl);
+    expect(c?.type).toBe('deplacer');
+    expect(colonneVoisine(cles, depuis, c?.type === 'deplacer' ? c.colonnes : 0)).toBe(attendu);
+  });
 });

@@ -1,0 +1,98 @@
+// A grid's columns as a table: what each one shows, how wide, whether a row's
+// cell can be edited and, when not, why. The functions take the screen's own
+// context (rules, readers, language), the same for every row.
+import type { TFunction } from 'i18next';
+import type { ReactNode } from 'react';
+
+/** The kind of value a column holds: it sets the alignment, the direction of the text and the editor. */
+export type TypeColonne = 'texte' | 'nombre' | 'unite' | 'recherche' | 'choix';
+
+/** What every screen's context gives the grid. */
+export interface ContexteGrille {
+  langue: string;
+  t: TFunction;
+}
+
+/** What a cell shows when it is not being edited. */
+export interface Affichage {
+  contenu: ReactNode;
+  /** 'modifiable', 'calcule', 'sans-objet' or 'vide' (the column has no field on this row). */
+  genre: 'modifiable' | 'calcule' | 'sans-objet' | 'vide';
+  infobulle?: string;
+  detail?: string;
+  classe?: string;
+}
+
+/** Why a cell cannot be edited: a dictionary key (with its values) shown in the cell's tooltip, or none shown. */
+export interface Refus {
+  cle: string | null;
+  valeurs?: Record<string, unknown>;
+}
+
+/** Suggestions offered while a cell is typed in (units, a search): a listbox tied to the field. */
+export interface Propositions {
+  nombre: number;
+  /** The text the option at this place puts in the field. */
+  valeur: (i: number) => string | undefined;
+  idListe: string;
+  idOption: (i: number) => string;
+  liste: (p: { surbrillance: number; ancre: { current: HTMLInputElement | null }; choisir: (i: number) => void }) => ReactNode;
+}
+
+export interface DefinitionColonne<R, C extends ContexteGrille, K extends string = string> {
+  cle: K;
+  /** Dictionary keys: the header, the header's tooltip and its detail. */
+  titre: string;
+  aide?: string;
+  detail?: string;
+  /** A CSS grid track: '64px', 'minmax(160px, 1fr)'. */
+  largeur: string;
+  type: TypeColonne;
+  /** Left to right for numbers; a column of formulas or codes says so too. */
+  direction?: 'ltr' | 'auto';
+  /** Right-aligned by default for numbers, at the start of the cell otherwise. */
+  alignement?: 'debut' | 'fin';
+  /** Filled by the engine on every row (a computed figure), never typed. */
+  calculee?: boolean;
+  /** The stored text behind the cell: what is copied, and what an edit starts from. */
+  lire: (r: R) => string;
+  /** Null when the row's cell can be edited. */
+  refus: (ctx: C, r: R) => Refus | null;
+  afficher: (ctx: C, r: R) => Affichage;
+  /** The text an edit opens with (numbers in the interface's format); the stored text when absent. */
+  aEditer?: (texte: string, langue: string) => string;
+  /** Dictionary key of the message under a field whose text cannot be read. */
+  invalide?: string;
+  /** Suggestions for a field of this column; made once when the edit opens. */
+  propositions?: (ctx: C) => (texte: string) => Propositions;
+}
+
+export function estNumerique(c: { type: TypeColonne }): boolean {
+  return c.type === 'nombre';
+}
+
+export function alignementDe(c: { type: TypeColonne; alignement?: 'debut' | 'fin' }): 'debut' | 'fin' {
+  return c.alignement ?? (estNumerique(c) ? 'fin' : 'debut');
+}
+
+/** The field's writing direction: numbers left to right in every language, text by its own content. */
+export function directionSaisie(c: { type: TypeColonne; direction?: 'ltr' | 'auto' }): 'ltr' | 'auto' {
+  return c.direction ?? (estNumerique(c) ? 'ltr' : 'auto');
+}
+
+/** The grid template of the columns, in their logical order (a right-to-left page lays it out mirrored). */
+export function pistesDeColonnes(colonnes: readonly { largeur: string }[]): string {
+  return colonnes.map((c) => c.largeur).join(' ');
+}
+
+/** The column a move of `pas` columns reaches, kept within the edges; keys are in logical order. */
+export function colonneVoisine<K extends string>(cles: readonly K[], depuis: K, pas: number): K {
+  const i = Math.min(cles.length - 1, Math.max(0, cles.indexOf(depuis) + pas));
+  return cles[i];
+}
+
+/** The text an edit of this row's cell opens with. */
+export function texteAEditerDe<R>(c: { lire: (r: R) => string; aEditer?: (texte: string, langue: string) => string }, r: R, langue: string): string {
+  const stocke = c.lire(r);
+  return c.aEditer ? c.aEditer(stocke, langue) : stocke;
+}
