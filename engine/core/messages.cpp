@@ -19,6 +19,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"operation.compositionInconnue", "action de composition inconnue : {action}"},
       {"json.invalide", "JSON invalide (position {position}) : {detail}"},
       {"vecteur.arrondiInconnu", "unknown rounding mode {mode}"},
+      {"index.tropDIdentifiants", "too many ids for one index"},
       // Workspace.
       {"magasin.inconnu", "magasin inconnu : {magasin}"},
       {"magasin.sansHistorique", "magasin sans historique par affaire : {magasin}"},
@@ -35,6 +36,8 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"nombre.decimalInvalide", "Valeur décimale invalide : {valeur}"},
       {"nombre.decimalesInvalides", "Nombre de décimales invalide : {valeur}"},
       {"nombre.pasArrondi", "Le pas d'arrondi doit être strictement positif"},
+      {"nombre.horsLimites", "Valeur décimale hors limites"},
+      {"nombre.pasUnDecimal", "not a decimal number"},
       {"formule.vide", "Formule vide"},
       {"formule.incomplete", "Formule incomplète"},
       {"formule.caractereNonAutorise", "Caractère non autorisé : {caractere}"},
