@@ -42,6 +42,8 @@ TEST(Messages, TheEnginesOwnTextsReadAsTheirCodes) {
            {"Un poste ne peut pas être placé ici", "metre.placement", {{"type", "poste"}}},
            {"JSON invalide (position 3) : fin inattendue", "json.invalide", {{"position", "3"}, {"detail", "fin inattendue"}}},
            {"Marge faible : 4.5 %", "marge_faible", {{"valeur", "4.5"}}},
+           {"métré invalide : le noeud L1 a un type inconnu « mur »", "metre.invalide.typeInconnu", {{"id", "L1"}, {"type", "mur"}}},
+           {"métré invalide : autre chose", "metre.invalide", {{"raison", "autre chose"}}},
            {"Division par zéro !", "erreur.autre", {{"message", "Division par zéro !"}}},
            {"", "erreur.autre", {{"message", ""}}},
        }) {
