@@ -1,8 +1,7 @@
 // The engine's coarse JSON interface, shared by the WebAssembly bindings and
 // native callers: one named operation, JSON arguments, a JSON answer.
-//
-// Answer: {"ok":true,"resultat":...} or
-//         {"ok":false,"erreur":{"type":"CalcError"|"ArgumentInvalide","message":"..."}}
+// The stateless operations are those registered without a workspace
+// (api/registre_operations.hpp); the answer's envelope is api/reponse.hpp's.
 #pragma once
 
 #include <string>

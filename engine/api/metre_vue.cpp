@@ -1,12 +1,12 @@
 #include "api/metre_vue.hpp"
 
+#include "api/reponse.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/unites.hpp"
 #include "workspace/espace.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace ovrelia {
 namespace {
@@ -22,28 +22,12 @@ char codeDeType(std::string_view type) {
 
 Valeur entier(std::size_t n) { return Valeur::entier(static_cast<long long>(n)); }
 
-std::vector<std::string> repliesDe(const Valeur& args) {
-  std::vector<std::string> out;
-  for (const Valeur& v : args["replies"].elements()) {
-    if (v.estTexte()) out.push_back(std::string(v.texte()));
-  }
-  return out;
-}
-
-std::size_t indexDe(const Valeur& args, const char* nom, std::size_t defaut) {
-  const Valeur& v = args[nom];
-  if (v.estNull()) return defaut;
-  std::string_view t = v.texte();
-  if (!v.estNombre() || t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) {
-    throw std::invalid_argument(std::string("entier positif attendu : ") + nom);
-  }
-  return static_cast<std::size_t>(std::stoul(std::string(t)));
-}
-
-std::string texteArgument(const Valeur& args, const char* nom) {
-  const Valeur& v = args[nom];
-  if (!v.estTexte()) throw std::invalid_argument(std::string("argument textuel attendu : ") + nom);
-  return std::string(v.texte());
+// A line's result with its failure's code and parameters beside the French message.
+Valeur resultatLigneAvecCode(const ResultatLigne& r) {
+  Valeur v = resultatLigneEnValeur(r);
+  if (r.ok) return v;
+  Message m = decoder(r.message);
+  return v.avec("code", Valeur(m.code)).avec("parametres", parametresEnValeur(m.parametres));
 }
 
 }  // namespace
@@ -183,7 +167,7 @@ Valeur VueDuMetre::rangeeEnValeur(const Rangee& r, const Valeur& noeud) {
       unitePoste = Valeur(texteDe(*poste, "unite"));
       if (const CalculPoste* c = calculDuPoste(texteDe(noeud, "parent"))) {
         auto it = c->resultatsLignes.find(std::string(r.id));
-        if (it != c->resultatsLignes.end()) resultat = resultatLigneEnValeur(it->second);
+        if (it != c->resultatsLignes.end()) resultat = resultatLigneAvecCode(it->second);
       }
     }
   } else {
@@ -293,23 +277,11 @@ Valeur VueDuMetre::unitesUtilisees() const {
   return Valeur::tableau(std::move(codes));
 }
 
-std::optional<Valeur> VuesMetre::executer(Espace& espace, std::string_view op, const Valeur& a) {
-  constexpr std::string_view prefixe = "metre.vue.";
-  if (op.substr(0, prefixe.size()) != prefixe) return std::nullopt;
-  std::string affaire = texteArgument(a, "affaire");
+VueDuMetre& VuesMetre::vue(Espace& espace, const std::string& affaire) {
   auto it = vues_.find(affaire);
   if (it == vues_.end()) it = vues_.emplace(affaire, VueDuMetre{}).first;
-  VueDuMetre& vue = it->second;
-  vue.suivre(espace.document("metre", affaire));
-  std::string_view nom = op.substr(prefixe.size());
-  if (nom == "etat") return vue.etat(repliesDe(a));
-  if (nom == "rangees") {
-    std::size_t debut = indexDe(a, "debut", 0);
-    return vue.rangees(repliesDe(a), debut, std::max(debut, indexDe(a, "fin", debut)));
-  }
-  if (nom == "noeud") return vue.noeud(repliesDe(a), texteArgument(a, "id"));
-  if (nom == "unites") return vue.unitesUtilisees();
-  throw std::invalid_argument("opération inconnue : " + std::string(op));
+  it->second.suivre(espace.document("metre", affaire));
+  return it->second;
 }
 
 }  // namespace ovrelia

@@ -89,11 +89,11 @@ class VueDuMetre {
   std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-// The views of every affaire's take-off, answering the "metre.vue.*" operations.
+// The views of every affaire's take-off (the "metre.vue.*" operations).
 class VuesMetre {
  public:
-  // nullopt when the operation is not one of the view's.
-  std::optional<Valeur> executer(Espace& espace, std::string_view operation, const Valeur& args);
+  // The affaire's view, following its current take-off.
+  VueDuMetre& vue(Espace& espace, const std::string& affaire);
 
  private:
   std::map<std::string, VueDuMetre, std::less<>> vues_;

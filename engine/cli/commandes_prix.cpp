@@ -1,6 +1,7 @@
 #include "cli/commandes_prix.hpp"
 
 #include "api/espace_api.hpp"
+#include "cli/erreurs.hpp"
 #include "cli/stockage_fichier.hpp"
 #include "pricing/commun.hpp"
 #include "workspace/registre.hpp"
@@ -71,7 +72,7 @@ int executer(const Options& o, const std::string& operation, const Valeur& argum
   if (o.affaire && !affaireDe(api.espace().registre(), *o.affaire)) return usagePrix("affaire inconnue : " + *o.affaire);
   Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson()));
   if (!r["ok"].booleen()) {
-    std::cerr << r["erreur"]["message"].texte() << "\n";
+    std::cerr << messageDErreur(r["erreur"]) << "\n";
     return 1;
   }
   return sortie(r["resultat"]);

@@ -5,6 +5,7 @@
 #include "core/vecteurs_decimaux.hpp"
 #include "api/espace_api.hpp"
 #include "cli/commandes_prix.hpp"
+#include "cli/erreurs.hpp"
 #include "cli/stockage_fichier.hpp"
 #include "documents/en_lettres.hpp"
 #include "core/valeur.hpp"
@@ -237,7 +238,7 @@ int commandeEspace(std::vector<std::string> args) {
     if (r["ok"].booleen()) {
       std::cout << r["resultat"].enJson() << "\n";
     } else {
-      std::cerr << r["erreur"]["message"].texte() << "\n";
+      std::cerr << messageDErreur(r["erreur"]) << "\n";
       code = 1;
     }
   }

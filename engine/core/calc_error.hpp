@@ -1,5 +1,5 @@
-// The single error kind of the calculation core; its message is French and
-// shown to the user as it stands.
+// The single error kind of the calculation core. Its message is French, worded
+// by core/messages.hpp's table, which reads its code back at the boundary.
 #pragma once
 
 #include <stdexcept>

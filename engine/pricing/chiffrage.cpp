@@ -4,11 +4,11 @@
 #include "core/index_par_id.hpp"
 #include "core/liberation_differee.hpp"
 #include "core/nombres.hpp"
-#include "documents/dqe.hpp"
+#include "core/pays.hpp"
 #include "pricing/commun.hpp"
+#include "pricing/montants.hpp"
 #include "pricing/prix_des_postes.hpp"
 #include "pricing/ressources.hpp"
-#include "workspace/pays.hpp"
 
 #include <unordered_set>
 

@@ -1,5 +1,6 @@
 #include "pricing/diagnostics.hpp"
 
+#include "core/messages.hpp"
 #include "core/nombres.hpp"
 #include "pricing/commun.hpp"
 #include "pricing/ressources.hpp"
@@ -41,16 +42,7 @@ std::string sectionDiagnostic(std::string_view code) {
   return code == "quantite_nulle" || code == "dimension_inutile" ? "metre" : "prix";
 }
 
-std::string messageDiagnostic(const Diagnostic& d) {
-  std::string v = d.valeur.value_or("");
-  if (d.code == "quantite_nulle") return "Quantité nulle ou absente";
-  if (d.code == "dimension_inutile") return "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?";
-  if (d.code == "sans_prix") return "Ni ouvrage ni déboursé sec : le poste n'a pas de prix";
-  if (d.code == "main_oeuvre_elevee") return "Main-d'œuvre : " + v + " % du déboursé sec";
-  if (d.code == "marge_negative") return "Marge négative : " + v + " %";
-  if (d.code == "marge_faible") return "Marge faible : " + v + " %";
-  return d.code;
-}
+std::string messageDiagnostic(const Diagnostic& d) { return formuler(d.code, {{"valeur", d.valeur.value_or("")}}); }
 
 std::map<std::string, Decimal> partsParNature(const Valeur& lignes, const ResultatComposition& cout, const Valeur& ressources) {
   std::map<std::string, Decimal> parts;

@@ -82,6 +82,7 @@ Valeur diagnosticEnValeur(const Diagnostic& d) {
                         {"posteId", Valeur(d.posteId)},
                         {"valeur", d.valeur ? Valeur(*d.valeur) : Valeur()},
                         {"section", Valeur(sectionDiagnostic(d.code))},
+                        {"parametres", d.valeur ? Valeur::objet({{"valeur", Valeur(*d.valeur)}}) : Valeur::objet()},
                         {"message", Valeur(messageDiagnostic(d))}});
 }
 

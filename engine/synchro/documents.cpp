@@ -1,5 +1,6 @@
 #include "synchro/documents.hpp"
 
+#include "workspace/magasins.hpp"
 #include "workspace/parametres.hpp"
 
 #include <algorithm>
@@ -15,11 +16,16 @@ struct ParAffaire {
   const char* magasin;
   const char* champ;
 };
-constexpr ParAffaire kParAffaire[] = {{"metre", "metre", "metres"},
-                                     {"prix", "prix", "projets"},
-                                     {"situations", "situations", "parAffaire"},
-                                     {"couts", "couts", "couts"},
-                                     {"versions", "versions", "versions"}};
+const std::vector<ParAffaire>& parAffaire() {
+  static const std::vector<ParAffaire> liste = [] {
+    std::vector<ParAffaire> out;
+    for (const DescriptionMagasin& m : listeDesMagasins()) {
+      if (m.partage == Partage::ParAffaire) out.push_back({m.types.front().c_str(), m.nom, m.champ});
+    }
+    return out;
+  }();
+  return liste;
+}
 
 // The non-null documents of one type, as an object from key to content.
 Valeur objetDuType(const Documents& documents, std::string_view type) {
@@ -72,11 +78,7 @@ std::pair<std::string_view, std::string_view> typeEtCle(std::string_view identif
   return {identifiant.substr(0, barre), identifiant.substr(barre + 1)};
 }
 
-const std::vector<std::string>& typesSynchronises() {
-  static const std::vector<std::string> types = {"affaire", "affaires-ordre", "metre",      "prix",       "situations",
-                                                 "couts",   "versions",       "ressources", "parametres", "modeles"};
-  return types;
-}
+const std::vector<std::string>& typesSynchronises() { return typesDeDocuments(); }
 
 int rangDuType(std::string_view type) {
   const auto& types = typesSynchronises();
@@ -84,11 +86,7 @@ int rangDuType(std::string_view type) {
   return it == types.end() ? -1 : static_cast<int>(it - types.begin());
 }
 
-const std::vector<std::string>& magasinsSynchronises() {
-  static const std::vector<std::string> magasins = {"affaires", "metre",    "prix",       "ressources", "situations",
-                                                    "couts",    "versions", "parametres", "modeles"};
-  return magasins;
-}
+const std::vector<std::string>& magasinsSynchronises() { return magasinsPartages(); }
 
 Documents documentsLocaux(Espace& espace) {
   Documents docs;
@@ -97,7 +95,7 @@ Documents documentsLocaux(Espace& espace) {
       [&](const std::string& id, const Valeur& record) { docs.emplace(identifiantDocument("affaire", id), record); });
   docs.emplace(identifiantDocument("affaires-ordre", "liste"),
                registre["ordre"].estTableau() ? registre["ordre"] : Valeur::tableau());
-  for (const ParAffaire& m : kParAffaire) {
+  for (const ParAffaire& m : parAffaire()) {
     espace.magasin(m.magasin).etat()[m.champ].pourChaqueMembre(
         [&](const std::string& id, const Valeur& doc) { docs.emplace(identifiantDocument(m.type, id), doc); });
   }
@@ -128,7 +126,7 @@ void appliquerDocuments(Espace& espace, const Documents& docs, const std::set<st
     Valeur ordre = ordreDuRegistre(affaires, trouver(docs, identifiantDocument("affaires-ordre", "liste")));
     fixerChamps(espace.magasin("affaires"), {{"affaires", affaires}, {"ordre", ordre}});
   }
-  for (const ParAffaire& m : kParAffaire) {
+  for (const ParAffaire& m : parAffaire()) {
     if (!concerne(types, {m.type})) continue;
     fixerChamps(espace.magasin(m.magasin), {{m.champ, objetDuType(docs, m.type)}});
     if (std::string_view(m.type) == "metre" || std::string_view(m.type) == "prix") historiquesAVider = true;

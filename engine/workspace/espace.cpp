@@ -2,6 +2,7 @@
 
 #include "pricing/ressources.hpp"
 #include "takeoff/metre.hpp"
+#include "workspace/magasins.hpp"
 #include "workspace/parametres.hpp"
 #include "workspace/registre.hpp"
 
@@ -71,8 +72,11 @@ Valeur unChamp(const char* nom, Valeur v) { return Valeur::objet({{nom, std::mov
 }  // namespace
 
 const std::vector<std::string>& Espace::nomsDesMagasins() {
-  static const std::vector<std::string> noms = {"affaires", "metre",    "prix",       "ressources", "situations",
-                                                "couts",    "versions", "parametres", "modeles",    "onglets"};
+  static const std::vector<std::string> noms = [] {
+    std::vector<std::string> out;
+    for (const DescriptionMagasin& m : listeDesMagasins()) out.emplace_back(m.nom);
+    return out;
+  }();
   return noms;
 }
 
@@ -81,23 +85,24 @@ Espace::Espace(Ports ports) : portsMagasins_(ports), ports_(std::move(ports)) {
     ordonne_ = std::make_unique<StockageOrdonne>(*ports_.stockage, [this] { ecrireEnAttente(); });
     ports_.stockage = ordonne_.get();
   }
-  auto ajouter = [&](const char* nom, const char* cle, Valeur defauts, RegleFusion fusion) {
-    magasins_.emplace(nom, std::make_unique<Magasin>(cle, std::move(defauts), std::move(fusion), portsMagasins_));
+  auto cle = [](const char* nom) { return descriptionMagasin(nom)->cle; };
+  auto ajouter = [&](const char* nom, Valeur defauts, RegleFusion fusion) {
+    magasins_.emplace(nom, std::make_unique<Magasin>(cle(nom), std::move(defauts), std::move(fusion), portsMagasins_));
   };
-  ajouter("affaires", "ovrelia.affaires.prototype", registreVide(), fusionRegistre);
-  ajouter("ressources", "ovrelia.ressources.prototype", unChamp("etat", ressourcesPremierDemarrage(ports_)), fusionParDefaut);
-  ajouter("situations", "ovrelia.situations.prototype", unChamp("parAffaire", Valeur::objet()), fusionParDefaut);
-  ajouter("couts", "ovrelia.couts.prototype", unChamp("couts", Valeur::objet()), fusionParDefaut);
-  ajouter("versions", "ovrelia.versions.prototype", unChamp("versions", Valeur::objet()), fusionParDefaut);
-  ajouter("parametres", "ovrelia.parametres.prototype", parametresParDefaut(), fusionParametres);
-  ajouter("modeles", "ovrelia.modeles.prototype", unChamp("modeles", Valeur::tableau()), fusionParDefaut);
-  ajouter("onglets", "ovrelia.onglets", unChamp("onglets", Valeur::tableau()), fusionOnglets);
+  ajouter("affaires", registreVide(), fusionRegistre);
+  ajouter("ressources", unChamp("etat", ressourcesPremierDemarrage(ports_)), fusionParDefaut);
+  ajouter("situations", unChamp("parAffaire", Valeur::objet()), fusionParDefaut);
+  ajouter("couts", unChamp("couts", Valeur::objet()), fusionParDefaut);
+  ajouter("versions", unChamp("versions", Valeur::objet()), fusionParDefaut);
+  ajouter("parametres", parametresParDefaut(), fusionParametres);
+  ajouter("modeles", unChamp("modeles", Valeur::tableau()), fusionParDefaut);
+  ajouter("onglets", unChamp("onglets", Valeur::tableau()), fusionOnglets);
 
-  metre_.magasin = std::make_unique<Magasin>("ovrelia.metre.prototype", unChamp("metres", Valeur::objet()),
+  metre_.magasin = std::make_unique<Magasin>(cle("metre"), unChamp("metres", Valeur::objet()),
                                              fusionParDefaut, portsMagasins_);
   metre_.champ = "metres";
   metre_.parDefaut = metreVide;
-  prix_.magasin = std::make_unique<Magasin>("ovrelia.prix.prototype", unChamp("projets", Valeur::objet()), fusionPrix, portsMagasins_);
+  prix_.magasin = std::make_unique<Magasin>(cle("prix"), unChamp("projets", Valeur::objet()), fusionPrix, portsMagasins_);
   prix_.champ = "projets";
   prix_.parDefaut = prixParDefaut;
 

@@ -1,4 +1,4 @@
-// The workspace: the ten persisted stores, restored at creation, and the
+// The workspace: the persisted stores (workspace/magasins.hpp), restored at creation, and the
 // operations that keep them consistent with one another (undo histories,
 // the editable lock, marking affaires modified, deleting an affaire).
 #pragma once
@@ -36,8 +36,7 @@ class Espace {
   Espace(const Espace&) = delete;
   Espace& operator=(const Espace&) = delete;
 
-  // Names: affaires, metre, prix, ressources, situations, couts, versions,
-  // parametres, modeles, onglets.
+  // The names of workspace/magasins.hpp's list, in its order.
   static const std::vector<std::string>& nomsDesMagasins();
   Magasin& magasin(std::string_view nom);
   const Valeur& registre() { return magasin("affaires").etat(); }

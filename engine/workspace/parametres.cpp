@@ -1,6 +1,6 @@
 #include "workspace/parametres.hpp"
 
-#include "workspace/pays.hpp"
+#include "core/pays.hpp"
 
 namespace ovrelia {
 

@@ -2,8 +2,8 @@
 
 #include "core/dates.hpp"
 #include "core/nombres.hpp"
+#include "core/pays.hpp"
 #include "core/texte.hpp"
-#include "workspace/pays.hpp"
 
 #include <algorithm>
 

@@ -9,13 +9,13 @@
 #include "http/routes.hpp"
 #include "store/depot.hpp"
 #include "store/file_ecritures.hpp"
+#include "workspace/magasins.hpp"
 
 namespace ovrelia::service {
 namespace {
 
-const std::set<std::string> typesConnus = {"affaire",     "affaires-ordre", "metre",     "prix",
-                                           "situations",  "couts",          "versions",  "ressources",
-                                           "parametres",  "modeles"};
+// The document types the engine's workspace exchanges, from the engine's own list.
+const std::set<std::string> typesConnus(ovrelia::typesDeDocuments().begin(), ovrelia::typesDeDocuments().end());
 
 struct Conflit {
   std::int64_t version;

@@ -1,5 +1,6 @@
 #include "api/espace_api.hpp"
 #include "api/metre_vue.hpp"
+#include "core/messages.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
@@ -155,7 +156,18 @@ void verifierResultats(VueDuMetre& vue, const Valeur& metre) {
     std::string type(typeDe(r["noeud"]));
     if (type == "lot") continue;
     const Valeur& cote = attendu[type == "ligne" ? "lignes" : "postes"][r["id"].texte()];
-    EXPECT_EQ(r["resultat"], cote) << r["id"].texte() << " " << r["resultat"].enJson() << " != " << cote.enJson();
+    // A failing line's row also carries its failure as a code with parameters, worded as the message.
+    Valeur resultat = r["resultat"].sans("code").sans("parametres");
+    EXPECT_EQ(resultat, cote) << r["id"].texte() << " " << r["resultat"].enJson() << " != " << cote.enJson();
+    if (type == "ligne" && !cote["ok"].booleen()) {
+      std::string code(r["resultat"]["code"].texte());
+      Parametres p;
+      r["resultat"]["parametres"].pourChaqueMembre([&](const std::string& n, const Valeur& v) { p.emplace_back(n, v.texte()); });
+      EXPECT_NE(code, "erreur.autre") << cote["message"].texte();
+      EXPECT_EQ(formuler(code, p), cote["message"].texte());
+    } else {
+      EXPECT_FALSE(r["resultat"].contient("code")) << r["id"].texte();
+    }
   }
 }
 

@@ -1,7 +1,7 @@
+#include "core/pays.hpp"
 #include "takeoff/catalogue.hpp"
 #include "takeoff/metre.hpp"
 #include "workspace/parametres.hpp"
-#include "workspace/pays.hpp"
 #include "workspace/registre.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "workspace/pays.hpp"
+#include "core/pays.hpp"
 
 namespace ovrelia {
 

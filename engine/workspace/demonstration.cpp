@@ -1,12 +1,12 @@
-#include "pricing/demonstration.hpp"
+#include "workspace/demonstration.hpp"
 
+#include "core/pays.hpp"
 #include "pricing/catalogue_depart.hpp"
 #include "pricing/coefficient_k.hpp"
 #include "pricing/commun.hpp"
 #include "pricing/ressources.hpp"
 #include "pricing/tarification.hpp"
 #include "workspace/espace.hpp"
-#include "workspace/pays.hpp"
 #include "workspace/registre.hpp"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "api/espace_api.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/catalogue_depart.hpp"
-#include "pricing/demonstration.hpp"
+#include "workspace/demonstration.hpp"
 #include "tests/pricing/fixtures.hpp"
 #include "workspace/registre.hpp"
 #include "workspace/stockage_memoire.hpp"

@@ -1,0 +1,292 @@
+// Workspace operations of the pricing: the priced views (kept in the
+// workspace's pricing cache), the affaire's pricing record, freezing, the
+// demonstration affaire, and reckoners that change nothing.
+#include "api/arguments.hpp"
+#include "api/registre_operations.hpp"
+#include "core/nombres.hpp"
+#include "documents/dqe.hpp"
+#include "pricing/chiffrage.hpp"
+#include "pricing/coefficient_k.hpp"
+#include "pricing/commun.hpp"
+#include "pricing/diagnostics.hpp"
+#include "pricing/ouvrages.hpp"
+#include "pricing/ressources.hpp"
+#include "pricing/similarite.hpp"
+#include "pricing/tarification.hpp"
+#include "pricing/vues.hpp"
+#include "workspace/demonstration.hpp"
+#include "workspace/registre.hpp"
+
+#include <cstdio>
+
+namespace ovrelia {
+namespace {
+
+using Joint = const CorpsJoint&;
+
+Valeur operationPrix(Espace& e, const std::string& affaire, const std::string& op, const Valeur& a) {
+  const Valeur ouvrages = e.magasin("ressources").etat()["etat"]["ouvrages"];
+  Transformation t;
+  if (op == "modifierTarification") {
+    t = [&](const Valeur& p) { return modifierTarification(p, texte(a, "poste"), a["champs"]); };
+  } else if (op == "lierOuvrage") {
+    t = [&](const Valeur& p) { return lierOuvrage(p, texte(a, "poste"), texte(a, "ouvrage")); };
+  } else if (op == "modifierComposition") {
+    // The poste's own lines: add one after a line, change one, or remove one.
+    std::string action = texte(a, "action");
+    GenerateurId nouvelId = e.ports().nouvelId;
+    t = [&, action, nouvelId](const Valeur& p) {
+      return modifierComposition(p, texte(a, "poste"), ouvrages, [&](const Valeur& lignes) {
+        std::string ligne = texteOuRien(a, "ligne").value_or("");
+        std::size_t i = std::string::npos;
+        for (std::size_t k = 0; k < lignes.elements().size(); ++k) {
+          if (texteDe(lignes.elements()[k], "id") == ligne) i = k;
+        }
+        if (action == "ajouter") {
+          Valeur nouvelle = fusionnerChamps(Valeur::objet({{"id", Valeur(nouvelId())},
+                                                           {"ressourceId", Valeur()},
+                                                           {"quantite", Valeur("")},
+                                                           {"perte", Valeur("")}}),
+                                            a["champs"]);
+          return i == std::string::npos ? lignes.ajoute(nouvelle) : lignes.insere(i + 1, nouvelle);
+        }
+        if (i == std::string::npos) return lignes;
+        if (action == "modifier") return lignes.avecElement(i, fusionnerChamps(lignes.elements()[i], a["champs"]));
+        if (action == "supprimer") return lignes.retire(i);
+        throw ArgumentInvalide("operation.compositionInconnue", {{"action", action}});
+      });
+    };
+  } else if (op == "reprendreOuvrage") {
+    t = [&](const Valeur& p) { return reprendreOuvrage(p, texte(a, "poste")); };
+  } else if (op == "garderVersion") {
+    t = [&](const Valeur& p) { return garderVersion(p, texte(a, "poste"), ouvrages); };
+  } else if (op == "fixerK") {
+    t = [&](const Valeur& p) {
+      auto v = texteOuRien(a, "valeur");
+      return fixerK(p, texte(a, "champ"), v ? std::optional<std::string_view>(*v) : std::nullopt);
+    };
+  } else if (op == "fixerBeneficeLot") {
+    t = [&](const Valeur& p) { return fixerBeneficeLot(p, texte(a, "lot"), texteOuRien(a, "valeur").value_or("")); };
+  } else if (op == "fixerMajoration" || op == "fixerTva") {
+    t = [&](const Valeur& p) {
+      auto v = texteOuRien(a, "valeur");
+      auto sv = v ? std::optional<std::string_view>(*v) : std::nullopt;
+      return op == "fixerTva" ? fixerTva(p, sv) : fixerMajoration(p, sv);
+    };
+  } else if (op == "fixerMoyens") {
+    t = [&](const Valeur& p) { return fixerMoyens(p, a["lignes"]); };
+  } else {
+    throw ArgumentInvalide("operation.prixInconnue", {{"operation", op}});
+  }
+  if (a["sansEtape"].booleen()) {
+    // Part of creating the affaire (its country's VAT): not a step the user could undo.
+    return Valeur(e.estModifiable(affaire) && e.ecrireHorsHistorique("prix", affaire, t));
+  }
+  return Valeur(e.appliquer("prix", affaire, t));
+}
+
+// Freezing and freeing follow a status change of the affaire cycle, not the
+// editing lock: the record is written directly and its history emptied.
+void ecrirePrixSansHistorique(Espace& e, const std::string& affaire, const Valeur& record) {
+  Magasin& m = e.magasin("prix");
+  m.fusionner(Valeur::objet({{"projets", m.etat()["projets"].avec(affaire, record)}}));
+  e.viderHistorique("prix", affaire);
+}
+
+Valeur demonstration(Espace& e, const Valeur& a) {
+  EntreesDemonstration in;
+  in.registre = e.registre();
+  in.ressources = e.magasin("ressources").etat()["etat"];
+  in.metres = e.magasin("metre").etat()["metres"];
+  in.projets = e.magasin("prix").etat()["projets"];
+  in.parametres = e.magasin("parametres").etat();
+  Demonstration d = genererDemonstration(in, e.ports().nouvelId, e.ports().maintenant(),
+                                         texteOuRien(a, "nom").value_or(kNomDemonstration));
+  // The four stores at once, without undo steps. An undo of an earlier
+  // resources step would take the demonstration's resources and prices away
+  // again: that history ends here, as when the service replaces the record.
+  e.magasin("ressources").fusionner(Valeur::objet({{"etat", d.ressources}}));
+  e.viderHistoriqueRessources();
+  e.magasin("metre").fusionner(Valeur::objet({{"metres", d.metres}}));
+  e.magasin("prix").fusionner(Valeur::objet({{"projets", d.projets}}));
+  e.magasin("affaires").remplacer(d.registre);
+  return Valeur::objet({{"affaire", Valeur(d.affaire)},
+                        {"ressources", Valeur::entier(d.ressourcesCreees)},
+                        {"ouvrages", Valeur::entier(d.ouvragesCreees)},
+                        {"postes", Valeur::entier(d.postes)}});
+}
+
+Valeur detailPoste(ContexteEspace& x, const std::string& affaire, const std::string& poste) {
+  CachePrix::Entree& c = x.prix.chiffrage(x.espace, affaire);
+  const PosteChiffre* p = c.chiffrage.poste(poste);
+  if (!p) return Valeur();
+  const Valeur& ressources = c.chiffrage.entrees().ressources;
+  const Valeur& ouvrages = ressources["ouvrages"];
+  Valeur lignes = compositionEffective(p->tarification, ouvrages);
+  ResultatComposition cout = coutComposition(lignes, c.chiffrage.prixProjet());
+  std::vector<Valeur> evaluees;
+  for (std::size_t i = 0; i < lignes.elements().size(); ++i) {
+    const Valeur& l = lignes.elements()[i];
+    const LigneCoutee& lc = cout.lignes[i];
+    auto prix = l["ressourceId"].estTexte() ? c.chiffrage.prixProjet().texte(l["ressourceId"].texte()) : std::nullopt;
+    evaluees.push_back(Valeur::objet({{"ligne", l},
+                                      {"prix", prix ? Valeur(*prix) : Valeur()},
+                                      {"montant", lc.montant ? Valeur(lc.montant->toString()) : Valeur()},
+                                      {"erreur", lc.erreur.empty() ? Valeur() : Valeur(lc.erreur)}}));
+  }
+  std::vector<Valeur> comparaison;
+  const Valeur& oid = p->tarification["ouvrageId"];
+  if (p->tarification["composition"].estTableau() && oid.estTexte() && ouvrages.contient(oid.texte())) {
+    for (const DifferenceLigne& d : comparerCompositions(p->tarification["composition"], ouvrages[oid.texte()]["lignes"])) {
+      comparaison.push_back(Valeur::objet({{"type", Valeur(d.type)}, {"cle", Valeur(d.cle)}, {"avant", d.avant}, {"apres", d.apres}}));
+    }
+  }
+  std::vector<Membre> parts;
+  for (const auto& [nature, part] : partsParNature(lignes, cout, ressources)) parts.emplace_back(nature, Valeur(part.toString()));
+  return Valeur::objet({{"tarification", tarificationPoste(c.chiffrage.entrees().prix, poste)},
+                        {"etatLien", Valeur(etatLien(p->tarification, ouvrages))},
+                        {"nouvelleVersion", Valeur(nouvelleVersion(p->tarification, ouvrages))},
+                        {"composition", Valeur::tableau(std::move(evaluees))},
+                        {"total", Valeur(cout.total.toString())},
+                        {"lignesEnErreur", Valeur::entier(cout.lignesEnErreur)},
+                        {"parts", Valeur::objet(std::move(parts))},
+                        {"comparaison", Valeur::tableau(std::move(comparaison))},
+                        {"calcul", calculPosteEnValeur(p->calcul)}});
+}
+
+std::vector<Candidat> candidatsOuvrages(const Valeur& ressources) {
+  std::vector<Candidat> out;
+  for (const Valeur& id : ressources["ordreOuvrages"].elements()) {
+    const Valeur& o = ressources["ouvrages"][id.texte()];
+    out.push_back({std::string(id.texte()), std::string(texteDe(o, "designation")), std::string(texteDe(o, "unite"))});
+  }
+  return out;
+}
+
+Valeur scoresEnValeur(const std::vector<Score>& scores) {
+  std::vector<Valeur> out;
+  for (const Score& s : scores) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", s.score);
+    out.push_back(Valeur::objet({{"id", Valeur(s.id)}, {"score", Valeur::nombre(buf)}}));
+  }
+  return Valeur::tableau(std::move(out));
+}
+
+}  // namespace
+
+void enregistrerPrix(RegistreOperations& registre) {
+  registre.ajouter("prix.appliquer", [](ContexteEspace& x, const Valeur& a, Joint) {
+    // Lays the given top-level fields over the affaire's pricing record.
+    Valeur champs = a["champs"];
+    return Valeur(x.espace.appliquer("prix", texte(a, "affaire"), [champs](const Valeur& p) {
+      Valeur r = p;
+      champs.pourChaqueMembre([&](const std::string& nom, const Valeur& v) { r = r.avec(nom, v); });
+      return r;
+    }));
+  });
+  registre.ajouter("prix.vue", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
+    return CachePrix::vue(c, "prix", [&] { return vuePrix(c.chiffrage); });
+  });
+  registre.ajouter("prix.dqe", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
+    return CachePrix::vue(c, "dqe", [&] { return dqeEnValeur(c.chiffrage); });
+  });
+  registre.ajouter("prix.totaux", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
+    return CachePrix::vue(c, "totaux", [&] { return totauxDqeEnValeur(c.chiffrage); });
+  });
+  registre.ajouter("prix.diagnostics", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    std::string maintenant = texteOuRien(a, "maintenant").value_or(e.ports().maintenant());
+    CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
+    // Old prices depend on the time of asking: only the rest is cached.
+    Valeur v = CachePrix::vue(c, "diagnostics", [&] { return vueDiagnostics(c.chiffrage, maintenant); });
+    Preparation p;
+    p.prixAnciens = compterPrixAnciens(datesPrixUtilises(c.chiffrage), maintenant);
+    int avant = std::stoi(std::string(v["preparation"]["prixAnciens"].texte()));
+    if (p.prixAnciens == avant) return v;
+    Valeur prep = v["preparation"].avec("prixAnciens", Valeur::entier(p.prixAnciens));
+    Valeur alertes = v["alertes"].avec("prix", Valeur::entier(std::stoi(std::string(v["alertes"]["prix"].texte())) - avant + p.prixAnciens));
+    return v.avec("preparation", prep).avec("alertes", alertes);
+  });
+  registre.ajouter("prix.poste", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return detailPoste(x, texte(a, "affaire"), texte(a, "poste"));
+  });
+  registre.ajouter("prix.operation", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return operationPrix(e, texte(a, "affaire"), texte(a, "operation"), a["arguments"]);
+  });
+  registre.ajouter("prix.figer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    std::string affaire = texte(a, "affaire");
+    CachePrix::Entree& c = x.prix.chiffrage(e, affaire);
+    const Valeur& ressources = c.chiffrage.entrees().ressources;
+    auto b = bibliothequeDuProjet(ressources, affaire);
+    const Valeur* bibliotheque = b ? ressources["bibliotheques"].trouver(*b) : nullptr;
+    ecrirePrixSansHistorique(e, affaire,
+                             figerPrix(e.document("prix", affaire), e.document("metre", affaire), e.magasin("parametres").etat(),
+                                       c.chiffrage.debourse(), e.ports().maintenant(), bibliotheque));
+    return Valeur(true);
+  });
+  registre.ajouter("prix.liberer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    std::string affaire = texte(a, "affaire");
+    ecrirePrixSansHistorique(e, affaire, libererPrix(e.document("prix", affaire)));
+    return Valeur(true);
+  });
+  registre.ajouter("prix.demo", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return demonstration(e, a);
+  });
+  registre.ajouter("prix.prixVente", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    // The settings preview: a dry cost through the company K and rounding.
+    const Valeur& p = e.magasin("parametres").etat();
+    ResultatPrix r = prixVente(decimalStrict(texte(a, "debourse")), fractionsK(PourcentsK::depuis(p["k"])), arrondiDe(p["arrondi"]));
+    return Valeur::objet({{"k", Valeur(r.k.toString())},
+                          {"numerateur", Valeur(r.numerateur.toString())},
+                          {"denominateur", Valeur(r.denominateur.toString())},
+                          {"puExact", Valeur(r.puExact.toString())},
+                          {"pu", Valeur(r.pu.toString())},
+                          {"marge", Valeur(r.marge.toString())}});
+  });
+  registre.ajouter("prix.beneficePourK", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    PourcentsK pk = PourcentsK::depuis(a["pourcents"]);
+    Decimal b = beneficePourK(decimalStrict(texte(a, "k")), fractionsK(pk));
+    return Valeur(arrondirDecimales(b * Decimal(100), 4).toString());
+  });
+  registre.ajouter("prix.moyens", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    std::string affaire = texte(a, "affaire");
+    CachePrix::Entree& c = x.prix.chiffrage(e, affaire);
+    std::optional<Decimal> debourse;
+    int sans = 0;
+    for (const LigneArbre& l : c.chiffrage.arbre()) {
+      if (l.lot) continue;
+      const PosteChiffre& p = *l.poste;
+      if (p.quantite.quantite && p.calcul.debourse) debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
+      else ++sans;
+    }
+    TotalMoyens t = totalMoyens(c.chiffrage.entrees().prix["moyens"], debourse);
+    return Valeur::objet({{"total", Valeur(t.total.toString())},
+                          {"lignesEnErreur", Valeur::entier(t.lignesEnErreur)},
+                          {"pourcent", t.pourcent ? Valeur(t.pourcent->toString()) : Valeur()},
+                          {"debourse", debourse ? Valeur(debourse->toString()) : Valeur()},
+                          {"postesSansDebourse", Valeur::entier(sans)}});
+  });
+  registre.ajouter("prix.ouvragesProches", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    auto scores = similariteDesignation(texte(a, "designation"), texteOuRien(a, "unite").value_or(""),
+                                        candidatsOuvrages(e.magasin("ressources").etat()["etat"]));
+    return scoresEnValeur(scores);
+  });
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,43 @@
+// The answer envelope of every JSON operation:
+//   {"ok":true,"resultat":...}
+//   {"ok":false,"erreur":{"type":"CalcError"|"ErreurMetre"|"ArgumentInvalide",
+//                         "code":"...","parametres":{...},"message":"<French>"}}
+#pragma once
+
+#include "core/calc_error.hpp"
+#include "core/messages.hpp"
+#include "core/valeur.hpp"
+#include "takeoff/metre.hpp"
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace ovrelia {
+
+Valeur parametresEnValeur(const Parametres& p);
+
+// The failure answer; the code and its parameters are read from the French message.
+std::string echec(const char* type, std::string_view message);
+
+// The arguments as an object (none: an empty one); throws ArgumentInvalide otherwise.
+Valeur lireArguments(const std::string& argumentsJson);
+
+// Runs `executer(out)`, which appends the result's JSON to `out`, inside the envelope.
+template <class F>
+std::string repondre(F&& executer) {
+  try {
+    std::string out = "{\"ok\":true,\"resultat\":";
+    executer(out);
+    out += "}";
+    return out;
+  } catch (const CalcError& e) {
+    return echec("CalcError", e.what());
+  } catch (const ErreurMetre& e) {
+    return echec("ErreurMetre", e.what());
+  } catch (const std::exception& e) {
+    return echec("ArgumentInvalide", e.what());
+  }
+}
+
+}  // namespace ovrelia

@@ -1,0 +1,162 @@
+#include "core/messages.hpp"
+
+#include <algorithm>
+
+namespace ovrelia {
+
+const std::vector<ModeleMessage>& tableDesMessages() {
+  static const std::vector<ModeleMessage> table = {
+      // Arguments of the JSON operations.
+      {"argument.pasUnObjet", "les arguments doivent être un objet JSON"},
+      {"argument.manquant", "argument manquant : {nom}"},
+      {"argument.texteAttendu", "argument textuel attendu : {nom}"},
+      {"argument.nonEntier", "argument non entier : {nom}"},
+      {"argument.entierPositifAttendu", "entier positif attendu : {nom}"},
+      {"operation.inconnue", "opération inconnue : {operation}"},
+      {"operation.metreInconnue", "opération de métré inconnue : {operation}"},
+      {"operation.ressourcesInconnue", "opération de ressources inconnue : {operation}"},
+      {"operation.prixInconnue", "opération de prix inconnue : {operation}"},
+      {"operation.compositionInconnue", "action de composition inconnue : {action}"},
+      {"json.invalide", "JSON invalide (position {position}) : {detail}"},
+      {"vecteur.arrondiInconnu", "unknown rounding mode {mode}"},
+      {"index.tropDIdentifiants", "too many ids for one index"},
+      // Workspace.
+      {"magasin.inconnu", "magasin inconnu : {magasin}"},
+      {"magasin.sansHistorique", "magasin sans historique par affaire : {magasin}"},
+      {"modele.inconnu", "modèle inconnu : {modele}"},
+      {"modele.nomVide", "nom du modèle vide"},
+      // Document sync.
+      {"synchro.reponseAttendue", "réponse du service attendue"},
+      {"synchro.statutInvalide", "statut de réponse invalide"},
+      {"synchro.corpsJointAttendu", "corps joint attendu"},
+      {"synchro.sessionAttendue", "session attendue"},
+      // Numbers and formulas.
+      {"nombre.invalide", "Nombre invalide : {valeur}"},
+      {"nombre.decimalVide", "Valeur décimale vide"},
+      {"nombre.decimalInvalide", "Valeur décimale invalide : {valeur}"},
+      {"nombre.decimalesInvalides", "Nombre de décimales invalide : {valeur}"},
+      {"nombre.pasArrondi", "Le pas d'arrondi doit être strictement positif"},
+      {"nombre.horsLimites", "Valeur décimale hors limites"},
+      {"nombre.pasUnDecimal", "not a decimal number"},
+      {"formule.vide", "Formule vide"},
+      {"formule.incomplete", "Formule incomplète"},
+      {"formule.caractereNonAutorise", "Caractère non autorisé : {caractere}"},
+      {"formule.symboleInattendu", "Symbole inattendu : {symbole}"},
+      {"formule.parentheseManquante", "Parenthèse fermante manquante"},
+      {"formule.divisionParZero", "Division par zéro"},
+      {"lettres.entierPositif", "Seul un entier positif s'écrit en lettres"},
+      // Take-off.
+      {"metre.invalide", "métré invalide : {raison}"},
+      {"metre.invalide.pasUnObjet", "métré invalide : un objet avec noeuds et enfants est attendu"},
+      {"metre.invalide.noeudsManquants", "métré invalide : l'objet noeuds manque"},
+      {"metre.invalide.enfantsManquants", "métré invalide : l'objet enfants manque"},
+      {"metre.invalide.racineManquante", "métré invalide : la liste racine manque dans enfants"},
+      {"metre.invalide.noeudPasUnObjet", "métré invalide : le noeud {id} n'est pas un objet"},
+      {"metre.invalide.typeInconnu", "métré invalide : le noeud {id} a un type inconnu « {type} »"},
+      {"metre.invalide.champPasUnBooleen", "métré invalide : le champ {champ} du noeud {id} n'est pas un booléen"},
+      {"metre.invalide.champPasUnTexte", "métré invalide : le champ {champ} du noeud {id} n'est pas un texte"},
+      {"metre.invalide.enfantsPasUneListe", "métré invalide : les enfants de {parent} ne sont pas une liste"},
+      {"metre.invalide.enfantPasUnIdentifiant", "métré invalide : un enfant de {parent} n'est pas un identifiant"},
+      {"metre.invalide.enfantInconnu", "métré invalide : l'enfant {id} de {parent} n'existe pas"},
+      {"metre.placement", "Un {type} ne peut pas être placé ici"},
+      {"metre.noeudInconnu", "Noeud inconnu : {id}"},
+      {"quantite.dimensionManquante", "Dimension manquante : {dimension}"},
+      // Pricing.
+      {"k.champNegatif", "{champ} ne peut pas être négatif"},
+      {"k.denominateur", "FG + FA + A + B doit rester strictement inférieur à 100 % du prix de vente"},
+      {"k.nonPositif", "K doit être strictement positif"},
+      {"k.valeurManquante", "Valeur manquante"},
+      {"k.valeurNegative", "Valeur négative : {valeur}"},
+      {"equipe.heuresParJour", "Heures par jour invalide : {valeur}"},
+      {"equipe.rendement", "Rendement invalide : {valeur}"},
+      {"equipe.uniteDeTemps", "Unité de temps attendue (h ou j) : {unite}"},
+      {"dqe.quantiteNegative", "La quantité d'un poste ne peut pas être négative"},
+      {"dqe.tvaNegative", "Le taux de TVA ne peut pas être négatif"},
+      // Pricing diagnostics: the codes the diagnostics view already carries.
+      {"quantite_nulle", "Quantité nulle ou absente"},
+      {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},
+      {"sans_prix", "Ni ouvrage ni déboursé sec : le poste n'a pas de prix"},
+      {"main_oeuvre_elevee", "Main-d'œuvre : {valeur} % du déboursé sec"},
+      {"marge_negative", "Marge négative : {valeur} %"},
+      {"marge_faible", "Marge faible : {valeur} %"},
+      // Anything the engine did not word itself.
+      {"erreur.autre", "{message}"},
+  };
+  return table;
+}
+
+namespace {
+
+// A wording cut into its literal parts and placeholders, alternately: literal, name, literal, ... literal.
+std::vector<std::string_view> morceaux(std::string_view modele) {
+  std::vector<std::string_view> out;
+  while (true) {
+    std::size_t ouvre = modele.find('{');
+    if (ouvre == std::string_view::npos) break;
+    std::size_t ferme = modele.find('}', ouvre);
+    out.push_back(modele.substr(0, ouvre));
+    out.push_back(modele.substr(ouvre + 1, ferme - ouvre - 1));
+    modele.remove_prefix(ferme + 1);
+  }
+  out.push_back(modele);
+  return out;
+}
+
+// The parameters when `texte` is worded by `modele`; its literal length in `poids`.
+bool correspond(std::string_view modele, std::string_view texte, Parametres& parametres, std::size_t& poids) {
+  std::vector<std::string_view> m = morceaux(modele);
+  if (!texte.starts_with(m[0])) return false;
+  poids = m[0].size();
+  std::size_t pos = m[0].size();
+  parametres.clear();
+  for (std::size_t i = 1; i + 1 < m.size(); i += 2) {
+    std::string_view suite = m[i + 1];
+    bool dernier = i + 2 == m.size();
+    std::size_t fin;
+    if (dernier) {
+      if (texte.size() < pos + suite.size() || !texte.ends_with(suite)) return false;
+      fin = texte.size() - suite.size();
+    } else {
+      fin = suite.empty() ? texte.size() : texte.find(suite, pos);
+      if (fin == std::string_view::npos) return false;
+    }
+    parametres.emplace_back(std::string(m[i]), std::string(texte.substr(pos, fin - pos)));
+    pos = fin + suite.size();
+    poids += suite.size();
+  }
+  return m.size() > 1 || pos == texte.size();
+}
+
+}  // namespace
+
+std::string formuler(std::string_view code, const Parametres& parametres) {
+  const auto& table = tableDesMessages();
+  auto it = std::find_if(table.begin(), table.end(), [&](const ModeleMessage& m) { return code == m.code; });
+  if (it == table.end()) return std::string(code);
+  std::vector<std::string_view> m = morceaux(it->francais);
+  std::string out(m[0]);
+  for (std::size_t i = 1; i + 1 < m.size(); i += 2) {
+    for (const auto& [nom, valeur] : parametres) {
+      if (nom == m[i]) out += valeur;
+    }
+    out += m[i + 1];
+  }
+  return out;
+}
+
+Message decoder(std::string_view francais) {
+  Message meilleur{"erreur.autre", {{"message", std::string(francais)}}};
+  std::size_t poidsMeilleur = 0;
+  Parametres p;
+  for (const ModeleMessage& m : tableDesMessages()) {
+    std::size_t poids = 0;
+    if (std::string_view(m.code) == "erreur.autre" || !correspond(m.francais, francais, p, poids)) continue;
+    if (poids > poidsMeilleur) {
+      meilleur = {m.code, p};
+      poidsMeilleur = poids;
+    }
+  }
+  return meilleur;
+}
+
+}  // namespace ovrelia
