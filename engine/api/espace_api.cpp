@@ -8,6 +8,8 @@
 #include "takeoff/catalogue.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
+#include "workspace/creation.hpp"
+#include "workspace/etape.hpp"
 #include "workspace/parametres.hpp"
 #include "workspace/pays.hpp"
 #include "workspace/registre.hpp"
@@ -114,6 +116,14 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const CorpsJo
 
   // Registry.
   if (op == "affaires.creer") return Valeur(e.creerAffaire(a["champs"]));
+  if (op == "affaires.creerReglee") {
+    // The affaire with its VAT, library and first take-off, or nothing: {id, refus: {code, champ}}.
+    auto b = texteOuRien(a, "bibliotheque");
+    CreationReglee c = creerAffaireReglee(e, a["champs"], b ? std::optional<std::string_view>(*b) : std::nullopt, a["modele"]);
+    return Valeur::objet({{"id", c.refus ? Valeur() : Valeur(c.id)},
+                          {"refus", c.refus ? Valeur::objet({{"code", Valeur(c.refus->code)}, {"champ", Valeur(c.refus->champ)}})
+                                            : Valeur()}});
+  }
   if (op == "affaires.verifier") {
     auto champ = champInvalide(a["champs"]);
     return champ ? Valeur(*champ) : Valeur();
@@ -132,18 +142,25 @@ Valeur EspaceApi::executer(const std::string& op, const Valeur& a, const CorpsJo
   }
   if (op == "affaires.liste") {
     std::string aujourdhui = texte(a, "aujourdhui");
+    // A study's next step needs its DQE counts: given only when asked for (`etapes`), null otherwise.
+    bool etapes = a["etapes"].booleen();
     std::vector<Valeur> liste;
     for (const Valeur* r : affairesTriees(e.registre())) {
       std::string id(texteDe(*r, "id"));
       auto alerte = alerteEcheance(*r, aujourdhui);
       auto depuis = statutDepuis(e.registre(), id);
       auto jours = joursEntre(aujourdhui, texteDe(*r, "dateLimiteRemise"));
+      std::string_view statut = texteDe(*r, "statut");
+      Valeur etape;
+      if (!etapeDemandeChiffres(statut)) etape = etapeEnValeur(etapeSuivante(statut, std::nullopt));
+      else if (etapes) etape = etapeEnValeur(etapeSuivante(statut, chiffresDqe(e, id)));
       liste.push_back(Valeur::objet({{"affaire", *r},
                                      {"groupe", Valeur(groupeDuStatut(texteDe(*r, "statut")))},
                                      {"alerte", alerte ? Valeur(*alerte) : Valeur()},
                                      {"jours", jours && alerte ? Valeur::entier(*jours) : Valeur()},
                                      {"depuis", depuis ? Valeur(*depuis) : Valeur()},
-                                     {"modifiable", Valeur(e.estModifiable(id))}}));
+                                     {"modifiable", Valeur(e.estModifiable(id))},
+                                     {"etape", etape}}));
     }
     return Valeur::tableau(std::move(liste));
   }

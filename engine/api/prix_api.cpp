@@ -136,8 +136,6 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
     t = [&](const Valeur& s) { return supprimerRessource(s, texte(a, "id")); };
   } else if (op == "fixerPrix") {
     t = [&](const Valeur& s) {
-      const Valeur* b = s["bibliotheques"].trouver(texte(a, "bibliotheque"));
-      if (!b || !estModifiable(*b)) return s;  // a followed publisher library is read-only
       std::string source = texteOuRien(a, "source").value_or("saisie");
       return fixerPrix(s, texte(a, "bibliotheque"), texte(a, "ressource"), texte(a, "valeur"), maintenant, source);
     };
@@ -390,6 +388,41 @@ Valeur scoresEnValeur(const std::vector<Score>& scores) {
 }
 
 }  // namespace
+
+ChiffresDqe chiffresDqe(Espace& e, const std::string& affaire) {
+  // The list asks for every study at once: more affaires than the priced
+  // take-offs kept above, so the counts are kept on their own, against the
+  // documents they were computed from.
+  struct Entree {
+    EntreesChiffrage documents;
+    ChiffresDqe chiffres;
+  };
+  static const Espace* espaceGarde = nullptr;
+  static std::map<std::string, Entree, std::less<>> gardes;
+  // One workspace at a time; entries of deleted affaires go.
+  if (espaceGarde != &e) {
+    gardes.clear();
+    espaceGarde = &e;
+  }
+  if (gardes.size() > e.registre()["affaires"].nombreDeMembres()) {
+    for (auto g = gardes.begin(); g != gardes.end();) {
+      g = affaireDe(e.registre(), g->first) ? std::next(g) : gardes.erase(g);
+    }
+  }
+  EntreesChiffrage in = entreesDe(e, affaire);
+  auto it = gardes.find(affaire);
+  if (it != gardes.end()) {
+    const EntreesChiffrage& d = it->second.documents;
+    if (d.metre.memeValeur(in.metre) && d.prix.memeValeur(in.prix) && d.ressources.memeValeur(in.ressources) &&
+        d.parametres.memeValeur(in.parametres) && d.fiche.memeValeur(in.fiche)) {
+      return it->second.chiffres;
+    }
+  }
+  const TotauxDqe& t = chiffrageDe(e, affaire).chiffrage.dqe();
+  ChiffresDqe c{t.postes, t.incomplets, t.sansQuantite};
+  gardes[affaire] = Entree{std::move(in), c};
+  return c;
+}
 
 std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeur& a) {
   // Views.

@@ -5,6 +5,7 @@
 
 #include "core/valeur.hpp"
 #include "workspace/espace.hpp"
+#include "workspace/etape.hpp"
 
 #include <optional>
 #include <string>
@@ -12,5 +13,9 @@
 namespace ovrelia {
 
 std::optional<Valeur> executerPrix(Espace& espace, const std::string& operation, const Valeur& arguments);
+
+// The DQE counts of an affaire (the affaire list's next steps), kept per
+// affaire while its documents keep their identity.
+ChiffresDqe chiffresDqe(Espace& espace, const std::string& affaire);
 
 }  // namespace ovrelia

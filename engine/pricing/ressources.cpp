@@ -112,7 +112,7 @@ Valeur supprimerRessource(const Valeur& etat, std::string_view id) {
 Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_view ressource, std::string_view valeur,
                  std::string_view horodatage, std::string_view source) {
   const Valeur* b = etat["bibliotheques"].trouver(bibliotheque);
-  if (!b) return etat;
+  if (!b || !estModifiable(*b)) return etat;
   const Valeur& prix = (*b)["prix"];
   const Valeur* actuel = prix.trouver(ressource);
   Valeur nouveauPrix;

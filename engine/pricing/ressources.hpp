@@ -35,6 +35,7 @@ Valeur modifierRessource(const Valeur& etat, std::string_view id, const Valeur& 
 std::vector<std::string> ouvragesUtilisant(const Valeur& etat, std::string_view ressourceId);
 Valeur supprimerRessource(const Valeur& etat, std::string_view id);
 
+// Both leave a followed publisher library unchanged (read-only: see estModifiable).
 Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_view ressource, std::string_view valeur,
                  std::string_view horodatage, std::string_view source = "saisie");
 Valeur reviserPrix(const Valeur& etat, std::string_view bibliotheque, const std::vector<std::string>& ressources,

@@ -112,6 +112,33 @@ TEST(PrixBibliotheque, RevisionByPercent) {
   EXPECT_TRUE(reviserPrix(e, "bib", {"r"}, "10", "t1").memeValeur(e));
 }
 
+TEST(PrixBibliotheque, AFollowedPublisherLibraryTakesNoPriceFromAnyWriter) {
+  auto ids = idsSequentiels("s");
+  Valeur e = fixerPrix(etatAvecBibliotheque(), "bib", "r", "100", "t0");
+  Valeur suivie = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
+  // Kept but not followed: editable again.
+  Valeur copiee = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("copie")}})}}));
+  EXPECT_EQ(texteDe(fixerPrix(copiee, "bib", "r", "120", "t1")["bibliotheques"]["bib"]["prix"]["r"], "valeur"), "120");
+
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "r", "120", "t1").memeValeur(suivie));
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "r", "", "t1").memeValeur(suivie));
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "nouvelle", "5", "t1").memeValeur(suivie));
+
+  // The resource is created, its reference price is not written.
+  Valeur item = Valeur::objet({{"designation", Valeur("Sable")},
+                               {"nature", Valeur("materiau")},
+                               {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur("12500")}})}});
+  Creee c = ressourceDepuisReference(suivie, ids, item, "bib", "t1");
+  EXPECT_TRUE(c.etat["ressources"].contient(c.id));
+  EXPECT_FALSE(c.etat["bibliotheques"]["bib"]["prix"].contient(c.id));
+
+  // The starter catalogue adds its resources and works, no prices, and counts none.
+  AjoutCatalogue a = catalogueDeDepart(suivie, "bib", ids, "t1");
+  EXPECT_GT(a.ressources, 0);
+  EXPECT_EQ(a.prix, 0);
+  EXPECT_TRUE(a.etat["bibliotheques"]["bib"]["prix"].memeValeur(suivie["bibliotheques"]["bib"]["prix"]));
+}
+
 TEST(Bibliotheques, DefaultLibraryAndPinnedAffaires) {
   auto ids = idsSequentiels("b");
   Valeur e = ressourcesParDefaut();
