@@ -541,6 +541,21 @@ std::optional<Valeur> executerPrix(Espace& e, const std::string& op, const Valeu
                           {"plusAncien", c.plusAncien ? Valeur(*c.plusAncien) : Valeur()},
                           {"plusRecent", c.plusRecent ? Valeur(*c.plusRecent) : Valeur()}});
   }
+  if (op == "ressources.bibliothequesProposees") {
+    // The affaire form's library choice: {choix: [{id, nom, devise, type, renseignes, total}], preselection}.
+    Propositions p = bibliothequesProposees(e.magasin("ressources").etat()["etat"]);
+    std::vector<Valeur> choix;
+    for (const BibliothequeProposee& b : p.choix) {
+      choix.push_back(Valeur::objet({{"id", Valeur(b.id)},
+                                     {"nom", Valeur(b.nom)},
+                                     {"devise", Valeur(b.devise)},
+                                     {"type", Valeur(b.type)},
+                                     {"renseignes", Valeur::entier(b.couverture.renseignes)},
+                                     {"total", Valeur::entier(b.couverture.total)}}));
+    }
+    return Valeur::objet({{"choix", Valeur::tableau(std::move(choix))},
+                          {"preselection", p.preselection ? Valeur(*p.preselection) : Valeur()}});
+  }
   if (op == "ressources.raisonSuppression") {
     auto r = raisonSuppression(e.magasin("ressources").etat()["etat"], texte(a, "bibliotheque"), idsDesAffaires(e));
     return r ? Valeur(*r) : Valeur();

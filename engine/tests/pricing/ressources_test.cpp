@@ -139,6 +139,34 @@ TEST(PrixBibliotheque, AFollowedPublisherLibraryTakesNoPriceFromAnyWriter) {
   EXPECT_TRUE(a.etat["bibliotheques"]["bib"]["prix"].memeValeur(suivie["bibliotheques"]["bib"]["prix"]));
 }
 
+TEST(Bibliotheques, LibrariesOfferedAtCreationWithTheirCoverage) {
+  Valeur e = etatAvecBibliotheque("EUR");  // "bib"
+  e = ajouterRessource(e, [] { return std::string("r1"); }).etat;
+  e = ajouterRessource(e, [] { return std::string("r2"); }).etat;
+  e = creerBibliotheque(e, [] { return std::string("imp"); },
+                        Valeur::objet({{"nom", Valeur("Tarif")}, {"origine", Valeur::objet({{"type", Valeur("importee")}})}}))
+          .etat;
+  e = fixerPrix(e, "imp", "r1", "10", "t");
+  // A stored library without a currency, and an id left in the order without its library.
+  e = e.avec("bibliotheques", e["bibliotheques"].avec("imp", e["bibliotheques"]["imp"].sans("devise")));
+  e = e.avec("ordreBibliotheques", e["ordreBibliotheques"].ajoute(Valeur("perdue")));
+
+  Propositions p = bibliothequesProposees(e);
+  ASSERT_EQ(p.choix.size(), 2u);
+  EXPECT_EQ(p.choix[0].id, "bib");
+  EXPECT_EQ(p.choix[0].devise, "EUR");
+  EXPECT_EQ(p.choix[0].type, "entreprise");
+  EXPECT_EQ(p.choix[0].couverture.renseignes, 0);
+  EXPECT_EQ(p.choix[0].couverture.total, 2);
+  EXPECT_EQ(p.choix[1].devise, kDeviseBibliothequeParDefaut);
+  EXPECT_EQ(p.choix[1].type, "importee");
+  EXPECT_EQ(p.choix[1].couverture.renseignes, 1);
+  // Preset only when the first library holds a price.
+  EXPECT_FALSE(p.preselection);
+  EXPECT_EQ(bibliothequesProposees(fixerPrix(e, "bib", "r2", "5", "t")).preselection, "bib");
+  EXPECT_TRUE(bibliothequesProposees(ressourcesParDefaut()).choix.empty());
+}
+
 TEST(Bibliotheques, DefaultLibraryAndPinnedAffaires) {
   auto ids = idsSequentiels("b");
   Valeur e = ressourcesParDefaut();
