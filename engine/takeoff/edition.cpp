@@ -5,6 +5,7 @@
 #include "takeoff/unites.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ovrelia {
 namespace {
@@ -48,12 +49,32 @@ std::optional<std::string_view> raisonNonEditable(const Valeur& noeud, std::size
 }
 
 Valeur editionEnValeur(const Valeur& noeud, std::size_t enfants, std::string_view unitePoste, bool verrou) {
+  // Every row asks, and the answer depends on a few facts only: one shared value per set of facts.
+  std::string_view type = typeDe(noeud);
+  unsigned cle = type == "lot" ? 1u : type == "poste" ? 2u : type == "ligne" ? 3u : 0u;
+  unsigned bit = 4;
+  for (const std::string& c : colonnesDuMetre()) {
+    if (c != "quantite" && noeud.contient(c)) cle |= bit;
+    bit <<= 1;
+  }
+  if (formuleDefinie(noeud)) cle |= bit;
+  bit <<= 1;
+  if (type == "ligne") {
+    for (Dimension d : dimensionsDeUnite(unitePoste)) cle |= bit << static_cast<unsigned>(d);
+  }
+  bit <<= 3;
+  if (enfants > 0) cle |= bit;
+  if (verrou) cle |= bit << 1;
+
+  static std::unordered_map<unsigned, Valeur> dejaVues;
+  auto it = dejaVues.find(cle);
+  if (it != dejaVues.end()) return it->second;
   std::vector<Membre> cellules;
   for (const std::string& c : colonnesDuMetre()) {
     auto r = raisonNonEditable(noeud, enfants, unitePoste, verrou, c);
     cellules.emplace_back(c, r ? Valeur(*r) : Valeur());
   }
-  return Valeur::objet(std::move(cellules));
+  return dejaVues.emplace(cle, Valeur::objet(std::move(cellules))).first->second;
 }
 
 }  // namespace ovrelia

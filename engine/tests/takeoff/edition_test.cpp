@@ -108,6 +108,23 @@ TEST(EditionMetre, TheTypedQuantityIsEditableAgainOnceTheLastLigneIsGone) {
   EXPECT_EQ(raisons(m, "P2")["quantite"], "");
 }
 
+TEST(EditionMetre, RowValuesAgreeWithTheRuleForEveryRow) {
+  // Rows of one kind share their value: each row must still get its own reasons.
+  Valeur m = metreExemple();
+  for (bool verrou : {false, true}) {
+    m["noeuds"].pourChaqueMembre([&](const std::string& id, const Valeur& n) {
+      const Valeur* parent = noeudDe(m, texteDe(n, "parent"));
+      std::string_view unite = parent && typeDe(*parent) == "poste" ? texteDe(*parent, "unite") : "";
+      std::size_t enfants = enfantsDe(m, id).size();
+      Valeur v = editionEnValeur(n, enfants, unite, verrou);
+      for (const std::string& c : colonnesDuMetre()) {
+        auto r = raisonNonEditable(n, enfants, unite, verrou, c);
+        EXPECT_EQ(v[c].estNull() ? std::string() : std::string(v[c].texte()), std::string(r.value_or(""))) << id << " " << c << " " << verrou;
+      }
+    });
+  }
+}
+
 TEST(EditionMetre, RowValueListsEveryColumn) {
   Valeur m = metreExemple();
   Valeur v = editionEnValeur(*noeudDe(m, "L3"), 0, "m²", false);
