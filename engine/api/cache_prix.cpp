@@ -42,4 +42,26 @@ CachePrix::Entree& CachePrix::chiffrage(Espace& e, const std::string& affaire) {
   return *entree;
 }
 
+ChiffresDqe CachePrix::chiffresDqe(Espace& e, const std::string& affaire) {
+  // Entries of deleted affaires go.
+  if (chiffres_.size() > e.registre()["affaires"].nombreDeMembres()) {
+    for (auto g = chiffres_.begin(); g != chiffres_.end();) {
+      g = affaireDe(e.registre(), g->first) ? std::next(g) : chiffres_.erase(g);
+    }
+  }
+  EntreesChiffrage in = entreesDe(e, affaire);
+  auto it = chiffres_.find(affaire);
+  if (it != chiffres_.end()) {
+    const EntreesChiffrage& d = it->second.documents;
+    if (d.metre.memeValeur(in.metre) && d.prix.memeValeur(in.prix) && d.ressources.memeValeur(in.ressources) &&
+        d.parametres.memeValeur(in.parametres) && d.fiche.memeValeur(in.fiche)) {
+      return it->second.chiffres;
+    }
+  }
+  const TotauxDqe& t = chiffrage(e, affaire).chiffrage.dqe();
+  ChiffresDqe c{t.postes, t.incomplets, t.sansQuantite};
+  chiffres_[affaire] = Chiffres{std::move(in), c};
+  return c;
+}
+
 }  // namespace ovrelia

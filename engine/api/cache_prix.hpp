@@ -5,6 +5,7 @@
 
 #include "core/valeur.hpp"
 #include "pricing/chiffrage.hpp"
+#include "workspace/etape.hpp"
 #include "workspace/espace.hpp"
 
 #include <deque>
@@ -26,6 +27,11 @@ class CachePrix {
   // The affaire's pricing brought up to date with the workspace's documents.
   Entree& chiffrage(Espace& espace, const std::string& affaire);
 
+  // The DQE counts of an affaire (the affaire list's next steps), kept per
+  // affaire while its documents keep their identity: the list asks for every
+  // study at once, more affaires than the priced take-offs kept above.
+  ChiffresDqe chiffresDqe(Espace& espace, const std::string& affaire);
+
   // The view `nom` of the entry, built again only when its pricing changed.
   template <class F>
   static Valeur vue(Entree& entree, const std::string& nom, F&& construire) {
@@ -39,6 +45,11 @@ class CachePrix {
  private:
   // Most recently used last; a few affaires at most.
   std::deque<std::unique_ptr<Entree>> entrees_;
+  struct Chiffres {
+    EntreesChiffrage documents;
+    ChiffresDqe chiffres;
+  };
+  std::map<std::string, Chiffres, std::less<>> chiffres_;
 };
 
 }  // namespace ovrelia

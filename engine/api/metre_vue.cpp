@@ -2,6 +2,7 @@
 
 #include "api/reponse.hpp"
 #include "takeoff/calcul_json.hpp"
+#include "takeoff/edition.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/unites.hpp"
 #include "workspace/espace.hpp"
@@ -42,6 +43,12 @@ void VueDuMetre::suivre(const Valeur& metre) {
     structureAJour_ = false;
     ordreAJour_ = false;
   }
+}
+
+void VueDuMetre::suivreVerrou(bool verrou) {
+  if (verrou == verrou_) return;
+  verrou_ = verrou;
+  ++revision_;
 }
 
 const VueDuMetre::CalculPoste* VueDuMetre::calculDuPoste(std::string_view id) {
@@ -184,12 +191,13 @@ Valeur VueDuMetre::rangeeEnValeur(const Rangee& r, const Valeur& noeud) {
                         {"enfants", entier(r.enfants)},
                         {"comptes", comptes},
                         {"unitePoste", unitePoste},
-                        {"resultat", resultat}});
+                        {"resultat", resultat},
+                        {"edition", editionEnValeur(noeud, r.enfants, unitePoste.estTexte() ? unitePoste.texte() : "", verrou_)}});
 }
 
 Valeur VueDuMetre::etat(const std::vector<std::string>& replies) {
   preparer(replies);
-  return Valeur::objet({{"revision", Valeur::entier(revision_)}, {"total", entier(ordre_.size())}});
+  return Valeur::objet({{"revision", Valeur::entier(revision_)}, {"verrou", Valeur(verrou_)}, {"total", entier(ordre_.size())}});
 }
 
 Valeur VueDuMetre::rangees(const std::vector<std::string>& replies, std::size_t debut, std::size_t fin) {
@@ -214,6 +222,7 @@ Valeur VueDuMetre::rangees(const std::vector<std::string>& replies, std::size_t 
       continue;
     }
     return Valeur::objet({{"revision", Valeur::entier(revision_)},
+                          {"verrou", Valeur(verrou_)},
                           {"total", entier(ordre_.size())},
                           {"debut", entier(std::min(debut, ordre_.size()))},
                           {"rangees", Valeur::tableau(std::move(out))}});
@@ -250,6 +259,7 @@ Valeur VueDuMetre::noeud(const std::vector<std::string>& replies, std::string_vi
   const std::vector<Valeur>& enfants = enfantsDe(metre_, id);
   Rangee r{id, codeDeType(type), static_cast<int>(ancetres.size()), 0, enfants.size()};
   return Valeur::objet({{"revision", Valeur::entier(revision_)},
+                        {"verrou", Valeur(verrou_)},
                         {"index", index},
                         {"fin", fin},
                         {"rangee", rangeeEnValeur(r, *n)},
@@ -281,6 +291,7 @@ VueDuMetre& VuesMetre::vue(Espace& espace, const std::string& affaire) {
   auto it = vues_.find(affaire);
   if (it == vues_.end()) it = vues_.emplace(affaire, VueDuMetre{}).first;
   it->second.suivre(espace.document("metre", affaire));
+  it->second.suivreVerrou(!espace.estModifiable(affaire));
   return it->second;
 }
 

@@ -28,14 +28,18 @@ class VueDuMetre {
  public:
   // Follows the take-off's current value: a new revision when its identity changed.
   void suivre(const Valeur& metre);
+  // The affaire's status lock, returned with the rows: a new revision when it changed.
+  void suivreVerrou(bool verrou);
+  bool verrou() const { return verrou_; }
   long long revision() const { return revision_; }
   const Valeur& metre() const { return metre_; }
 
-  // { revision, total, debut, rangees: [...] } for the display rows [debut, fin).
+  // { revision, verrou, total, debut, rangees: [...] } for the display rows [debut, fin);
+  // each row carries `edition`, { colonne: why it is not editable, or null }.
   Valeur rangees(const std::vector<std::string>& replies, std::size_t debut, std::size_t fin);
-  // { revision, total }.
+  // { revision, verrou, total }.
   Valeur etat(const std::vector<std::string>& replies);
-  // { revision, index, fin, rangee, ancetres, rang } or null for an unknown id;
+  // { revision, verrou, index, fin, rangee, ancetres, rang } or null for an unknown id;
   // index and fin (end of its shown subtree) are null while a collapsed ancestor hides it.
   Valeur noeud(const std::vector<std::string>& replies, std::string_view id);
   // Codes of the known units of the postes, most used first, ties in table order.
@@ -74,6 +78,7 @@ class VueDuMetre {
 
   Valeur metre_;
   long long revision_ = 0;
+  bool verrou_ = false;
   std::unordered_map<std::string, CalculPoste> calculs_;
 
   // Built from base_ (a take-off value with the same `enfants`): types and descendant counts.

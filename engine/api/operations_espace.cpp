@@ -7,6 +7,8 @@
 #include "core/texte.hpp"
 #include "takeoff/catalogue.hpp"
 #include "takeoff/metre.hpp"
+#include "workspace/creation.hpp"
+#include "workspace/etape.hpp"
 #include "workspace/magasins.hpp"
 #include "workspace/parametres.hpp"
 #include "workspace/registre.hpp"
@@ -34,20 +36,28 @@ Valeur magasinsListe() {
   return Valeur::tableau(std::move(liste));
 }
 
-Valeur listeAffaires(Espace& e, const Valeur& a) {
+Valeur listeAffaires(ContexteEspace& c, const Valeur& a) {
+  Espace& e = c.espace;
   std::string aujourdhui = texte(a, "aujourdhui");
+  // A study's next step needs its DQE counts: given only when asked for (`etapes`), null otherwise.
+  bool etapes = a["etapes"].booleen();
   std::vector<Valeur> liste;
   for (const Valeur* r : affairesTriees(e.registre())) {
     std::string id(texteDe(*r, "id"));
     auto alerte = alerteEcheance(*r, aujourdhui);
     auto depuis = statutDepuis(e.registre(), id);
     auto jours = joursEntre(aujourdhui, texteDe(*r, "dateLimiteRemise"));
+    std::string_view statut = texteDe(*r, "statut");
+    Valeur etape;
+    if (!etapeDemandeChiffres(statut)) etape = etapeEnValeur(etapeSuivante(statut, std::nullopt));
+    else if (etapes) etape = etapeEnValeur(etapeSuivante(statut, c.prix.chiffresDqe(e, id)));
     liste.push_back(Valeur::objet({{"affaire", *r},
                                    {"groupe", Valeur(groupeDuStatut(texteDe(*r, "statut")))},
                                    {"alerte", alerte ? Valeur(*alerte) : Valeur()},
                                    {"jours", jours && alerte ? Valeur::entier(*jours) : Valeur()},
                                    {"depuis", depuis ? Valeur(*depuis) : Valeur()},
-                                   {"modifiable", Valeur(e.estModifiable(id))}}));
+                                   {"modifiable", Valeur(e.estModifiable(id))},
+                                   {"etape", etape}}));
   }
   return Valeur::tableau(std::move(liste));
 }
@@ -141,7 +151,17 @@ void enregistrerEspace(RegistreOperations& r) {
     c.espace.supprimerAffaire(texte(a, "id"));
     return Valeur();
   });
-  r.ajouter("affaires.liste", [](ContexteEspace& c, const Valeur& a, Joint) { return listeAffaires(c.espace, a); });
+  r.ajouter("affaires.liste", [](ContexteEspace& c, const Valeur& a, Joint) { return listeAffaires(c, a); });
+  r.ajouter("affaires.creerReglee", [](ContexteEspace& c, const Valeur& a, Joint) {
+    // The affaire with its VAT, library and first take-off, or nothing: {id, refus: {code, champ}}.
+    auto b = texteOuRien(a, "bibliotheque");
+    CreationReglee cr =
+        creerAffaireReglee(c.espace, a["champs"], b ? std::optional<std::string_view>(*b) : std::nullopt, a["modele"]);
+    return Valeur::objet(
+        {{"id", cr.refus ? Valeur() : Valeur(cr.id)},
+         {"refus", cr.refus ? Valeur::objet({{"code", Valeur(cr.refus->code)}, {"champ", Valeur(cr.refus->champ)}})
+                            : Valeur()}});
+  });
 
   // Undo and redo: the take-off and pricing of an affaire, or the company resources.
   r.ajouter("annuler", [](ContexteEspace& c, const Valeur& a, Joint) {

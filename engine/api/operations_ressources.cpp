@@ -40,8 +40,6 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
     t = [&](const Valeur& s) { return supprimerRessource(s, texte(a, "id")); };
   } else if (op == "fixerPrix") {
     t = [&](const Valeur& s) {
-      const Valeur* b = s["bibliotheques"].trouver(texte(a, "bibliotheque"));
-      if (!b || !estModifiable(*b)) return s;  // a followed publisher library is read-only
       std::string source = texteOuRien(a, "source").value_or("saisie");
       return fixerPrix(s, texte(a, "bibliotheque"), texte(a, "ressource"), texte(a, "valeur"), maintenant, source);
     };
@@ -180,6 +178,21 @@ void enregistrerRessources(RegistreOperations& registre) {
                           {"total", Valeur::entier(c.total)},
                           {"plusAncien", c.plusAncien ? Valeur(*c.plusAncien) : Valeur()},
                           {"plusRecent", c.plusRecent ? Valeur(*c.plusRecent) : Valeur()}});
+  });
+  registre.ajouter("ressources.bibliothequesProposees", [](ContexteEspace& x, const Valeur&, Joint) -> Valeur {
+    // The affaire form's library choice: {choix: [{id, nom, devise, type, renseignes, total}], preselection}.
+    Propositions p = bibliothequesProposees(x.espace.magasin("ressources").etat()["etat"]);
+    std::vector<Valeur> choix;
+    for (const BibliothequeProposee& b : p.choix) {
+      choix.push_back(Valeur::objet({{"id", Valeur(b.id)},
+                                     {"nom", Valeur(b.nom)},
+                                     {"devise", Valeur(b.devise)},
+                                     {"type", Valeur(b.type)},
+                                     {"renseignes", Valeur::entier(b.couverture.renseignes)},
+                                     {"total", Valeur::entier(b.couverture.total)}}));
+    }
+    return Valeur::objet({{"choix", Valeur::tableau(std::move(choix))},
+                          {"preselection", p.preselection ? Valeur(*p.preselection) : Valeur()}});
   });
   registre.ajouter("ressources.raisonSuppression", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;

@@ -141,8 +141,9 @@ AjoutCatalogue catalogueDeDepart(const Valeur& etat, std::string_view bibliotheq
     }
     parCle.emplace(m.cle, id);
     if (!a.etat["bibliotheques"][bibliotheque]["prix"].contient(id)) {
+      Valeur avant = a.etat;
       a.etat = fixerPrix(a.etat, bibliotheque, id, m.prix, horodatage, "reference");
-      ++a.prix;
+      if (!a.etat.memeValeur(avant)) ++a.prix;  // none in a read-only library
     }
   }
   std::set<std::string> ouvragesExistants;

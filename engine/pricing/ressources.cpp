@@ -112,7 +112,7 @@ Valeur supprimerRessource(const Valeur& etat, std::string_view id) {
 Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_view ressource, std::string_view valeur,
                  std::string_view horodatage, std::string_view source) {
   const Valeur* b = etat["bibliotheques"].trouver(bibliotheque);
-  if (!b) return etat;
+  if (!b || !estModifiable(*b)) return etat;
   const Valeur& prix = (*b)["prix"];
   const Valeur* actuel = prix.trouver(ressource);
   Valeur nouveauPrix;
@@ -171,7 +171,7 @@ Creee creerBibliotheque(const Valeur& etat, const GenerateurId& nouvelId, const 
   Valeur b = Valeur::objet({{"id", Valeur(id)},
                             {"nom", Valeur("")},
                             {"zone", Valeur("")},
-                            {"devise", Valeur("XOF")},
+                            {"devise", Valeur(kDeviseBibliothequeParDefaut)},
                             {"periode", Valeur("")}});
   b = fusionnerChamps(b, champs).avec("prix", Valeur::objet());
   return {id, avecMembre(etat, "bibliotheques", id, b).avec("ordreBibliotheques", etat["ordreBibliotheques"].ajoute(Valeur(id)))};
@@ -371,6 +371,20 @@ Couverture couverture(const Valeur& etat, const Valeur& bibliotheque) {
     if (!c.plusRecent || maj > *c.plusRecent) c.plusRecent = maj;
   }
   return c;
+}
+
+Propositions bibliothequesProposees(const Valeur& etat) {
+  Propositions p;
+  for (const Valeur& id : etat["ordreBibliotheques"].elements()) {
+    const Valeur* b = etat["bibliotheques"].trouver(id.texte());
+    if (!b) continue;
+    const Valeur& devise = (*b)["devise"];
+    p.choix.push_back({std::string(id.texte()), std::string(texteDe(*b, "nom")),
+                       devise.estTexte() ? std::string(devise.texte()) : kDeviseBibliothequeParDefaut, typeBibliotheque(*b),
+                       couverture(etat, *b)});
+  }
+  if (!p.choix.empty() && p.choix.front().couverture.renseignes > 0) p.preselection = p.choix.front().id;
+  return p;
 }
 
 std::string typeBibliotheque(const Valeur& bibliotheque) {

@@ -35,6 +35,7 @@ Valeur modifierRessource(const Valeur& etat, std::string_view id, const Valeur& 
 std::vector<std::string> ouvragesUtilisant(const Valeur& etat, std::string_view ressourceId);
 Valeur supprimerRessource(const Valeur& etat, std::string_view id);
 
+// Both leave a followed publisher library unchanged (read-only: see estModifiable).
 Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_view ressource, std::string_view valeur,
                  std::string_view horodatage, std::string_view source = "saisie");
 Valeur reviserPrix(const Valeur& etat, std::string_view bibliotheque, const std::vector<std::string>& ressources,
@@ -79,6 +80,24 @@ struct Couverture {
   std::optional<std::string> plusRecent;
 };
 Couverture couverture(const Valeur& etat, const Valeur& bibliotheque);
+
+// The currency of a library created without one, and of a stored one that has none.
+inline constexpr const char* kDeviseBibliothequeParDefaut = "XOF";
+
+// The libraries offered when an affaire is created, in library order with their
+// coverage; the preset is the first one when it holds a price.
+struct BibliothequeProposee {
+  std::string id;
+  std::string nom;
+  std::string devise;
+  std::string type;
+  Couverture couverture;
+};
+struct Propositions {
+  std::vector<BibliothequeProposee> choix;
+  std::optional<std::string> preselection;
+};
+Propositions bibliothequesProposees(const Valeur& etat);
 std::string typeBibliotheque(const Valeur& bibliotheque);
 bool estModifiable(const Valeur& bibliotheque);
 

@@ -314,6 +314,13 @@ Valeur modifierChamps(const Valeur& metre, const Valeur& changements) {
       if (!record->contient(nom) && !(poste && (nom == "prestation" || nom == "natureQuantite"))) return;
       nouveau = nouveau.avec(nom, v);
     });
+    // A typed quantity is, from then on, the user's own; an import names its origine itself.
+    const Valeur& champs = changement["champs"];
+    const Valeur* saisie = champs.trouver("quantiteSaisie");
+    if (poste && saisie && !champs.contient("origine") && record->contient("quantiteSaisie") &&
+        !((*record)["quantiteSaisie"] == *saisie)) {
+      nouveau = nouveau.avec("origine", Valeur("saisie"));
+    }
     noeuds = noeuds.avec(id, nouveau);
   }
   return metre.avec("noeuds", noeuds);

@@ -67,7 +67,8 @@ Valeur deplacer(const Valeur& metre, std::string_view id, int pas);
 Valeur indenter(const Valeur& metre, std::string_view id);
 Valeur desindenter(const Valeur& metre, std::string_view id);
 
-// `changements`: an array of { id, champs }.
+// `changements`: an array of { id, champs }. A poste whose quantiteSaisie
+// changes gets origine "saisie" unless the same change gives its origine.
 Valeur modifierChamps(const Valeur& metre, const Valeur& changements);
 
 struct LigneSommaire {

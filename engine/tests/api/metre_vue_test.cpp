@@ -250,5 +250,37 @@ TEST(VueMetre, AnsweredThroughTheWorkspaceApi) {
   EXPECT_EQ(Valeur::depuisJson(api.appeler("metre.vue.rangees", a + R"("debut":-1})"))["erreur"]["type"].texte(), "ArgumentInvalide");
 }
 
+TEST(VueMetre, RowsCarryTheirEditableCellsAndTheViewTheAffairesLock) {
+  StockageMemoire stockage;
+  int n = 0;
+  Ports ports;
+  ports.stockage = &stockage;
+  ports.maintenant = [] { return std::string("2026-12-13T09:00:00.000Z"); };
+  ports.nouvelId = [&n] { return "a-" + std::to_string(++n); };
+  EspaceApi api(ports, nullptr);
+  std::string affaire(api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
+  api.executer("magasin.fusionner", Valeur::objet({{"magasin", Valeur("metre")},
+                                                 {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
+  Valeur args = Valeur::objet({{"affaire", Valeur(affaire)}, {"debut", Valeur::entier(0)}, {"fin", Valeur::entier(4)}});
+  Valeur ouvert = api.executer("metre.vue.rangees", args);
+  EXPECT_FALSE(ouvert["verrou"].booleen());
+  // GO, P1 (quantity from its lignes), L1 (m³), L2 (a formula).
+  const auto& r = ouvert["rangees"].elements();
+  EXPECT_TRUE(r[0]["edition"]["code"].estNull());
+  EXPECT_EQ(r[1]["edition"]["quantite"].texte(), "calcule");
+  EXPECT_TRUE(r[2]["edition"]["hauteur"].estNull());
+  EXPECT_EQ(r[3]["edition"]["longueur"].texte(), "formule");
+
+  // Handing the quote in locks it: a new revision, every cell refused, those that do not apply still say why.
+  api.executer("affaires.changerStatut", Valeur::objet({{"id", Valeur(affaire)}, {"statut", Valeur("remise")}}));
+  Valeur remise = api.executer("metre.vue.rangees", args);
+  EXPECT_TRUE(remise["verrou"].booleen());
+  EXPECT_NE(remise["revision"].texte(), ouvert["revision"].texte());
+  EXPECT_EQ(remise["rangees"].elements()[0]["edition"]["code"].texte(), "verrou");
+  EXPECT_EQ(remise["rangees"].elements()[3]["edition"]["longueur"].texte(), "formule");
+  EXPECT_TRUE(api.executer("metre.vue.etat", args)["verrou"].booleen());
+  EXPECT_EQ(api.executer("metre.vue.noeud", args.avec("id", Valeur("P4")))["rangee"]["edition"]["quantite"].texte(), "verrou");
+}
+
 }  // namespace
 }  // namespace ovrelia

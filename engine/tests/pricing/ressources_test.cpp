@@ -112,6 +112,61 @@ TEST(PrixBibliotheque, RevisionByPercent) {
   EXPECT_TRUE(reviserPrix(e, "bib", {"r"}, "10", "t1").memeValeur(e));
 }
 
+TEST(PrixBibliotheque, AFollowedPublisherLibraryTakesNoPriceFromAnyWriter) {
+  auto ids = idsSequentiels("s");
+  Valeur e = fixerPrix(etatAvecBibliotheque(), "bib", "r", "100", "t0");
+  Valeur suivie = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
+  // Kept but not followed: editable again.
+  Valeur copiee = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("copie")}})}}));
+  EXPECT_EQ(texteDe(fixerPrix(copiee, "bib", "r", "120", "t1")["bibliotheques"]["bib"]["prix"]["r"], "valeur"), "120");
+
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "r", "120", "t1").memeValeur(suivie));
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "r", "", "t1").memeValeur(suivie));
+  EXPECT_TRUE(fixerPrix(suivie, "bib", "nouvelle", "5", "t1").memeValeur(suivie));
+
+  // The resource is created, its reference price is not written.
+  Valeur item = Valeur::objet({{"designation", Valeur("Sable")},
+                               {"nature", Valeur("materiau")},
+                               {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur("12500")}})}});
+  Creee c = ressourceDepuisReference(suivie, ids, item, "bib", "t1");
+  EXPECT_TRUE(c.etat["ressources"].contient(c.id));
+  EXPECT_FALSE(c.etat["bibliotheques"]["bib"]["prix"].contient(c.id));
+
+  // The starter catalogue adds its resources and works, no prices, and counts none.
+  AjoutCatalogue a = catalogueDeDepart(suivie, "bib", ids, "t1");
+  EXPECT_GT(a.ressources, 0);
+  EXPECT_EQ(a.prix, 0);
+  EXPECT_TRUE(a.etat["bibliotheques"]["bib"]["prix"].memeValeur(suivie["bibliotheques"]["bib"]["prix"]));
+}
+
+TEST(Bibliotheques, LibrariesOfferedAtCreationWithTheirCoverage) {
+  Valeur e = etatAvecBibliotheque("EUR");  // "bib"
+  e = ajouterRessource(e, [] { return std::string("r1"); }).etat;
+  e = ajouterRessource(e, [] { return std::string("r2"); }).etat;
+  e = creerBibliotheque(e, [] { return std::string("imp"); },
+                        Valeur::objet({{"nom", Valeur("Tarif")}, {"origine", Valeur::objet({{"type", Valeur("importee")}})}}))
+          .etat;
+  e = fixerPrix(e, "imp", "r1", "10", "t");
+  // A stored library without a currency, and an id left in the order without its library.
+  e = e.avec("bibliotheques", e["bibliotheques"].avec("imp", e["bibliotheques"]["imp"].sans("devise")));
+  e = e.avec("ordreBibliotheques", e["ordreBibliotheques"].ajoute(Valeur("perdue")));
+
+  Propositions p = bibliothequesProposees(e);
+  ASSERT_EQ(p.choix.size(), 2u);
+  EXPECT_EQ(p.choix[0].id, "bib");
+  EXPECT_EQ(p.choix[0].devise, "EUR");
+  EXPECT_EQ(p.choix[0].type, "entreprise");
+  EXPECT_EQ(p.choix[0].couverture.renseignes, 0);
+  EXPECT_EQ(p.choix[0].couverture.total, 2);
+  EXPECT_EQ(p.choix[1].devise, kDeviseBibliothequeParDefaut);
+  EXPECT_EQ(p.choix[1].type, "importee");
+  EXPECT_EQ(p.choix[1].couverture.renseignes, 1);
+  // Preset only when the first library holds a price.
+  EXPECT_FALSE(p.preselection);
+  EXPECT_EQ(bibliothequesProposees(fixerPrix(e, "bib", "r2", "5", "t")).preselection, "bib");
+  EXPECT_TRUE(bibliothequesProposees(ressourcesParDefaut()).choix.empty());
+}
+
 TEST(Bibliotheques, DefaultLibraryAndPinnedAffaires) {
   auto ids = idsSequentiels("b");
   Valeur e = ressourcesParDefaut();

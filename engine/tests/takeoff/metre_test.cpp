@@ -160,6 +160,33 @@ TEST(Metre, FieldUpdatesKeepOnlyKnownFields) {
   EXPECT_TRUE(modifierChamps(m, change("n2", Valeur::objet({{"longueur", Valeur("")}}))).memeValeur(m));
 }
 
+TEST(Metre, ATypedQuantityMarksThePosteAsTyped) {
+  Valeur importe = nouveauPoste("p", std::string(kRacine),
+                                Valeur::objet({{"quantiteSaisie", Valeur("12")}, {"origine", Valeur("importee")}}));
+  Valeur m = inserer(metreVide(), importe, 0);
+  auto modifier = [&](Valeur champs) {
+    Valeur r = modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("p")}, {"champs", std::move(champs)}})}));
+    return std::string(texteDe(*noeudDe(r, "p"), "origine"));
+  };
+  struct Cas {
+    const char* quoi;
+    Valeur champs;
+    const char* origine;
+  };
+  const Cas cas[] = {
+      {"typed", Valeur::objet({{"quantiteSaisie", Valeur("15")}}), "saisie"},
+      {"emptied", Valeur::objet({{"quantiteSaisie", Valeur("")}}), "saisie"},
+      {"same text", Valeur::objet({{"quantiteSaisie", Valeur("12")}}), "importee"},
+      {"other field", Valeur::objet({{"designation", Valeur("Dalle")}}), "importee"},
+      {"origine given", Valeur::objet({{"quantiteSaisie", Valeur("15")}, {"origine", Valeur("importee")}}), "importee"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(modifier(c.champs), c.origine) << c.quoi;
+  // The same text again is no change at all.
+  EXPECT_TRUE(modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("p")},
+                                                                {"champs", Valeur::objet({{"quantiteSaisie", Valeur("12")}})}})}))
+                  .memeValeur(m));
+}
+
 TEST(Metre, SummaryAndStructures) {
   Ids ids;
   Valeur m = metreVide();
