@@ -48,6 +48,14 @@ test-fuzz: bootstrap
 fuzz: bootstrap
 	engine/fuzz/courir.sh $${FUZZ_SECONDES:-180}
 
+# Formatting and static checks of the C++ and the page; `make format` applies
+# the formatters in place.
+lint: bootstrap
+	@tools/lint.sh
+
+format: bootstrap
+	@tools/lint.sh --ecrire
+
 test-page:
 	cd app && npx vitest run
 
@@ -58,6 +66,7 @@ run: all
 	@tools/run.sh
 
 bench: all
+	cmake --build --preset wasm --target ovrelia-engine-banc
 	@bench/run.sh
 
 clean:
