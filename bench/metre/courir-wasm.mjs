@@ -1,5 +1,7 @@
 // Times the WebAssembly engine on a take-off held inside the module: the
-// computation alone, then the computation with its JSON result text.
+// computation alone, then the computation with its JSON result text. The
+// benchmarks' module (ovrelia-engine-banc: the page's engine plus
+// MetreEnMemoire) is built by `make bench`.
 //   node bench/metre/courir-wasm.mjs [METRE.json] [--resultat FICHIER] [--tours N] [--wasm DOSSIER]
 // --wasm times another build of the module (default build/wasm/bin).
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -11,8 +13,8 @@ const args = process.argv.slice(2);
 const iWasm = args.indexOf('--wasm');
 const dossier = iWasm >= 0 ? args.splice(iWasm, 2)[1] : join(racineDuDepot, 'build', 'wasm', 'bin');
 const options = lireArguments(args);
-const { default: createOvreliaEngine } = await import(pathToFileURL(join(dossier, 'ovrelia-engine.mjs')).href);
-const moteur = await createOvreliaEngine({ wasmBinary: readFileSync(join(dossier, 'ovrelia-engine.wasm')) });
+const { default: createOvreliaEngine } = await import(pathToFileURL(join(dossier, 'ovrelia-engine-banc.mjs')).href);
+const moteur = await createOvreliaEngine({ wasmBinary: readFileSync(join(dossier, 'ovrelia-engine-banc.wasm')) });
 
 const metre = new moteur.MetreEnMemoire(readFileSync(options.metre, 'utf8'));
 try {

@@ -26,7 +26,7 @@ const ici = join(racineDuDepot, 'bench', 'metre');
 
 for (const [chemin, quoi] of [
   [natif, 'the native benchmark (cmake --build --preset native)'],
-  [join(racineDuDepot, 'build', 'wasm', 'bin', 'ovrelia-engine.wasm'), 'the WebAssembly engine (make wasm)'],
+  [join(racineDuDepot, 'build', 'wasm', 'bin', 'ovrelia-engine-banc.wasm'), "the benchmarks' WebAssembly engine (cmake --build --preset wasm --target ovrelia-engine-banc)"],
 ]) {
   if (!existsSync(chemin)) {
     console.error(`missing ${chemin}: build ${quoi} first, or run make bench`);

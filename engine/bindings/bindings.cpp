@@ -6,8 +6,6 @@
 #include "api/espace_api.hpp"
 #include "core/liberation_differee.hpp"
 #include "core/valeur.hpp"
-#include "takeoff/calcul_json.hpp"
-#include "takeoff/quantites.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -82,18 +80,6 @@ class EspaceMoteur {
   std::unique_ptr<ovrelia::EspaceApi> api_;
 };
 
-// A take-off held inside the module, so that its computation can be measured
-// without re-reading its JSON each time.
-class MetreEnMemoire {
- public:
-  explicit MetreEnMemoire(const std::string& json) : metre_(ovrelia::Valeur::depuisJson(json)) {}
-  std::string calculer() const { return ovrelia::calculMetreEnJson(ovrelia::calculerMetre(metre_)); }
-  int calculerSansSortie() const { return static_cast<int>(ovrelia::calculerMetre(metre_).postes.size()); }
-
- private:
-  ovrelia::Valeur metre_;
-};
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(ovrelia) {
@@ -104,8 +90,4 @@ EMSCRIPTEN_BINDINGS(ovrelia) {
       .function("appelerAvecCorps", &EspaceMoteur::appelerAvecCorps)
       .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente)
       .function("libererAnciens", &EspaceMoteur::libererAnciens);
-  emscripten::class_<MetreEnMemoire>("MetreEnMemoire")
-      .constructor<std::string>()
-      .function("calculer", &MetreEnMemoire::calculer)
-      .function("calculerSansSortie", &MetreEnMemoire::calculerSansSortie);
 }

@@ -23,6 +23,14 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
     }
     cp = (cp << 6) | (b & 0x3F);
   }
+  // An overlong form would let a byte sequence pass for an ASCII digit or
+  // operator that the byte-wise readers never see; surrogates and values past
+  // U+10FFFF are not characters either.
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++pos;
+    return 0xFFFD;
+  }
   pos += length;
   return cp;
 }

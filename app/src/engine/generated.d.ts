@@ -23,7 +23,6 @@ declare module '*/generated/ovrelia-engine.mjs' {
   export interface EngineModule {
     appeler(operation: string, argumentsJson: string): string;
     EspaceMoteur: new (ports: PortsNatifs) => EspaceMoteurNatif;
-    MetreEnMemoire: new (json: string) => { calculer(): string; calculerSansSortie(): number; delete(): void };
   }
   const createOvreliaEngine: (options?: { wasmBinary?: Uint8Array | ArrayBuffer }) => Promise<EngineModule>;
   export default createOvreliaEngine;

@@ -53,6 +53,11 @@ TEST(Formule, Errors) {
       {"2 + .", "! Caractère non autorisé : ."},
       {"1/0 2", "! Division par zéro"},  // computed before the leftover token is seen
       {"1.2.3", "! Nombre invalide : 1.2.3"},
+      // Overlong forms of '7' and '+', a surrogate: not characters, never read as what they encode.
+      {"1\xC0\xB7" "4 / 4", "! Caractère non autorisé : \uFFFD"},
+      {"1\xC0\xAB" "2", "! Caractère non autorisé : \uFFFD"},
+      {"1\xE0\x80\xB7", "! Caractère non autorisé : \uFFFD"},
+      {"1+\xED\xA0\x80", "! Caractère non autorisé : \uFFFD"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(evalue(c.formule), c.message) << c.formule;

@@ -132,6 +132,9 @@ TEST(Valeur, TextsOfEveryLengthSurviveCopiesAndMoves) {
 TEST(Valeur, BrokenUtf8IsWrittenAsReplacementCharacter) {
   EXPECT_EQ(Valeur(std::string("a\xff" "b\xc3")).enJson(), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
   EXPECT_EQ(Valeur(std::string("é€😀")).enJson(), "\"é€😀\"");
+  // Bytes that never start a sequence, even followed by continuation bytes.
+  EXPECT_EQ(Valeur(std::string("\xFC\x9B\x9A" "a\xF8\x80\x80\x80")).enJson(),
+            "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 }  // namespace
