@@ -10,8 +10,7 @@ int main(int argc, char** argv) {
   using namespace ovrelia::bureau;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << nomProduit << ' ' << version << '\n'
-                << identifiantApplication << " (" << editeur << ")\n";
+      std::cout << nomProduit << ' ' << version << '\n' << identifiantApplication << " (" << editeur << ")\n";
       return 0;
     }
   }

@@ -54,7 +54,8 @@ EntreesChiffrage entreesDepuis(const std::string& chemin) {
 Valeur avecUneLigneChangee(const Valeur& metre) {
   std::string id;
   metre["noeuds"].pourChaqueMembre([&](const std::string& nid, const Valeur& n) {
-    if (id.empty() && typeDe(n) == "ligne" && texteDe(n, "formule").empty() && !texteDe(n, "longueur").empty()) id = nid;
+    if (id.empty() && typeDe(n) == "ligne" && texteDe(n, "formule").empty() && !texteDe(n, "longueur").empty())
+      id = nid;
   });
   return modifierChamps(metre, Valeur::depuisJson(R"([{"id":")" + id + R"(","champs":{"longueur":"7.25"}}])"));
 }
@@ -63,7 +64,8 @@ void ecrireResultat(const std::string& chemin, Chiffrage& c) {
   Valeur dqe = dqeEnValeur(c);
   std::vector<Membre> postes, sousTotaux;
   for (const Valeur& l : dqe["lignes"].elements()) {
-    if (texteDe(l, "type") == "poste") postes.emplace_back(l["id"].texte(), Valeur::tableau({l["quantite"], l["prixUnitaire"], l["montant"]}));
+    if (texteDe(l, "type") == "poste")
+      postes.emplace_back(l["id"].texte(), Valeur::tableau({l["quantite"], l["prixUnitaire"], l["montant"]}));
     if (texteDe(l, "type") == "sousTotal") sousTotaux.emplace_back(l["id"].texte(), l["montant"]);
   }
   std::ofstream(chemin) << Valeur::objet({{"postes", Valeur::objet(std::move(postes))},
@@ -98,29 +100,41 @@ int main(int argc, char** argv) {
     ecrireResultat(resultat, c);
   }
 
-  benchmark::RegisterBenchmark("complet", [](benchmark::State& state) {
-    for (auto _ : state) {
-      Chiffrage c;
-      c.actualiser(e);
-      benchmark::DoNotOptimize(c.dqe().totalHt);
-    }
-  })->Repetitions(30)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
+  benchmark::RegisterBenchmark("complet",
+                               [](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   Chiffrage c;
+                                   c.actualiser(e);
+                                   benchmark::DoNotOptimize(c.dqe().totalHt);
+                                 }
+                               })
+      ->Repetitions(30)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->ComputeStatistics("min", minimum);
   // As after a sync: the same content read again, so nothing keeps its identity.
-  benchmark::RegisterBenchmark("remplace", [&chemin](benchmark::State& state) {
-    Chiffrage c;
-    c.actualiser(e);
-    for (auto _ : state) {
-      state.PauseTiming();
-      EntreesChiffrage neuves = entreesDepuis(chemin);
-      state.ResumeTiming();
-      c.actualiser(neuves);
-      benchmark::DoNotOptimize(c.dqe().totalHt);
-      // What the page does when idle: release the replaced documents.
-      state.PauseTiming();
-      liberationDifferee().liberer();
-      state.ResumeTiming();
-    }
-  })->Repetitions(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
+  benchmark::RegisterBenchmark("remplace",
+                               [&chemin](benchmark::State& state) {
+                                 Chiffrage c;
+                                 c.actualiser(e);
+                                 for (auto _ : state) {
+                                   state.PauseTiming();
+                                   EntreesChiffrage neuves = entreesDepuis(chemin);
+                                   state.ResumeTiming();
+                                   c.actualiser(neuves);
+                                   benchmark::DoNotOptimize(c.dqe().totalHt);
+                                   // What the page does when idle: release the replaced documents.
+                                   state.PauseTiming();
+                                   liberationDifferee().liberer();
+                                   state.ResumeTiming();
+                                 }
+                               })
+      ->Repetitions(10)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->ComputeStatistics("min", minimum);
   auto alterner = [](bool json) {
     return [json](benchmark::State& state) {
       Chiffrage c;
@@ -136,8 +150,18 @@ int main(int argc, char** argv) {
       }
     };
   };
-  benchmark::RegisterBenchmark("uneLigne", alterner(false))->Repetitions(30)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
-  benchmark::RegisterBenchmark("uneLigne+dqe", alterner(true))->Repetitions(30)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
+  benchmark::RegisterBenchmark("uneLigne", alterner(false))
+      ->Repetitions(30)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->ComputeStatistics("min", minimum);
+  benchmark::RegisterBenchmark("uneLigne+dqe", alterner(true))
+      ->Repetitions(30)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->ComputeStatistics("min", minimum);
 
   int n = static_cast<int>(autres.size());
   benchmark::Initialize(&n, autres.data());

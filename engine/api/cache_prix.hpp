@@ -5,8 +5,8 @@
 
 #include "core/valeur.hpp"
 #include "pricing/chiffrage.hpp"
-#include "workspace/etape.hpp"
 #include "workspace/espace.hpp"
+#include "workspace/etape.hpp"
 
 #include <deque>
 #include <map>

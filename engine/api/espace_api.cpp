@@ -23,7 +23,8 @@ Valeur EspaceApi::executer(const std::string& operation, const Valeur& args, con
   return f(*contexte_, args, corpsJoint);
 }
 
-std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson, const CorpsJoint& corpsJoint) {
+std::string EspaceApi::appeler(const std::string& operation, const std::string& argumentsJson,
+                               const CorpsJoint& corpsJoint) {
   return repondre([&](std::string& out) {
     Valeur args = lireArguments(argumentsJson);
     if (operation == "metre.calcul") {

@@ -22,7 +22,8 @@ class EspaceApi {
 
   // {"ok":true,"resultat":...} or {"ok":false,"erreur":{"type","code","parametres","message"}}.
   // `corpsJoint`: a service answer's body handed beside the arguments (sync operations).
-  std::string appeler(const std::string& operation, const std::string& argumentsJson, const CorpsJoint& corpsJoint = nullptr);
+  std::string appeler(const std::string& operation, const std::string& argumentsJson,
+                      const CorpsJoint& corpsJoint = nullptr);
   Valeur executer(const std::string& operation, const Valeur& args, const CorpsJoint& corpsJoint = nullptr);
 
   Espace& espace() { return contexte_->espace; }

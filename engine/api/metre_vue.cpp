@@ -180,24 +180,28 @@ Valeur VueDuMetre::rangeeEnValeur(const Rangee& r, const Valeur& noeud) {
   } else {
     auto c = comptes_.find(r.id);
     Comptes n = c == comptes_.end() ? Comptes{} : c->second;
-    comptes = Valeur::objet({{"sousLots", Valeur::entier(n.sousLots)}, {"postes", Valeur::entier(n.postes)}, {"lignes", Valeur::entier(n.lignes)}});
+    comptes = Valeur::objet({{"sousLots", Valeur::entier(n.sousLots)},
+                             {"postes", Valeur::entier(n.postes)},
+                             {"lignes", Valeur::entier(n.lignes)}});
     if (r.type == 'p') {
       if (const CalculPoste* c = calculDuPoste(r.id)) resultat = resultatPosteEnValeur(c->resultat);
     }
   }
-  return Valeur::objet({{"id", Valeur(r.id)},
-                        {"noeud", noeud},
-                        {"profondeur", Valeur::entier(r.profondeur)},
-                        {"enfants", entier(r.enfants)},
-                        {"comptes", comptes},
-                        {"unitePoste", unitePoste},
-                        {"resultat", resultat},
-                        {"edition", editionEnValeur(noeud, r.enfants, unitePoste.estTexte() ? unitePoste.texte() : "", verrou_)}});
+  return Valeur::objet(
+      {{"id", Valeur(r.id)},
+       {"noeud", noeud},
+       {"profondeur", Valeur::entier(r.profondeur)},
+       {"enfants", entier(r.enfants)},
+       {"comptes", comptes},
+       {"unitePoste", unitePoste},
+       {"resultat", resultat},
+       {"edition", editionEnValeur(noeud, r.enfants, unitePoste.estTexte() ? unitePoste.texte() : "", verrou_)}});
 }
 
 Valeur VueDuMetre::etat(const std::vector<std::string>& replies) {
   preparer(replies);
-  return Valeur::objet({{"revision", Valeur::entier(revision_)}, {"verrou", Valeur(verrou_)}, {"total", entier(ordre_.size())}});
+  return Valeur::objet(
+      {{"revision", Valeur::entier(revision_)}, {"verrou", Valeur(verrou_)}, {"total", entier(ordre_.size())}});
 }
 
 Valeur VueDuMetre::rangees(const std::vector<std::string>& replies, std::size_t debut, std::size_t fin) {

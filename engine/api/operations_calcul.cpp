@@ -49,8 +49,9 @@ void enregistrerCalcul(RegistreOperations& r) {
     UniteNormalisee u = normaliserUnite(texte(a, "texte"));
     return Valeur::objet({{"code", Valeur(u.code)}, {"connue", Valeur(u.connue)}});
   });
-  r.ajouter("dimensionsDeUnite",
-            [](const Valeur& a) { return dimensionsEnValeur(dimensionsDeUnite(texteOuRien(a, "texte").value_or(""))); });
+  r.ajouter("dimensionsDeUnite", [](const Valeur& a) {
+    return dimensionsEnValeur(dimensionsDeUnite(texteOuRien(a, "texte").value_or("")));
+  });
   r.ajouter("tableDesUnites", [](const Valeur&) {
     std::vector<Valeur> out;
     for (const Unite& u : tableDesUnites()) {

@@ -112,7 +112,8 @@ void enregistrerEspace(RegistreOperations& r) {
   r.ajouter("magasins.liste", [](ContexteEspace&, const Valeur&, Joint) { return magasinsListe(); });
 
   // Reading.
-  r.ajouter("etat", [](ContexteEspace& c, const Valeur& a, Joint) { return c.espace.magasin(texte(a, "magasin")).etat(); });
+  r.ajouter("etat",
+            [](ContexteEspace& c, const Valeur& a, Joint) { return c.espace.magasin(texte(a, "magasin")).etat(); });
   r.ajouter("revision", [](ContexteEspace& c, const Valeur& a, Joint) {
     return Valeur::entier(static_cast<long long>(c.espace.magasin(texte(a, "magasin")).revision()));
   });
@@ -134,7 +135,8 @@ void enregistrerEspace(RegistreOperations& r) {
   });
 
   // Registry.
-  r.ajouter("affaires.creer", [](ContexteEspace& c, const Valeur& a, Joint) { return Valeur(c.espace.creerAffaire(a["champs"])); });
+  r.ajouter("affaires.creer",
+            [](ContexteEspace& c, const Valeur& a, Joint) { return Valeur(c.espace.creerAffaire(a["champs"])); });
   r.ajouter("affaires.verifier", [](ContexteEspace&, const Valeur& a, Joint) {
     auto champ = champInvalide(a["champs"]);
     return champ ? Valeur(*champ) : Valeur();
@@ -186,7 +188,8 @@ void enregistrerEspace(RegistreOperations& r) {
     c.espace.modifierParametres([pays](const Valeur& p) { return changementPaysEntreprise(p, pays); });
     return Valeur();
   });
-  r.ajouter("modeles.enregistrer", [](ContexteEspace& c, const Valeur& a, Joint) { return enregistrerModele(c.espace, a); });
+  r.ajouter("modeles.enregistrer",
+            [](ContexteEspace& c, const Valeur& a, Joint) { return enregistrerModele(c.espace, a); });
   r.ajouter("modeles.supprimer", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.espace.supprimerModele(texte(a, "id"));
     return Valeur();
@@ -204,7 +207,8 @@ void enregistrerEspace(RegistreOperations& r) {
   r.ajouter("pays.liste", [](ContexteEspace&, const Valeur&, Joint) {
     std::vector<Valeur> liste;
     for (const Pays& p : listeDesPays()) {
-      liste.push_back(Valeur::objet({{"code", Valeur(p.code)}, {"devise", Valeur(p.devise)}, {"pack", Valeur(aUnPack(p.code))}}));
+      liste.push_back(
+          Valeur::objet({{"code", Valeur(p.code)}, {"devise", Valeur(p.devise)}, {"pack", Valeur(aUnPack(p.code))}}));
     }
     return Valeur::tableau(std::move(liste));
   });

@@ -13,7 +13,9 @@ namespace {
 
 using Joint = const CorpsJoint&;
 
-Valeur resultat(bool applique, Valeur id) { return Valeur::objet({{"applique", Valeur(applique)}, {"id", std::move(id)}}); }
+Valeur resultat(bool applique, Valeur id) {
+  return Valeur::objet({{"applique", Valeur(applique)}, {"id", std::move(id)}});
+}
 
 Valeur sommaireEnValeur(const Valeur& metre) {
   std::vector<Valeur> lignes;
@@ -126,8 +128,8 @@ void enregistrerMetre(RegistreOperations& r) {
     std::string id = texte(a, "modele");
     for (const Valeur& modele : c.espace.magasin("modeles").etat()["modeles"].elements()) {
       if (texteDe(modele, "id") == id) {
-        return Valeur(c.espace.initialiserMetre(texte(a, "affaire"),
-                                                construireDepuisStructure(modele["racines"], c.espace.ports().nouvelId)));
+        return Valeur(c.espace.initialiserMetre(
+            texte(a, "affaire"), construireDepuisStructure(modele["racines"], c.espace.ports().nouvelId)));
       }
     }
     return Valeur(false);
@@ -150,9 +152,10 @@ void enregistrerMetre(RegistreOperations& r) {
   });
   r.ajouter("metre.nombreDePostes", [](ContexteEspace& c, const Valeur& a, Joint) {
     long long postes = 0;
-    c.espace.document("metre", texte(a, "affaire"))["noeuds"].pourChaqueMembre([&](const std::string&, const Valeur& n) {
-      if (texteDe(n, "type") == "poste") ++postes;
-    });
+    c.espace.document("metre", texte(a, "affaire"))["noeuds"].pourChaqueMembre(
+        [&](const std::string&, const Valeur& n) {
+          if (texteDe(n, "type") == "poste") ++postes;
+        });
     return Valeur::entier(postes);
   });
 
@@ -167,7 +170,8 @@ void enregistrerMetre(RegistreOperations& r) {
     VueDuMetre& v = vueDe(c, a);
     return v.noeud(repliesDe(a), texte(a, "id"));
   });
-  r.ajouter("metre.vue.unites", [](ContexteEspace& c, const Valeur& a, Joint) { return vueDe(c, a).unitesUtilisees(); });
+  r.ajouter("metre.vue.unites",
+            [](ContexteEspace& c, const Valeur& a, Joint) { return vueDe(c, a).unitesUtilisees(); });
 }
 
 }  // namespace ovrelia

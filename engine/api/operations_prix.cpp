@@ -137,12 +137,15 @@ Valeur detailPoste(ContexteEspace& x, const std::string& affaire, const std::str
   std::vector<Valeur> comparaison;
   const Valeur& oid = p->tarification["ouvrageId"];
   if (p->tarification["composition"].estTableau() && oid.estTexte() && ouvrages.contient(oid.texte())) {
-    for (const DifferenceLigne& d : comparerCompositions(p->tarification["composition"], ouvrages[oid.texte()]["lignes"])) {
-      comparaison.push_back(Valeur::objet({{"type", Valeur(d.type)}, {"cle", Valeur(d.cle)}, {"avant", d.avant}, {"apres", d.apres}}));
+    for (const DifferenceLigne& d :
+         comparerCompositions(p->tarification["composition"], ouvrages[oid.texte()]["lignes"])) {
+      comparaison.push_back(
+          Valeur::objet({{"type", Valeur(d.type)}, {"cle", Valeur(d.cle)}, {"avant", d.avant}, {"apres", d.apres}}));
     }
   }
   std::vector<Membre> parts;
-  for (const auto& [nature, part] : partsParNature(lignes, cout, ressources)) parts.emplace_back(nature, Valeur(part.toString()));
+  for (const auto& [nature, part] : partsParNature(lignes, cout, ressources))
+    parts.emplace_back(nature, Valeur(part.toString()));
   return Valeur::objet({{"tarification", tarificationPoste(c.chiffrage.entrees().prix, poste)},
                         {"etatLien", Valeur(etatLien(p->tarification, ouvrages))},
                         {"nouvelleVersion", Valeur(nouvelleVersion(p->tarification, ouvrages))},
@@ -211,7 +214,8 @@ void enregistrerPrix(RegistreOperations& registre) {
     int avant = std::stoi(std::string(v["preparation"]["prixAnciens"].texte()));
     if (p.prixAnciens == avant) return v;
     Valeur prep = v["preparation"].avec("prixAnciens", Valeur::entier(p.prixAnciens));
-    Valeur alertes = v["alertes"].avec("prix", Valeur::entier(std::stoi(std::string(v["alertes"]["prix"].texte())) - avant + p.prixAnciens));
+    Valeur alertes = v["alertes"].avec(
+        "prix", Valeur::entier(std::stoi(std::string(v["alertes"]["prix"].texte())) - avant + p.prixAnciens));
     return v.avec("preparation", prep).avec("alertes", alertes);
   });
   registre.ajouter("prix.poste", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
@@ -229,9 +233,10 @@ void enregistrerPrix(RegistreOperations& registre) {
     const Valeur& ressources = c.chiffrage.entrees().ressources;
     auto b = bibliothequeDuProjet(ressources, affaire);
     const Valeur* bibliotheque = b ? ressources["bibliotheques"].trouver(*b) : nullptr;
-    ecrirePrixSansHistorique(e, affaire,
-                             figerPrix(e.document("prix", affaire), e.document("metre", affaire), e.magasin("parametres").etat(),
-                                       c.chiffrage.debourse(), e.ports().maintenant(), bibliotheque));
+    ecrirePrixSansHistorique(
+        e, affaire,
+        figerPrix(e.document("prix", affaire), e.document("metre", affaire), e.magasin("parametres").etat(),
+                  c.chiffrage.debourse(), e.ports().maintenant(), bibliotheque));
     return Valeur(true);
   });
   registre.ajouter("prix.liberer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
@@ -248,7 +253,8 @@ void enregistrerPrix(RegistreOperations& registre) {
     [[maybe_unused]] Espace& e = x.espace;
     // The settings preview: a dry cost through the company K and rounding.
     const Valeur& p = e.magasin("parametres").etat();
-    ResultatPrix r = prixVente(decimalStrict(texte(a, "debourse")), fractionsK(PourcentsK::depuis(p["k"])), arrondiDe(p["arrondi"]));
+    ResultatPrix r =
+        prixVente(decimalStrict(texte(a, "debourse")), fractionsK(PourcentsK::depuis(p["k"])), arrondiDe(p["arrondi"]));
     return Valeur::objet({{"k", Valeur(r.k.toString())},
                           {"numerateur", Valeur(r.numerateur.toString())},
                           {"denominateur", Valeur(r.denominateur.toString())},
@@ -271,7 +277,8 @@ void enregistrerPrix(RegistreOperations& registre) {
     for (const LigneArbre& l : c.chiffrage.arbre()) {
       if (l.lot) continue;
       const PosteChiffre& p = *l.poste;
-      if (p.quantite.quantite && p.calcul.debourse) debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
+      if (p.quantite.quantite && p.calcul.debourse)
+        debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
       else ++sans;
     }
     TotalMoyens t = totalMoyens(c.chiffrage.entrees().prix["moyens"], debourse);

@@ -13,7 +13,9 @@ namespace {
 
 using Joint = const CorpsJoint&;
 
-Valeur resultat(bool applique, Valeur id) { return Valeur::objet({{"applique", Valeur(applique)}, {"id", std::move(id)}}); }
+Valeur resultat(bool applique, Valeur id) {
+  return Valeur::objet({{"applique", Valeur(applique)}, {"id", std::move(id)}});
+}
 
 std::vector<std::string> idsDesAffaires(Espace& e) {
   std::vector<std::string> ids;
@@ -30,7 +32,8 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
   if (op == "ajouterRessource") {
     auto apres = texteOuRien(a, "apres");
     t = [&](const Valeur& s) {
-      Creee c = ajouterRessource(s, nouvelId, a["champs"], apres ? std::optional<std::string_view>(*apres) : std::nullopt);
+      Creee c =
+          ajouterRessource(s, nouvelId, a["champs"], apres ? std::optional<std::string_view>(*apres) : std::nullopt);
       cree = Valeur(c.id);
       return c.etat;
     };
@@ -59,7 +62,8 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
       if (!c) return s;
       cree = Valeur(c->id);
       // A copy is the company's own, whatever its source was.
-      return modifierBibliotheque(c->etat, c->id, Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("entreprise")}})}}));
+      return modifierBibliotheque(c->etat, c->id,
+                                  Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("entreprise")}})}}));
     };
   } else if (op == "modifierBibliotheque") {
     t = [&](const Valeur& s) { return modifierBibliotheque(s, texte(a, "id"), a["champs"]); };
@@ -78,14 +82,17 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
       return attribuerBibliotheque(s, texte(a, "affaire"), b ? std::optional<std::string_view>(*b) : std::nullopt);
     };
   } else if (op == "fixerSurcharge") {
-    t = [&](const Valeur& s) { return fixerSurcharge(s, texte(a, "affaire"), texte(a, "ressource"), texte(a, "valeur")); };
+    t = [&](const Valeur& s) {
+      return fixerSurcharge(s, texte(a, "affaire"), texte(a, "ressource"), texte(a, "valeur"));
+    };
   } else if (op == "appliquerPropositions") {
     t = [&](const Valeur& s) {
       return appliquerPropositions(s, texte(a, "affaire"), texte(a, "cible"), a["items"], maintenant);
     };
   } else if (op == "ressourceDepuisReference") {
     t = [&](const Valeur& s) {
-      Creee c = ressourceDepuisReference(s, nouvelId, a["item"], texteOuRien(a, "bibliotheque").value_or(""), maintenant);
+      Creee c =
+          ressourceDepuisReference(s, nouvelId, a["item"], texteOuRien(a, "bibliotheque").value_or(""), maintenant);
       cree = Valeur(c.id);
       return c.etat;
     };
@@ -117,7 +124,8 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
   } else if (op == "ajouterLigne") {
     t = [&](const Valeur& s) {
       auto apres = texteOuRien(a, "apres");
-      auto c = ajouterLigne(s, texte(a, "ouvrage"), nouvelId, apres ? std::optional<std::string_view>(*apres) : std::nullopt);
+      auto c = ajouterLigne(s, texte(a, "ouvrage"), nouvelId,
+                            apres ? std::optional<std::string_view>(*apres) : std::nullopt);
       if (!c) return s;
       cree = Valeur(c->id);
       return c->etat;
@@ -131,7 +139,8 @@ Valeur operationRessources(Espace& e, const std::string& op, const Valeur& a) {
     t = [&, heures](const Valeur& s) { return modifierEquipe(s, texte(a, "ouvrage"), a["champs"], heures, nouvelId); };
   } else if (op == "integrerComposition") {
     t = [&](const Valeur& s) {
-      return integrerComposition(s, texte(a, "ouvrage"), a["lignes"], nouvelId, texteOuRien(a, "mode").value_or("ajouter"));
+      return integrerComposition(s, texte(a, "ouvrage"), a["lignes"], nouvelId,
+                                 texteOuRien(a, "mode").value_or("ajouter"));
     };
   } else {
     throw ArgumentInvalide("operation.ressourcesInconnue", {{"operation", op}});

@@ -80,7 +80,8 @@ void enregistrerSynchro(RegistreOperations& r) {
                         {"session", Valeur::entier(s.session())}});
   });
   r.ajouter("synchro.charger", [](ContexteEspace& c, const Valeur& a, Joint joint) {
-    return avecEtat(c.synchro, {{"ok", Valeur(c.synchro.charger(sessionDe(a), lireReponse(a["reponse"], joint, true)))}});
+    return avecEtat(c.synchro,
+                    {{"ok", Valeur(c.synchro.charger(sessionDe(a), lireReponse(a["reponse"], joint, true)))}});
   });
   r.ajouter("synchro.planifier", [](ContexteEspace& c, const Valeur&, Joint) {
     return avecEtat(c.synchro, {{"planifier", Valeur(c.synchro.planifier())}});
@@ -88,16 +89,16 @@ void enregistrerSynchro(RegistreOperations& r) {
   r.ajouter("synchro.envoyer", [](ContexteEspace& c, const Valeur&, Joint) {
     std::vector<Valeur> ecritures;
     for (const Ecriture& e : c.synchro.envoyer()) {
-      ecritures.push_back(Valeur::objet(
-          {{"id", Valeur(e.id)},
-           {"chemin", Valeur(cheminDocument(e.id))},
-           {"corps", Valeur::objet({{"version", Valeur::entier(e.version)}, {"contenu", e.contenu}})}}));
+      ecritures.push_back(
+          Valeur::objet({{"id", Valeur(e.id)},
+                         {"chemin", Valeur(cheminDocument(e.id))},
+                         {"corps", Valeur::objet({{"version", Valeur::entier(e.version)}, {"contenu", e.contenu}})}}));
     }
     return avecEtat(c.synchro, {{"ecritures", Valeur::tableau(std::move(ecritures))}});
   });
   r.ajouter("synchro.repondre", [](ContexteEspace& c, const Valeur& a, Joint joint) {
-    return avecEtat(c.synchro,
-                    {{"continuer", Valeur(c.synchro.repondre(texte(a, "id"), lireReponse(a["reponse"], joint, false)))}});
+    return avecEtat(c.synchro, {{"continuer",
+                                 Valeur(c.synchro.repondre(texte(a, "id"), lireReponse(a["reponse"], joint, false)))}});
   });
   r.ajouter("synchro.terminerEnvoi", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.synchro.terminerEnvoi(a["inattendu"].booleen());
@@ -105,11 +106,13 @@ void enregistrerSynchro(RegistreOperations& r) {
   });
   r.ajouter("synchro.tirer", [](ContexteEspace& c, const Valeur&, Joint) {
     auto chemin = c.synchro.cheminTirage();
-    return avecEtat(c.synchro, {{"chemin", chemin ? Valeur(*chemin) : Valeur()}, {"session", Valeur::entier(c.synchro.session())}});
+    return avecEtat(
+        c.synchro, {{"chemin", chemin ? Valeur(*chemin) : Valeur()}, {"session", Valeur::entier(c.synchro.session())}});
   });
   r.ajouter("synchro.recevoirTirage", [](ContexteEspace& c, const Valeur& a, Joint joint) {
-    return avecEtat(c.synchro,
-                    {{"planifier", Valeur(c.synchro.recevoirTirage(sessionDe(a), lireReponse(a["reponse"], joint, true)))}});
+    return avecEtat(
+        c.synchro,
+        {{"planifier", Valeur(c.synchro.recevoirTirage(sessionDe(a), lireReponse(a["reponse"], joint, true)))}});
   });
   r.ajouter("synchro.arreter", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.synchro.arreter(a["vider"].booleen());

@@ -34,9 +34,7 @@ class StockageJs : public ovrelia::Stockage {
     return ports_.call<bool>("ecrire", cle, vueSur(valeur).call<val>("slice"));
   }
   void effacer(const std::string& cle) override { ports_.call<void>("effacer", cle); }
-  std::vector<std::string> cles() override {
-    return emscripten::vecFromJSArray<std::string>(ports_.call<val>("cles"));
-  }
+  std::vector<std::string> cles() override { return emscripten::vecFromJSArray<std::string>(ports_.call<val>("cles")); }
 
   // A Uint8Array over the module's memory: valid only until the memory grows.
   static val vueSur(const std::string& texte) {
@@ -57,9 +55,8 @@ class EspaceMoteur {
     p.journal = [ports](const std::string& m) { ports.call<void>("journal", m); };
     p.ecritureDifferee = ports["differer"].isTrue();
     if (ports["nomBibliotheque"].isString()) p.nomBibliothequeParDefaut = ports["nomBibliotheque"].as<std::string>();
-    api_ = std::make_unique<ovrelia::EspaceApi>(std::move(p), [ports](const std::string& magasin) {
-      ports.call<void>("notifier", magasin);
-    });
+    api_ = std::make_unique<ovrelia::EspaceApi>(
+        std::move(p), [ports](const std::string& magasin) { ports.call<void>("notifier", magasin); });
   }
   std::string appeler(const std::string& operation, const std::string& argumentsJson) {
     return api_->appeler(operation, argumentsJson);

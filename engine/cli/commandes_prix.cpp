@@ -25,7 +25,8 @@ struct Options {
 };
 
 // Reads --espace, --affaire and --date; returns an error message or nothing.
-std::optional<std::string> lireOptions(const std::vector<std::string>& args, bool avecAffaire, bool avecDate, Options& o) {
+std::optional<std::string> lireOptions(const std::vector<std::string>& args, bool avecAffaire, bool avecDate,
+                                       Options& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::optional<std::string>* cible = a == "--espace"                   ? &o.espace
@@ -47,15 +48,16 @@ std::function<std::string()> horlogeDuJour(const std::string& date) {
   return [date, n] {
     long long t = (*n)++;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%03lldZ", date.c_str(), (t / 3600000) % 24, (t / 60000) % 60,
-                  (t / 1000) % 60, t % 1000);
+    std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%03lldZ", date.c_str(), (t / 3600000) % 24,
+                  (t / 60000) % 60, (t / 1000) % 60, t % 1000);
     return std::string(buf);
   };
 }
 
 // Runs one workspace operation on the file and prints its result.
 int executer(const Options& o, const std::string& operation, const Valeur& arguments,
-             const std::function<std::string()>& horloge, bool lectureSeule, const std::function<int(const Valeur&)>& sortie) {
+             const std::function<std::string()>& horloge, bool lectureSeule,
+             const std::function<int(const Valeur&)>& sortie) {
   std::unique_ptr<StockageFichier> stockage;
   try {
     stockage = std::make_unique<StockageFichier>(*o.espace);
@@ -69,7 +71,8 @@ int executer(const Options& o, const std::string& operation, const Valeur& argum
   ports.journal = [](const std::string& m) { std::cerr << "ovrelia : " << m << "\n"; };
   EspaceApi api(ports, nullptr);
   if (!lectureSeule) api.espace().purgerUneFois();
-  if (o.affaire && !affaireDe(api.espace().registre(), *o.affaire)) return usagePrix("affaire inconnue : " + *o.affaire);
+  if (o.affaire && !affaireDe(api.espace().registre(), *o.affaire))
+    return usagePrix("affaire inconnue : " + *o.affaire);
   Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson()));
   if (!r["ok"].booleen()) {
     std::cerr << messageDErreur(r["erreur"]) << "\n";

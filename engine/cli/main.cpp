@@ -1,14 +1,14 @@
 // `ovrelia`: the engine's command-line tool for scripts and checks.
-#include "core/calc_error.hpp"
-#include "core/formule.hpp"
-#include "core/nombres.hpp"
-#include "core/vecteurs_decimaux.hpp"
 #include "api/espace_api.hpp"
 #include "cli/commandes_prix.hpp"
 #include "cli/erreurs.hpp"
 #include "cli/stockage_fichier.hpp"
-#include "documents/en_lettres.hpp"
+#include "core/calc_error.hpp"
+#include "core/formule.hpp"
+#include "core/nombres.hpp"
 #include "core/valeur.hpp"
+#include "core/vecteurs_decimaux.hpp"
+#include "documents/en_lettres.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
 #include "takeoff/quantites.hpp"
@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,7 +204,8 @@ int commandeEspace(std::vector<std::string> args) {
       positionnels.push_back(args[i]);
     }
   }
-  if (positionnels.empty() || (!script && positionnels.size() < 2)) return usage("espace attend FICHIER et une opération");
+  if (positionnels.empty() || (!script && positionnels.size() < 2))
+    return usage("espace attend FICHIER et une opération");
 
   std::vector<std::pair<std::string, std::string>> operations;
   if (script) {
@@ -213,7 +214,8 @@ int commandeEspace(std::vector<std::string> args) {
     try {
       Valeur liste = Valeur::depuisJson(contenu);
       for (const Valeur& op : liste.elements()) {
-        operations.emplace_back(op.elements().at(0).texte(), op.elements().size() > 1 ? op.elements()[1].enJson() : "{}");
+        operations.emplace_back(op.elements().at(0).texte(),
+                                op.elements().size() > 1 ? op.elements()[1].enJson() : "{}");
       }
     } catch (const std::exception& e) {
       return usage(*script + " n'est pas une liste [[operation, arguments], ...] (" + e.what() + ")");

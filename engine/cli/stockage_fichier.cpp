@@ -22,7 +22,8 @@ StockageFichier::StockageFichier(std::string chemin) : chemin_(std::move(chemin)
   } catch (const ErreurJson& e) {
     throw std::runtime_error(chemin_ + " n'est pas un fichier d'espace de travail (" + e.what() + ")");
   }
-  if (!contenu.estObjet()) throw std::runtime_error(chemin_ + " n'est pas un fichier d'espace de travail (objet attendu)");
+  if (!contenu.estObjet())
+    throw std::runtime_error(chemin_ + " n'est pas un fichier d'espace de travail (objet attendu)");
   contenu.pourChaqueMembre([&](const std::string& cle, const Valeur& v) {
     if (!v.estTexte()) throw std::runtime_error(chemin_ + " : la valeur de " + cle + " n'est pas un texte");
     valeurs_[cle] = v.texte();
@@ -89,8 +90,8 @@ std::string uuidAleatoire() {
   b[6] = (b[6] & 0x0F) | 0x40;  // version 4
   b[8] = (b[8] & 0x3F) | 0x80;  // RFC 4122 variant
   char buf[37];
-  std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2],
-                b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
   return buf;
 }
 

@@ -123,7 +123,8 @@ Decimal Decimal::finish(bool negative, BigInt coefficient, std::int64_t exponent
   if (coefficient.is_zero()) return Decimal();
   BigInt scratch;
   // Below 2^128 a coefficient has at most 39 digits: nothing to round at the usual precision.
-  const bool court = coefficient.backend().size() * sizeof(boost::multiprecision::limb_type) <= 16 && ctx.precision >= 39;
+  const bool court =
+      coefficient.backend().size() * sizeof(boost::multiprecision::limb_type) <= 16 && ctx.precision >= 39;
   if (!court && coefficient >= pow10Ref(ctx.precision, scratch)) {
     std::int64_t drop = digitCount(coefficient) - ctx.precision;
     coefficient = dropDigits(coefficient, drop, negative, ctx.rounding);
@@ -289,10 +290,25 @@ std::string Decimal::toString() const {
 std::int64_t Decimal::adjustedExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
 namespace {
-constexpr unsigned long long kPuissances64[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-    10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-    100000000000000000ULL, 1000000000000000000ULL};
+constexpr unsigned long long kPuissances64[19] = {1ULL,
+                                                  10ULL,
+                                                  100ULL,
+                                                  1000ULL,
+                                                  10000ULL,
+                                                  100000ULL,
+                                                  1000000ULL,
+                                                  10000000ULL,
+                                                  100000000ULL,
+                                                  1000000000ULL,
+                                                  10000000000ULL,
+                                                  100000000000ULL,
+                                                  1000000000000ULL,
+                                                  10000000000000ULL,
+                                                  100000000000000ULL,
+                                                  1000000000000000ULL,
+                                                  10000000000000000ULL,
+                                                  100000000000000000ULL,
+                                                  1000000000000000000ULL};
 bool tientEn64(const BigInt& c) { return c <= std::numeric_limits<unsigned long long>::max(); }
 }  // namespace
 
@@ -377,8 +393,10 @@ Decimal SommeCourte::valeur() const {
 Decimal Decimal::addAligned(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   std::int64_t exponent = std::min(a.exponent_, b.exponent_);
   BigInt scratch;
-  BigInt ca = a.exponent_ > exponent ? BigInt(a.coefficient_ * pow10Ref(a.exponent_ - exponent, scratch)) : a.coefficient_;
-  BigInt cb = b.exponent_ > exponent ? BigInt(b.coefficient_ * pow10Ref(b.exponent_ - exponent, scratch)) : b.coefficient_;
+  BigInt ca =
+      a.exponent_ > exponent ? BigInt(a.coefficient_ * pow10Ref(a.exponent_ - exponent, scratch)) : a.coefficient_;
+  BigInt cb =
+      b.exponent_ > exponent ? BigInt(b.coefficient_ * pow10Ref(b.exponent_ - exponent, scratch)) : b.coefficient_;
   if (a.negative_ == b.negative_) return finish(a.negative_, ca + cb, exponent, ctx);
   if (ca >= cb) return finish(a.negative_, ca - cb, exponent, ctx);
   return finish(b.negative_, cb - ca, exponent, ctx);
@@ -388,7 +406,8 @@ Decimal Decimal::sub(const Decimal& a, const Decimal& b, const DecimalContext& c
 
 Decimal Decimal::mul(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
   if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) {
-    U128 p = produit64(a.coefficient_.convert_to<unsigned long long>(), b.coefficient_.convert_to<unsigned long long>());
+    U128 p =
+        produit64(a.coefficient_.convert_to<unsigned long long>(), b.coefficient_.convert_to<unsigned long long>());
     return finish(a.negative_ != b.negative_, grand(p), a.exponent_ + b.exponent_, ctx);
   }
   return finish(a.negative_ != b.negative_, a.coefficient_ * b.coefficient_, a.exponent_ + b.exponent_, ctx);
@@ -510,7 +529,8 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
     std::int64_t e = std::min(a.exponent_, b.exponent_);
     BigInt ca = a.coefficient_ * pow10(a.exponent_ - e);
     BigInt cb = b.coefficient_ * pow10(b.exponent_ - e);
-    magnitude = ca < cb ? std::strong_ordering::less : (ca == cb ? std::strong_ordering::equal : std::strong_ordering::greater);
+    magnitude =
+        ca < cb ? std::strong_ordering::less : (ca == cb ? std::strong_ordering::equal : std::strong_ordering::greater);
   }
   if (sa > 0) return magnitude;
   return 0 <=> magnitude;

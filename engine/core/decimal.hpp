@@ -136,7 +136,7 @@ class Decimal {
   // own width, and results are held by the ten thousand.
   BigInt coefficient_ = 0;  // >= 0
   std::int64_t exponent_ = 0;
-  bool negative_ = false;   // never true for zero
+  bool negative_ = false;  // never true for zero
 };
 
 // A running sum of short decimals, kept exactly in 128 bits: the very value a
@@ -154,7 +154,7 @@ class SommeCourte {
  private:
   bool zero_ = true;
   bool negatif_ = false;
-  std::uint64_t haut_ = 0, bas_ = 0;  // the magnitude of the sum, in two halves
+  std::uint64_t haut_ = 0, bas_ = 0;                      // the magnitude of the sum, in two halves
   std::uint64_t magnitudesHaut_ = 0, magnitudesBas_ = 0;  // of its terms, added
   std::int64_t exposant_ = 0;
 };

@@ -17,8 +17,8 @@ namespace {
 // most of the tokens, then carry no decimal to build, copy and destroy.
 struct Token {
   enum Kind { Number, Operator } kind;
-  char op = 0;             // '+', '-', '*', '/', '(' or ')' for operators
-  std::string_view text;   // number text as typed, or the operator symbol
+  char op = 0;               // '+', '-', '*', '/', '(' or ')' for operators
+  std::string_view text;     // number text as typed, or the operator symbol
   std::uint32_t indice = 0;  // a number's place in Formule::nombres
 };
 
@@ -72,15 +72,23 @@ bool tokenize(std::string_view f, Formule& formule, std::string& erreur) {
       pos = next;
       continue;
     }
-    bool separatorThenDigit = (c == U'.' || c == U',') && pos + 1 < f.size() && isDigit(static_cast<unsigned char>(f[pos + 1]));
+    bool separatorThenDigit =
+        (c == U'.' || c == U',') && pos + 1 < f.size() && isDigit(static_cast<unsigned char>(f[pos + 1]));
     if (isDigit(c) || separatorThenDigit) {
       if (!readNumber(f, pos, formule, erreur)) return false;
       continue;
     }
     char op = 0;
     switch (c) {
-      case U'+': case U'-': case U'*': case U'/': case U'(': case U')': op = static_cast<char>(c); break;
-      case U'x': case U'X': case U'×': op = '*'; break;
+      case U'+':
+      case U'-':
+      case U'*':
+      case U'/':
+      case U'(':
+      case U')': op = static_cast<char>(c); break;
+      case U'x':
+      case U'X':
+      case U'×': op = '*'; break;
       case U'÷': op = '/'; break;
       case U'−': op = '-'; break;
       default: {

@@ -156,8 +156,15 @@ class Lecteur {
     const char c = f_[pos_];
     if (static_cast<unsigned char>(c) < 0x80) {
       switch (c) {
-        case '+': case '-': case '*': case '/': case '(': case ')': case '=': return c;
-        case 'x': case 'X': return '*';
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '(':
+        case ')':
+        case '=': return c;
+        case 'x':
+        case 'X': return '*';
         default: return kAutre;
       }
     }

@@ -101,10 +101,10 @@ class IndexParId {
     return std::string_view(textes_.data() + debuts_[i], debuts_[i + 1] - debuts_[i]);
   }
 
-  std::string textes_;                // every id, end to end
-  std::vector<std::size_t> debuts_;   // where each starts in textes_, then the end
+  std::string textes_;                   // every id, end to end
+  std::vector<std::size_t> debuts_;      // where each starts in textes_, then the end
   std::vector<std::uint64_t> hachages_;  // of each id, until indexed
-  std::vector<std::uint64_t> cases_;  // tag (32 bits of the hash) << 32 | position, or kVide
+  std::vector<std::uint64_t> cases_;     // tag (32 bits of the hash) << 32 | position, or kVide
   std::size_t masque_ = 0;
   unsigned decalage_ = 64;
 };

@@ -169,7 +169,8 @@ std::optional<Decimal> pourcentage(std::optional<std::string_view> texte) {
   return *v / Decimal(100);
 }
 
-std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau, std::optional<std::string_view> reference) {
+std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau,
+                                     std::optional<std::string_view> reference) {
   auto n = nombreSaisi(nouveau);
   auto r = nombreSaisi(reference);
   if (!n || !r || r->isZero()) return std::nullopt;

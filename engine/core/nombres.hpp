@@ -70,7 +70,8 @@ Decimal arrondirAuPas(const Decimal& valeur, const ReglageArrondi& reglage);
 std::optional<Decimal> pourcentage(std::optional<std::string_view> texte);
 
 // (nouveau - reference) / reference x 100; none when either is blank or the reference is zero.
-std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau, std::optional<std::string_view> reference);
+std::optional<Decimal> ecartPourcent(std::optional<std::string_view> nouveau,
+                                     std::optional<std::string_view> reference);
 
 // Text trimmed of ASCII and Unicode white space at both ends.
 std::string_view trimmed(std::string_view text);

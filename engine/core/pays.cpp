@@ -24,19 +24,44 @@ namespace {
 
 const std::vector<PackPays>& packs() {
   static const std::vector<PackPays> liste = {
-      {"CI", "XOF", "18", "dqe", {"RCCM", "NCC"}, std::nullopt,
+      {"CI",
+       "XOF",
+       "18",
+       "dqe",
+       {"RCCM", "NCC"},
+       std::nullopt,
        "Code général des impôts de Côte d'Ivoire (TVA, taux normal) ; RCCM (OHADA) et numéro de compte contribuable "
        "(DGI). Vérifié le 20/10/2026."},
-      {"CM", "XAF", "19.25", "dqe", {"RCCM", "NIU"}, std::nullopt,
+      {"CM",
+       "XAF",
+       "19.25",
+       "dqe",
+       {"RCCM", "NIU"},
+       std::nullopt,
        "Code général des impôts du Cameroun (TVA 17,5 % + CAC) ; RCCM (OHADA) et numéro d'identifiant unique. Vérifié "
        "le 20/10/2026."},
-      {"FR", "EUR", "20", "dpgf", {"SIRET", "RCS", "TVA intracom."}, std::nullopt,
+      {"FR",
+       "EUR",
+       "20",
+       "dpgf",
+       {"SIRET", "RCS", "TVA intracom."},
+       std::nullopt,
        "Code général des impôts (TVA, taux normal ; taux réduits des travaux de rénovation non gérés) ; SIRET, RCS et "
        "numéro de TVA intracommunautaire. Vérifié le 20/10/2026."},
-      {"MA", "MAD", "20", "dqe", {"RC", "IF", "ICE", "Patente"}, std::nullopt,
+      {"MA",
+       "MAD",
+       "20",
+       "dqe",
+       {"RC", "IF", "ICE", "Patente"},
+       std::nullopt,
        "Code général des impôts du Maroc (TVA, taux normal) ; registre du commerce, identifiant fiscal, ICE et taxe "
        "professionnelle. Vérifié le 20/10/2026."},
-      {"SN", "XOF", "18", "dqe", {"RCCM", "NINEA"}, std::nullopt,
+      {"SN",
+       "XOF",
+       "18",
+       "dqe",
+       {"RCCM", "NINEA"},
+       std::nullopt,
        "Code général des impôts du Sénégal (TVA, taux normal) ; RCCM (OHADA) et NINEA. Vérifié le 20/10/2026."},
   };
   return liste;
@@ -48,7 +73,8 @@ PackPays packDuPays(std::string_view code, std::string_view deviseRepli) {
   for (const PackPays& p : packs()) {
     if (p.code == code) return p;
   }
-  return PackPays{"", std::string(deviseRepli), std::nullopt, "dqe", {}, std::nullopt, "Aucun pack : valeurs à saisir."};
+  return PackPays{"",           std::string(deviseRepli),        std::nullopt, "dqe", {},
+                  std::nullopt, "Aucun pack : valeurs à saisir."};
 }
 
 bool aUnPack(std::string_view code) {

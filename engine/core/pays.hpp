@@ -19,10 +19,10 @@ const std::vector<Pays>& listeDesPays();
 std::optional<std::string> deviseDuPays(std::string_view code);
 
 struct PackPays {
-  std::string code;                  // empty for the fallback pack
+  std::string code;  // empty for the fallback pack
   std::string devise;
-  std::optional<std::string> tva;    // percent text; none for the fallback
-  std::string document;              // "dqe" or "dpgf"
+  std::optional<std::string> tva;  // percent text; none for the fallback
+  std::string document;            // "dqe" or "dpgf"
   std::vector<std::string> identifiants;
   std::optional<std::string> chargesSociales;  // no pack sets one
   std::string source;

@@ -55,16 +55,28 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 bool isSpace(char32_t cp) {
   switch (cp) {
-    case U' ': case U'\t': case U'\n': case U'\v': case U'\f': case U'\r':
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+    case U' ':
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
   }
 }
 
 std::string_view trimSpaces(std::string_view text) {
-  auto nonBlancAscii = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+  auto nonBlancAscii = [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80;
+  };
   if (text.empty() || (nonBlancAscii(text.front()) && nonBlancAscii(text.back()))) return text;
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -110,7 +122,7 @@ std::string lowerCase(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp = nextCodePoint(text, pos);
     if (cp >= U'A' && cp <= U'Z') cp += 32;
-    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;                        // Latin-1 capitals
+    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;  // Latin-1 capitals
     else if (isLatinExtendedCapital(cp)) cp += 1;
     else if (cp == 0x178) cp = 0xFF;  // Ÿ
     appendUtf8(out, cp);

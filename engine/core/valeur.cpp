@@ -247,7 +247,8 @@ Valeur Valeur::objet(std::vector<Membre> membres) {
   std::vector<Membre> uniques;
   uniques.reserve(membres.size());
   for (std::size_t i : ordre) {
-    if (!uniques.empty() && uniques.back().first == membres[i].first) uniques.back().second = std::move(membres[i].second);
+    if (!uniques.empty() && uniques.back().first == membres[i].first)
+      uniques.back().second = std::move(membres[i].second);
     else uniques.push_back(std::move(membres[i]));
   }
   v.fixerMembresTries(std::move(uniques));
@@ -386,7 +387,8 @@ boost::container::small_vector<std::shared_ptr<const Morceau>, 4> Valeur::morcea
   return out;
 }
 
-Valeur Valeur::depuisMorceaux(boost::container::small_vector<std::shared_ptr<const Morceau>, 4>&& morceaux, std::size_t taille) {
+Valeur Valeur::depuisMorceaux(boost::container::small_vector<std::shared_ptr<const Morceau>, 4>&& morceaux,
+                              std::size_t taille) {
   Valeur r;
   if (morceaux.size() == 1) {
     r.fixerMorceauSeul(std::move(morceaux.front()));
@@ -414,8 +416,8 @@ Valeur Valeur::avec(std::string_view nom, Valeur v) const {
   const Morceau& m = morceau(i);
   auto it = std::lower_bound(m.membres.begin(), m.membres.end(), nom, avant);
   bool present = it != m.membres.end() && it->first == nom;
-  if (present && (it->second.memeValeur(v) ||
-                  ((v.estTexte() || v.estNombre()) && v.type() == it->second.type() && v.texte() == it->second.texte()))) {
+  if (present && (it->second.memeValeur(v) || ((v.estTexte() || v.estNombre()) && v.type() == it->second.type() &&
+                                               v.texte() == it->second.texte()))) {
     return *this;
   }
   auto nouveau = std::make_shared<Morceau>();

@@ -48,10 +48,10 @@ class Valeur {
   Valeur& operator=(const Valeur& autre);
   Valeur& operator=(Valeur&& autre) noexcept;
   ~Valeur() { liberer(); }
-  Valeur(bool b);                   // NOLINT: JSON literals convert implicitly
-  Valeur(const char* texte);        // NOLINT
-  Valeur(std::string texte);        // NOLINT
-  Valeur(std::string_view texte);   // NOLINT
+  Valeur(bool b);                  // NOLINT: JSON literals convert implicitly
+  Valeur(const char* texte);       // NOLINT
+  Valeur(std::string texte);       // NOLINT
+  Valeur(std::string_view texte);  // NOLINT
   static Valeur nombre(std::string texteJson);
   static Valeur entier(long long n);
   static Valeur tableau(std::vector<Valeur> elements = {});
@@ -81,8 +81,8 @@ class Valeur {
 
   // Arrays (an empty list for any other type).
   const std::vector<Valeur>& elements() const;
-  Valeur avecElement(std::size_t index, Valeur v) const;   // replaces
-  Valeur insere(std::size_t index, Valeur v) const;        // index clamped to the size
+  Valeur avecElement(std::size_t index, Valeur v) const;  // replaces
+  Valeur insere(std::size_t index, Valeur v) const;       // index clamped to the size
   Valeur retire(std::size_t index) const;
   Valeur ajoute(Valeur v) const { return insere(elements().size(), std::move(v)); }
 
@@ -145,7 +145,7 @@ class Valeur {
 
   Type type_ = Type::Null;
   bool booleen_ = false;  // a boolean's value; for an object, whether d_.bloc is its single Morceau
-  bool court_ = false;  // a text held in d_.court; otherwise d_.bloc is the live member
+  bool court_ = false;    // a text held in d_.court; otherwise d_.bloc is the live member
   std::uint8_t longueur_ = 0;
   union Donnees {
     Donnees() {}

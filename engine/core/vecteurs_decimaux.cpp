@@ -22,8 +22,8 @@ RoundingMode modeNamed(std::string_view name) {
 
 }  // namespace
 
-std::string executerVecteurDecimal(std::string_view op, std::string_view a, std::string_view b,
-                                   std::string_view digits, std::string_view rounding) {
+std::string executerVecteurDecimal(std::string_view op, std::string_view a, std::string_view b, std::string_view digits,
+                                   std::string_view rounding) {
   try {
     Decimal x = Decimal::parse(a);
     RoundingMode mode = modeNamed(rounding);

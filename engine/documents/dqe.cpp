@@ -44,13 +44,14 @@ Valeur dqeEnValeur(const Chiffrage& c) {
     while (!lotsOuverts.empty() && c.arbre()[lotsOuverts.back()].fin <= i) {
       const LigneArbre& lot = c.arbre()[lotsOuverts.back()];
       lotsOuverts.pop_back();
-      lignes.push_back(Valeur::objet({{"type", Valeur("sousTotal")},
-                                      {"id", Valeur(lot.id)},
-                                      {"profondeur", Valeur::entier(lot.profondeur)},
-                                      {"code", Valeur(texteDe(*lot.noeud, "code"))},
-                                      {"designation", Valeur(texteDe(*lot.noeud, "designation"))},
-                                      {"montant", t.disponible && lot.aMontant ? Valeur(lot.sousTotal.toString()) : Valeur()},
-                                      {"incomplets", Valeur::entier(lot.incomplets)}}));
+      lignes.push_back(
+          Valeur::objet({{"type", Valeur("sousTotal")},
+                         {"id", Valeur(lot.id)},
+                         {"profondeur", Valeur::entier(lot.profondeur)},
+                         {"code", Valeur(texteDe(*lot.noeud, "code"))},
+                         {"designation", Valeur(texteDe(*lot.noeud, "designation"))},
+                         {"montant", t.disponible && lot.aMontant ? Valeur(lot.sousTotal.toString()) : Valeur()},
+                         {"incomplets", Valeur::entier(lot.incomplets)}}));
     }
   };
   for (std::size_t i = 0; i < c.arbre().size(); ++i) {

@@ -9,15 +9,15 @@ namespace ovrelia {
 namespace {
 
 const std::array<const char*, 20> kUnitesFr = {
-    "zéro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix",
-    "onze", "douze", "treize", "quatorze", "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
+    "zéro", "un",   "deux",  "trois",  "quatre",   "cinq",   "six",   "sept",     "huit",     "neuf",
+    "dix",  "onze", "douze", "treize", "quatorze", "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
 const std::array<const char*, 7> kDizainesFr = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
 
 const std::array<const char*, 20> kUnitesEn = {
-    "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
-    "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const std::array<const char*, 10> kDizainesEn = {"", "", "twenty", "thirty", "forty", "fifty",
-                                                 "sixty", "seventy", "eighty", "ninety"};
+    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const std::array<const char*, 10> kDizainesEn = {"",      "",      "twenty",  "thirty", "forty",
+                                                 "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 std::string joindre(const std::vector<std::string>& parts) {
   std::string out;
@@ -55,9 +55,13 @@ std::string troisChiffresFr(int n, bool final) {
 
 std::string entierFr(const BigInt& nombre) {
   if (nombre.is_zero()) return "zéro";
-  struct Echelle { const char* nom; BigInt valeur; };
-  static const std::array<Echelle, 3> echelles = {{
-      {"billion", BigInt(1'000'000'000'000LL)}, {"milliard", BigInt(1'000'000'000LL)}, {"million", BigInt(1'000'000LL)}}};
+  struct Echelle {
+    const char* nom;
+    BigInt valeur;
+  };
+  static const std::array<Echelle, 3> echelles = {{{"billion", BigInt(1'000'000'000'000LL)},
+                                                   {"milliard", BigInt(1'000'000'000LL)},
+                                                   {"million", BigInt(1'000'000LL)}}};
   BigInt n = nombre;
   std::vector<std::string> parts;
   for (const Echelle& e : echelles) {
@@ -90,7 +94,10 @@ std::string troisChiffresEn(int n) {
 
 std::string entierEn(const BigInt& nombre) {
   if (nombre.is_zero()) return "zero";
-  struct Scale { const char* name; BigInt value; };
+  struct Scale {
+    const char* name;
+    BigInt value;
+  };
   static const std::array<Scale, 4> scales = {{{"trillion", BigInt(1'000'000'000'000LL)},
                                                {"billion", BigInt(1'000'000'000LL)},
                                                {"million", BigInt(1'000'000LL)},
@@ -107,7 +114,11 @@ std::string entierEn(const BigInt& nombre) {
 }
 
 std::string nomDevise(std::string_view code, bool francais) {
-  struct Nom { const char* code; const char* fr; const char* en; };
+  struct Nom {
+    const char* code;
+    const char* fr;
+    const char* en;
+  };
   static const std::array<Nom, 6> noms = {{{"XOF", "francs CFA", "CFA francs"},
                                            {"XAF", "francs CFA", "CFA francs"},
                                            {"EUR", "euros", "euros"},
@@ -140,8 +151,7 @@ std::optional<std::string> montantEnLettres(const Decimal& montant, std::string_
       texte += (francais ? " et " : " and ") + enLettres(centimes, langue) + (francais ? " centimes" : " cents");
     }
   }
-  return francais ? "Arrêté le présent devis à la somme de " + texte + "."
-                  : "This quote amounts to " + texte + ".";
+  return francais ? "Arrêté le présent devis à la somme de " + texte + "." : "This quote amounts to " + texte + ".";
 }
 
 }  // namespace ovrelia

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t tail
     }
     Decimal dans;
     if (!evaluerFormuleCourteDans(formule, dans)) echec(formule, "evaluerFormuleCourteDans refuses", "", "");
-    if (dans.toString() != courte->toString()) echec(formule, "evaluerFormuleCourteDans differs", dans.toString(), courte->toString());
+    if (dans.toString() != courte->toString())
+      echec(formule, "evaluerFormuleCourteDans differs", dans.toString(), courte->toString());
     Decimal deduction;
     if (!evaluerFormuleCourteDans(formule, deduction, true) || !(deduction == -courte->abs())) {
       echec(formule, "deduction is not -|value|", deduction.toString(), courte->toString());
@@ -51,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t tail
   const auto valeur = evaluerFormule(formule, erreur);
   try {
     const Decimal lancee = evaluerFormule(formule);
-    if (!valeur || lancee.toString() != valeur->toString()) echec(formule, "throwing form differs", lancee.toString(), erreur);
+    if (!valeur || lancee.toString() != valeur->toString())
+      echec(formule, "throwing form differs", lancee.toString(), erreur);
   } catch (const CalcError& e) {
     if (valeur) echec(formule, "throwing form fails", e.what(), valeur->toString());
   }
-  if (valeur.has_value() != generale.has_value()) echec(formule, "evaluerFormule and the general path disagree", erreur, erreurGenerale);
+  if (valeur.has_value() != generale.has_value())
+    echec(formule, "evaluerFormule and the general path disagree", erreur, erreurGenerale);
   return 0;
 }

@@ -26,7 +26,11 @@ namespace {
 bool utf8Valide(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    std::size_t n = c < 0x80                 ? 1
+                    : c >= 0xC2 && c <= 0xDF ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
     if (n == 0 || i + n > s.size()) return false;
     for (std::size_t k = 1; k < n; ++k) {
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -58,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t tail
     echec("the written JSON does not read back", ecrit, e.what());
   }
   if (!utf8Valide(ecrit)) echec("the written JSON is not UTF-8", std::string(texte), ecrit);
-  if (!utf8Valide(texte)) return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(ecrit.data()), ecrit.size());
+  if (!utf8Valide(texte))
+    return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(ecrit.data()), ecrit.size());
   if (!(relue == lue)) echec("the value read back differs", std::string(texte), ecrit);
   if (relue.enJson() != ecrit) echec("writing is not a fixed point", ecrit, relue.enJson());
   std::string ajoute = "[";

@@ -229,7 +229,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     });
   }
   if (contexteChange) {
-    prixProjet_ = std::make_unique<PrixProjet>(entrees_.ressources, entrees_.affaire, entrees_.prix, entrees_.parametres);
+    prixProjet_ =
+        std::make_unique<PrixProjet>(entrees_.ressources, entrees_.affaire, entrees_.prix, entrees_.parametres);
     debourse_ = std::make_unique<CalculDebourse>(*prixProjet_);
   }
   const bool toutReprix = kChange || lotsChanges;
@@ -292,7 +293,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     std::size_t k = 0;
     tarifs.pourChaqueMembre([&](const std::string& id, const Valeur& t) {
       for (; k < mesures.size() && mesures[k].id <= std::string_view(id); ++k) {
-        if (dansLArbre[k]) chiffres[k] = actualiserPoste(*dansLArbre[k], &mesures[k].resultat, mesures[k].id == id ? &t : nullptr);
+        if (dansLArbre[k])
+          chiffres[k] = actualiserPoste(*dansLArbre[k], &mesures[k].resultat, mesures[k].id == id ? &t : nullptr);
       }
     });
     for (; k < mesures.size(); ++k) {
@@ -318,7 +320,8 @@ void Chiffrage::actualiser(const EntreesChiffrage& e) {
     }
   }
   calculerMontants(nouvelleAffaire);
-  for (Valeur* v : {&anciennes.metre, &anciennes.prix, &anciennes.ressources, &anciennes.parametres, &anciennes.fiche}) {
+  for (Valeur* v :
+       {&anciennes.metre, &anciennes.prix, &anciennes.ressources, &anciennes.parametres, &anciennes.fiche}) {
     corbeille.jeter(std::move(*v));
   }
   // The take-off's computation (40 000 results) is freed later too.

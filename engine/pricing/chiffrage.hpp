@@ -26,10 +26,10 @@ namespace ovrelia {
 struct EntreesChiffrage {
   std::string affaire;
   Valeur metre;
-  Valeur prix;         // the affaire's pricing record
-  Valeur ressources;   // the company resources record (`etat`)
-  Valeur parametres;   // company settings
-  Valeur fiche;        // the registry record of the affaire, or null
+  Valeur prix;        // the affaire's pricing record
+  Valeur ressources;  // the company resources record (`etat`)
+  Valeur parametres;  // company settings
+  Valeur fiche;       // the registry record of the affaire, or null
 };
 
 struct PosteChiffre {
@@ -55,9 +55,9 @@ struct LigneArbre {
   bool lot = false;
   int profondeur = 0;
   const Valeur* noeud = nullptr;
-  PosteChiffre* poste = nullptr;      // for a poste: its results (what `poste(id)` finds)
+  PosteChiffre* poste = nullptr;     // for a poste: its results (what `poste(id)` finds)
   std::size_t entree = kHorsCalcul;  // its place in the whole take-off's computation, when there was one
-  std::size_t fin = 0;  // for a lot: index just past its content
+  std::size_t fin = 0;               // for a lot: index just past its content
   // DQE figures of a lot's content.
   Decimal sousTotal;
   bool aMontant = false;

@@ -146,7 +146,8 @@ TermesK termesK(const FractionsK& f) {
   }
   TermesK t;
   t.denominateur = Decimal(1) - (f[1] + f[2] + f[3] + f[4]);
-  if (t.denominateur.sign() <= 0) throw CalcError("FG + FA + A + B doit rester strictement inférieur à 100 % du prix de vente");
+  if (t.denominateur.sign() <= 0)
+    throw CalcError("FG + FA + A + B doit rester strictement inférieur à 100 % du prix de vente");
   t.numerateur = Decimal(1) + f[0];
   t.k = t.numerateur / t.denominateur;
   t.marge = Decimal(1) - Decimal(1) / t.k;
@@ -312,7 +313,8 @@ Valeur fixerBeneficeLot(const Valeur& prixAffaire, std::string_view lot, std::st
 
 Valeur fixerMajoration(const Valeur& prixAffaire, std::optional<std::string_view> valeur) {
   // "0" is a value of its own here: it switches the company surcharge off for this affaire.
-  if (!valeur) return prixAffaire.contient("majorationMateriaux") ? prixAffaire.sans("majorationMateriaux") : prixAffaire;
+  if (!valeur)
+    return prixAffaire.contient("majorationMateriaux") ? prixAffaire.sans("majorationMateriaux") : prixAffaire;
   return avecSiDifferent(prixAffaire, "majorationMateriaux", Valeur(*valeur));
 }
 

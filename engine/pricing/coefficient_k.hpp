@@ -21,8 +21,8 @@
 namespace ovrelia {
 
 // fraisChantier (FC), fraisGeneraux (FG), fraisAdministratifs (FA), aleas (A), benefice (B): always in this order.
-inline constexpr std::array<const char*, 5> kChampsK = {"fraisChantier", "fraisGeneraux", "fraisAdministratifs", "aleas",
-                                                        "benefice"};
+inline constexpr std::array<const char*, 5> kChampsK = {"fraisChantier", "fraisGeneraux", "fraisAdministratifs",
+                                                        "aleas", "benefice"};
 inline constexpr std::size_t kBenefice = 4;
 
 struct PourcentsK {

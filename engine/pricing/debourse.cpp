@@ -59,7 +59,7 @@ std::optional<std::string> PrixProjet::texte(std::string_view ressourceId) const
   auto base = prixRessource(ressources_, affaire_, ressourceId);
   if (!base) return std::nullopt;
   std::string_view nature = texteDe(ressources_["ressources"][ressourceId], "nature");
-  const std::optional<Decimal>& f = nature == "materiau" ? facteurMateriaux_
+  const std::optional<Decimal>& f = nature == "materiau"      ? facteurMateriaux_
                                     : nature == "main_oeuvre" ? facteurMainOeuvre_
                                                               : std::nullopt;
   if (!f) return base->valeur;

@@ -44,7 +44,8 @@ std::string sectionDiagnostic(std::string_view code) {
 
 std::string messageDiagnostic(const Diagnostic& d) { return formuler(d.code, {{"valeur", d.valeur.value_or("")}}); }
 
-std::map<std::string, Decimal> partsParNature(const Valeur& lignes, const ResultatComposition& cout, const Valeur& ressources) {
+std::map<std::string, Decimal> partsParNature(const Valeur& lignes, const ResultatComposition& cout,
+                                              const Valeur& ressources) {
   std::map<std::string, Decimal> parts;
   if (cout.total.isZero()) return parts;
   const auto& e = lignes.elements();
@@ -148,9 +149,9 @@ Preparation etatPreparation(Chiffrage& c, std::string_view maintenant) {
   for (std::size_t i = 0; i < arbre.size(); ++i) {
     const LigneArbre& l = arbre[i];
     if (l.lot) {
-      if ((*l.noeud)["installation"].booleen() &&
-          std::none_of(arbre.begin() + static_cast<std::ptrdiff_t>(i) + 1, arbre.begin() + static_cast<std::ptrdiff_t>(l.fin),
-                       [](const LigneArbre& x) { return !x.lot; })) {
+      if ((*l.noeud)["installation"].booleen() && std::none_of(arbre.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                               arbre.begin() + static_cast<std::ptrdiff_t>(l.fin),
+                                                               [](const LigneArbre& x) { return !x.lot; })) {
         r.installationVide = true;
       }
       continue;

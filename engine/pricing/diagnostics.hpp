@@ -33,7 +33,8 @@ struct Diagnostics {
 Diagnostics diagnostiquer(Chiffrage& chiffrage);
 
 // Share of each nature in a composition's total, in percent; empty when the total is zero.
-std::map<std::string, Decimal> partsParNature(const Valeur& lignes, const ResultatComposition& cout, const Valeur& ressources);
+std::map<std::string, Decimal> partsParNature(const Valeur& lignes, const ResultatComposition& cout,
+                                              const Valeur& ressources);
 
 struct Preparation {
   int postes = 0;

@@ -8,8 +8,9 @@
 namespace ovrelia {
 
 int decimalesDevise(std::string_view devise) {
-  static constexpr std::array<std::string_view, 17> zero = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
-                                                            "RWF", "UGX", "UYI", "VND", "VUV", "XAF", "XOF", "XPF"};
+  static constexpr std::array<std::string_view, 17> zero = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY",
+                                                            "KMF", "KRW", "PYG", "RWF", "UGX", "UYI",
+                                                            "VND", "VUV", "XAF", "XOF", "XPF"};
   static constexpr std::array<std::string_view, 7> trois = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
   for (std::string_view d : zero) {
     if (d == devise) return 0;

@@ -25,7 +25,8 @@ std::size_t indexLigne(const Valeur& lignes, std::string_view id) {
 }
 
 Valeur ligneVide(const std::string& id) {
-  return Valeur::objet({{"id", Valeur(id)}, {"ressourceId", Valeur()}, {"quantite", Valeur("")}, {"perte", Valeur("")}});
+  return Valeur::objet(
+      {{"id", Valeur(id)}, {"ressourceId", Valeur()}, {"quantite", Valeur("")}, {"perte", Valeur("")}});
 }
 
 // A decimal greater than zero, or the message "<libellé> invalide : <valeur>".
@@ -44,10 +45,8 @@ Creee creerOuvrage(const Valeur& etat, const GenerateurId& nouvelId, const Valeu
   std::string numero = std::to_string(etat["ordreOuvrages"].elements().size() + 1);
   if (numero.size() < 3) numero.insert(0, 3 - numero.size(), '0');
   std::string id = nouvelId();
-  Valeur o = Valeur::objet({{"id", Valeur(id)},
-                            {"code", Valeur("OUV-" + numero)},
-                            {"designation", Valeur("")},
-                            {"unite", Valeur("")}});
+  Valeur o = Valeur::objet(
+      {{"id", Valeur(id)}, {"code", Valeur("OUV-" + numero)}, {"designation", Valeur("")}, {"unite", Valeur("")}});
   o = fusionnerChamps(o, champs, {"id", "lignes"}).avec("lignes", Valeur::tableau());
   return {id, avecOuvrage(etat, id, o).avec("ordreOuvrages", etat["ordreOuvrages"].ajoute(Valeur(id)))};
 }
@@ -81,7 +80,8 @@ std::optional<Creee> dupliquerOuvrage(const Valeur& etat, std::string_view id, c
 
 Valeur supprimerOuvrage(const Valeur& etat, std::string_view id) {
   if (!etat["ouvrages"].contient(id)) return etat;
-  return etat.avec("ouvrages", etat["ouvrages"].sans(id)).avec("ordreOuvrages", retirerDeListe(etat["ordreOuvrages"], id));
+  return etat.avec("ouvrages", etat["ouvrages"].sans(id))
+      .avec("ordreOuvrages", retirerDeListe(etat["ordreOuvrages"], id));
 }
 
 std::optional<Creee> ajouterLigne(const Valeur& etat, std::string_view ouvrage, const GenerateurId& nouvelId,
@@ -101,7 +101,8 @@ Valeur modifierLigne(const Valeur& etat, std::string_view ouvrage, std::string_v
   const Valeur& lignes = (*o)["lignes"];
   std::size_t i = indexLigne(lignes, ligne);
   if (i == std::string::npos) return etat;
-  return avecOuvrage(etat, ouvrage, o->avec("lignes", lignes.avecElement(i, fusionnerChamps(lignes.elements()[i], champs))));
+  return avecOuvrage(etat, ouvrage,
+                     o->avec("lignes", lignes.avecElement(i, fusionnerChamps(lignes.elements()[i], champs))));
 }
 
 Valeur supprimerLigne(const Valeur& etat, std::string_view ouvrage, std::string_view ligne) {
@@ -170,12 +171,14 @@ Valeur recalculerEquipe(const Valeur& etat, std::string_view ouvrage, std::strin
   std::vector<Valeur> lignes;
   std::vector<std::string> placees;
   for (const Valeur& l : (*o)["lignes"].elements()) {
-    std::string_view rid = l["ressourceId"].estTexte() ? std::string_view(l["ressourceId"].texte()) : std::string_view();
+    std::string_view rid =
+        l["ressourceId"].estTexte() ? std::string_view(l["ressourceId"].texte()) : std::string_view();
     auto it = rid.empty() ? calculees.end() : calculees.find(rid);
     if (it != calculees.end()) {
       if (std::find(placees.begin(), placees.end(), rid) != placees.end()) continue;
       placees.emplace_back(rid);
-      lignes.push_back(avecSiDifferent(avecSiDifferent(l, "quantite", Valeur(it->second.toString())), "equipe", Valeur(true)));
+      lignes.push_back(
+          avecSiDifferent(avecSiDifferent(l, "quantite", Valeur(it->second.toString())), "equipe", Valeur(true)));
     } else if (!l["equipe"].booleen()) {
       lignes.push_back(l);
     }
@@ -191,8 +194,8 @@ Valeur recalculerEquipe(const Valeur& etat, std::string_view ouvrage, std::strin
   return avecOuvrage(etat, ouvrage, avecSiDifferent(*o, "lignes", Valeur::tableau(std::move(lignes))));
 }
 
-Valeur modifierEquipe(const Valeur& etat, std::string_view ouvrage, const Valeur& champs, std::string_view heuresParJour,
-                      const GenerateurId& nouvelId) {
+Valeur modifierEquipe(const Valeur& etat, std::string_view ouvrage, const Valeur& champs,
+                      std::string_view heuresParJour, const GenerateurId& nouvelId) {
   const Valeur* o = etat["ouvrages"].trouver(ouvrage);
   if (!o) return etat;
   Valeur nouveau = *o;

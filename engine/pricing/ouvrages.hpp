@@ -35,8 +35,8 @@ struct QuantiteMembre {
 std::vector<QuantiteMembre> quantitesEquipe(const Valeur& etat, const Valeur& ouvrage, std::string_view heuresParJour,
                                             std::optional<std::string_view> rendementParDefaut = std::nullopt);
 
-Valeur modifierEquipe(const Valeur& etat, std::string_view ouvrage, const Valeur& champs, std::string_view heuresParJour,
-                      const GenerateurId& nouvelId);
+Valeur modifierEquipe(const Valeur& etat, std::string_view ouvrage, const Valeur& champs,
+                      std::string_view heuresParJour, const GenerateurId& nouvelId);
 Valeur recalculerEquipe(const Valeur& etat, std::string_view ouvrage, std::string_view heuresParJour,
                         const GenerateurId& nouvelId);
 // Every ouvrage with a non-empty crew, recomputed (when the length of a working day changes).

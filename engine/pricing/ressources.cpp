@@ -30,9 +30,9 @@ std::string prefixeNature(std::string_view nature) {
 }
 
 const std::vector<std::string>& famillesRessource() {
-  static const std::vector<std::string> f = {"Liants & Bétons",        "Granulats & Terres",       "Aciers & Coffrages",
-                                             "Maçonnerie",             "Revêtements & Peinture",   "Plomberie & Électricité",
-                                             "Main-d'œuvre",           "Matériel & Engins",        "Sous-traitance"};
+  static const std::vector<std::string> f = {"Liants & Bétons", "Granulats & Terres",     "Aciers & Coffrages",
+                                             "Maçonnerie",      "Revêtements & Peinture", "Plomberie & Électricité",
+                                             "Main-d'œuvre",    "Matériel & Engins",      "Sous-traitance"};
   return f;
 }
 
@@ -174,7 +174,8 @@ Creee creerBibliotheque(const Valeur& etat, const GenerateurId& nouvelId, const 
                             {"devise", Valeur(kDeviseBibliothequeParDefaut)},
                             {"periode", Valeur("")}});
   b = fusionnerChamps(b, champs).avec("prix", Valeur::objet());
-  return {id, avecMembre(etat, "bibliotheques", id, b).avec("ordreBibliotheques", etat["ordreBibliotheques"].ajoute(Valeur(id)))};
+  return {id, avecMembre(etat, "bibliotheques", id, b)
+                  .avec("ordreBibliotheques", etat["ordreBibliotheques"].ajoute(Valeur(id)))};
 }
 
 std::optional<Creee> dupliquerBibliotheque(const Valeur& etat, std::string_view id, const GenerateurId& nouvelId,
@@ -226,7 +227,8 @@ std::optional<std::string> bibliothequeDuProjet(const Valeur& etat, std::string_
   return bibliothequeParDefaut(etat);
 }
 
-std::vector<std::string> projetsUtilisant(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires) {
+std::vector<std::string> projetsUtilisant(const Valeur& etat, std::string_view id,
+                                          const std::vector<std::string>& affaires) {
   std::vector<std::string> out;
   for (const std::string& a : affaires) {
     auto b = bibliothequeDuProjet(etat, a);
@@ -235,7 +237,8 @@ std::vector<std::string> projetsUtilisant(const Valeur& etat, std::string_view i
   return out;
 }
 
-std::optional<std::string> raisonSuppression(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires) {
+std::optional<std::string> raisonSuppression(const Valeur& etat, std::string_view id,
+                                             const std::vector<std::string>& affaires) {
   if (etat["ordreBibliotheques"].elements().size() <= 1) return "derniere";
   if (!projetsUtilisant(etat, id, affaires).empty()) return "utilisee";
   return std::nullopt;
@@ -257,17 +260,20 @@ Valeur supprimerBibliotheque(const Valeur& etat, std::string_view id, const std:
   return r;
 }
 
-Valeur attribuerBibliotheque(const Valeur& etat, std::string_view affaire, std::optional<std::string_view> bibliotheque) {
+Valeur attribuerBibliotheque(const Valeur& etat, std::string_view affaire,
+                             std::optional<std::string_view> bibliotheque) {
   if (bibliotheque && !etat["bibliotheques"].contient(*bibliotheque)) return etat;
   Valeur affectations = etat["affectations"].estObjet() ? etat["affectations"] : Valeur::objet();
   Valeur nouvelles = avecSiDifferent(affectations, affaire, bibliotheque ? Valeur(*bibliotheque) : Valeur());
   return nouvelles.memeValeur(etat["affectations"]) ? etat : etat.avec("affectations", nouvelles);
 }
 
-Valeur fixerSurcharge(const Valeur& etat, std::string_view affaire, std::string_view ressource, std::string_view valeur) {
+Valeur fixerSurcharge(const Valeur& etat, std::string_view affaire, std::string_view ressource,
+                      std::string_view valeur) {
   const Valeur& surcharges = etat["surcharges"];
   Valeur duProjet = surcharges[affaire].estObjet() ? surcharges[affaire] : Valeur::objet();
-  Valeur nouveau = trimmed(valeur).empty() ? duProjet.sans(ressource) : avecSiDifferent(duProjet, ressource, Valeur(valeur));
+  Valeur nouveau =
+      trimmed(valeur).empty() ? duProjet.sans(ressource) : avecSiDifferent(duProjet, ressource, Valeur(valeur));
   if (nouveau.memeValeur(duProjet)) return etat;
   Valeur s = surcharges.estObjet() ? surcharges : Valeur::objet();
   return etat.avec("surcharges", nouveau.nombreDeMembres() == 0 ? s.sans(affaire) : s.avec(affaire, nouveau));
@@ -380,8 +386,8 @@ Propositions bibliothequesProposees(const Valeur& etat) {
     if (!b) continue;
     const Valeur& devise = (*b)["devise"];
     p.choix.push_back({std::string(id.texte()), std::string(texteDe(*b, "nom")),
-                       devise.estTexte() ? std::string(devise.texte()) : kDeviseBibliothequeParDefaut, typeBibliotheque(*b),
-                       couverture(etat, *b)});
+                       devise.estTexte() ? std::string(devise.texte()) : kDeviseBibliothequeParDefaut,
+                       typeBibliotheque(*b), couverture(etat, *b)});
   }
   if (!p.choix.empty() && p.choix.front().couverture.renseignes > 0) p.preselection = p.choix.front().id;
   return p;

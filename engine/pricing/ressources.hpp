@@ -49,12 +49,16 @@ std::optional<std::string> bibliothequeParDefaut(const Valeur& etat);
 Valeur definirParDefaut(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires);
 // The affaire's library id (explicit, or the default one when it has no entry); none for null or a deleted one.
 std::optional<std::string> bibliothequeDuProjet(const Valeur& etat, std::string_view affaire);
-std::vector<std::string> projetsUtilisant(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires);
+std::vector<std::string> projetsUtilisant(const Valeur& etat, std::string_view id,
+                                          const std::vector<std::string>& affaires);
 // "derniere", "utilisee" or none.
-std::optional<std::string> raisonSuppression(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires);
+std::optional<std::string> raisonSuppression(const Valeur& etat, std::string_view id,
+                                             const std::vector<std::string>& affaires);
 Valeur supprimerBibliotheque(const Valeur& etat, std::string_view id, const std::vector<std::string>& affaires);
-Valeur attribuerBibliotheque(const Valeur& etat, std::string_view affaire, std::optional<std::string_view> bibliotheque);
-Valeur fixerSurcharge(const Valeur& etat, std::string_view affaire, std::string_view ressource, std::string_view valeur);
+Valeur attribuerBibliotheque(const Valeur& etat, std::string_view affaire,
+                             std::optional<std::string_view> bibliotheque);
+Valeur fixerSurcharge(const Valeur& etat, std::string_view affaire, std::string_view ressource,
+                      std::string_view valeur);
 
 struct PrixTrouve {
   std::string valeur;

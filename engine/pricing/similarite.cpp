@@ -11,9 +11,9 @@ namespace {
 
 const std::set<std::string, std::less<>>& motsVides() {
   static const std::set<std::string, std::less<>> mots = {
-      "de",   "du",     "des",   "en",   "pour",     "la",        "le",         "les",  "et",   "sur",
-      "sous", "avec",   "dans",  "y",    "compris",  "un",        "une",        "au",   "aux",  "a",
-      "par",  "toute",  "toutes", "tous", "sujetion", "sujetions", "fourniture", "pose", "mise", "oeuvre"};
+      "de",   "du",    "des",    "en",   "pour",     "la",        "le",         "les",  "et",   "sur",
+      "sous", "avec",  "dans",   "y",    "compris",  "un",        "une",        "au",   "aux",  "a",
+      "par",  "toute", "toutes", "tous", "sujetion", "sujetions", "fourniture", "pose", "mise", "oeuvre"};
   return mots;
 }
 
@@ -126,7 +126,8 @@ double proximite(std::string_view a, std::string_view b) {
 std::vector<Score> proximites(std::string_view designation, std::string_view unite,
                               const std::vector<Candidat>& candidats, std::size_t n) {
   std::vector<Score> scores;
-  for (const Candidat& c : candidats) scores.push_back({c.id, proximite(designation, c.designation) * penaliteUnite(unite, c.unite)});
+  for (const Candidat& c : candidats)
+    scores.push_back({c.id, proximite(designation, c.designation) * penaliteUnite(unite, c.unite)});
   return meilleurs(std::move(scores), n);
 }
 

@@ -88,14 +88,16 @@ Valeur modifierComposition(const Valeur& prixAffaire, std::string_view posteId, 
 
 Valeur reprendreOuvrage(const Valeur& prixAffaire, std::string_view posteId) {
   if (!prixAffaire["postes"].contient(posteId)) return prixAffaire;
-  return modifierTarification(prixAffaire, posteId, Valeur::objet({{"composition", Valeur()}, {"empreinteOrigine", Valeur()}}));
+  return modifierTarification(prixAffaire, posteId,
+                              Valeur::objet({{"composition", Valeur()}, {"empreinteOrigine", Valeur()}}));
 }
 
 Valeur garderVersion(const Valeur& prixAffaire, std::string_view posteId, const Valeur& ouvrages) {
   Valeur t = tarificationPoste(prixAffaire, posteId);
   const Valeur* o = ouvrageLie(t, ouvrages);
   if (!t["composition"].estTableau() || !o) return prixAffaire;
-  return modifierTarification(prixAffaire, posteId, Valeur::objet({{"empreinteOrigine", Valeur(empreinte((*o)["lignes"]))}}));
+  return modifierTarification(prixAffaire, posteId,
+                              Valeur::objet({{"empreinteOrigine", Valeur(empreinte((*o)["lignes"]))}}));
 }
 
 std::string etatLien(const Valeur& t, const Valeur& ouvrages) {
@@ -106,7 +108,8 @@ std::string etatLien(const Valeur& t, const Valeur& ouvrages) {
 
 Valeur compositionEffective(const Valeur& t, const Valeur& ouvrages) {
   if (t["composition"].estTableau()) return t["composition"];
-  if (const Valeur* o = ouvrageLie(t, ouvrages)) return (*o)["lignes"].estTableau() ? (*o)["lignes"] : Valeur::tableau();
+  if (const Valeur* o = ouvrageLie(t, ouvrages))
+    return (*o)["lignes"].estTableau() ? (*o)["lignes"] : Valeur::tableau();
   return Valeur::tableau();
 }
 
@@ -118,7 +121,8 @@ bool nouvelleVersion(const Valeur& t, const Valeur& ouvrages) {
 
 std::string empreinte(const Valeur& lignes) {
   std::vector<Valeur> triplets;
-  for (const Valeur& l : lignes.elements()) triplets.push_back(Valeur::tableau({l["ressourceId"], l["quantite"], l["perte"]}));
+  for (const Valeur& l : lignes.elements())
+    triplets.push_back(Valeur::tableau({l["ressourceId"], l["quantite"], l["perte"]}));
   return Valeur::tableau(std::move(triplets)).enJson();
 }
 

@@ -47,20 +47,21 @@ Valeur vuePrix(Chiffrage& c) {
     const PosteChiffre& p = *l.poste;
     pourTotaux.push_back({p.quantite.quantite, &p.calcul});
     std::string_view source = texteDe(p.tarification, "source");
-    lignes.push_back(Valeur::objet({{"type", Valeur("poste")},
-                                    {"id", Valeur(l.id)},
-                                    {"profondeur", Valeur::entier(l.profondeur)},
-                                    {"code", Valeur(texteDe(p.noeud, "code"))},
-                                    {"designation", Valeur(texteDe(p.noeud, "designation"))},
-                                    {"unite", Valeur(texteDe(p.noeud, "unite"))},
-                                    {"quantite", decimalOuNull(p.quantite.quantite)},
-                                    {"origineQuantite", p.quantite.origine.empty() ? Valeur() : Valeur(p.quantite.origine)},
-                                    {"source", Valeur(source.empty() ? std::string_view("ouvrage") : source)},
-                                    {"ouvrageId", p.tarification["ouvrageId"]},
-                                    {"etatLien", Valeur(etatLien(p.tarification, ouvrages))},
-                                    {"nouvelleVersion", Valeur(nouvelleVersion(p.tarification, ouvrages))},
-                                    {"calcul", calculPosteEnValeur(p.calcul)},
-                                    {"chiffre", Valeur(p.calcul.prix != nullptr && p.calcul.lignesEnErreur == 0)}}));
+    lignes.push_back(
+        Valeur::objet({{"type", Valeur("poste")},
+                       {"id", Valeur(l.id)},
+                       {"profondeur", Valeur::entier(l.profondeur)},
+                       {"code", Valeur(texteDe(p.noeud, "code"))},
+                       {"designation", Valeur(texteDe(p.noeud, "designation"))},
+                       {"unite", Valeur(texteDe(p.noeud, "unite"))},
+                       {"quantite", decimalOuNull(p.quantite.quantite)},
+                       {"origineQuantite", p.quantite.origine.empty() ? Valeur() : Valeur(p.quantite.origine)},
+                       {"source", Valeur(source.empty() ? std::string_view("ouvrage") : source)},
+                       {"ouvrageId", p.tarification["ouvrageId"]},
+                       {"etatLien", Valeur(etatLien(p.tarification, ouvrages))},
+                       {"nouvelleVersion", Valeur(nouvelleVersion(p.tarification, ouvrages))},
+                       {"calcul", calculPosteEnValeur(p.calcul)},
+                       {"chiffre", Valeur(p.calcul.prix != nullptr && p.calcul.lignesEnErreur == 0)}}));
   }
   TotauxPrix t = totauxPrix(pourTotaux);
   Valeur marge;

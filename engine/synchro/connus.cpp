@@ -49,7 +49,8 @@ Connus connusDepuisJson(std::string_view texte) {
     bool complete = fin && n == 2 && !id.empty() && id.front() == '"' && !version.empty() && !empreinte.empty() &&
                     empreinte.front() == '"';
     if (!complete) return fin;
-    if (auto v = versionDe(Valeur::depuisJson(version))) connus[lireTexteJson(id)] = Connu{*v, lireTexteJson(empreinte)};
+    if (auto v = versionDe(Valeur::depuisJson(version)))
+      connus[lireTexteJson(id)] = Connu{*v, lireTexteJson(empreinte)};
     return fin;
   };
   try {

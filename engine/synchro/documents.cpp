@@ -49,7 +49,8 @@ Valeur ordreDuRegistre(const Valeur& affaires, const Valeur* liste) {
   std::set<std::string, std::less<>> vus;
   if (liste) {
     for (const Valeur& id : liste->elements()) {
-      if (id.estTexte() && affaires.contient(id.texte()) && vus.insert(std::string(id.texte())).second) ordre.push_back(id);
+      if (id.estTexte() && affaires.contient(id.texte()) && vus.insert(std::string(id.texte())).second)
+        ordre.push_back(id);
     }
   }
   affaires.pourChaqueMembre([&](const std::string& id, const Valeur&) {
@@ -153,8 +154,6 @@ void appliquerDocuments(Espace& espace, const Documents& docs, const std::set<st
   if (historiquesAVider) espace.viderHistoriques();
 }
 
-void viderMagasins(Espace& espace) {
-  appliquerDocuments(espace, Documents{});
-}
+void viderMagasins(Espace& espace) { appliquerDocuments(espace, Documents{}); }
 
 }  // namespace ovrelia

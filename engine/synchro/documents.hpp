@@ -33,7 +33,8 @@ const std::vector<std::string>& magasinsSynchronises();
 Documents documentsLocaux(Espace& espace);
 // Replaces the content of every store holding one of `types` (every store
 // when null) by exactly the documents given.
-void appliquerDocuments(Espace& espace, const Documents& documents, const std::set<std::string, std::less<>>* types = nullptr);
+void appliquerDocuments(Espace& espace, const Documents& documents,
+                        const std::set<std::string, std::less<>>* types = nullptr);
 // Every synchronised store back to its empty state, histories included.
 void viderMagasins(Espace& espace);
 

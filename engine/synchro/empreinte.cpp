@@ -86,7 +86,8 @@ std::string empreinteDocument(const Valeur& contenu, std::size_t tailleProbable)
   std::string json;
   json.reserve(tailleProbable);
   contenu.ecrireJson(json);
-  bool horsPlanDeBase = std::any_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+  bool horsPlanDeBase =
+      std::any_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
   if (!horsPlanDeBase) return json;
   std::string out;
   out.reserve(json.size());

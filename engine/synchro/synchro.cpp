@@ -54,7 +54,8 @@ std::optional<DocumentsRecus> documentsDuTexte(std::string_view texte, const Sub
     if (!t.estTexte() || !c.estTexte() || !n) return fin;
     std::string id = identifiantDocument(t.texte(), c.texte());
     std::optional<Valeur> tenu = substitut(id, *n);
-    recus.documents.emplace_back(std::move(id), DocumentVersionne{*n, tenu ? std::move(*tenu) : Valeur::depuisJson(contenu)});
+    recus.documents.emplace_back(std::move(id),
+                                 DocumentVersionne{*n, tenu ? std::move(*tenu) : Valeur::depuisJson(contenu)});
     return fin;
   };
   bool avecDocuments = false;
@@ -190,7 +191,8 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
     auto avant = precedents.find(id);
     auto local = locaux.find(id);
     if (avant == precedents.end() || avant->second.version != version || local == locaux.end()) return std::nullopt;
-    if (empreintes_.de(id, local->second, avant->second.empreinte.size()) != avant->second.empreinte) return std::nullopt;
+    if (empreintes_.de(id, local->second, avant->second.empreinte.size()) != avant->second.empreinte)
+      return std::nullopt;
     return local->second;
   };
   auto recus = lireDocuments(reponse, tenuIci);

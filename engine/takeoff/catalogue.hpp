@@ -14,8 +14,8 @@ namespace ovrelia {
 
 struct LotDeModele {
   std::string cle;
-  std::string nom;           // French name
-  std::string code;          // fixed code, or empty for the numbering
+  std::string nom;   // French name
+  std::string code;  // fixed code, or empty for the numbering
   std::vector<LotDeModele> sousLots;
 };
 
@@ -38,7 +38,7 @@ using TraductionLot = std::function<std::optional<std::string>(const std::string
 
 // `corps`: the trades chosen for "techniques" (ignored for the other models).
 // Throws std::invalid_argument for an unknown model.
-Valeur construireModele(std::string_view modele, const std::vector<std::string>& corps,
-                        const TraductionLot& traduction, const GenerateurId& nouvelId);
+Valeur construireModele(std::string_view modele, const std::vector<std::string>& corps, const TraductionLot& traduction,
+                        const GenerateurId& nouvelId);
 
 }  // namespace ovrelia

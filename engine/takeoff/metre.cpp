@@ -49,7 +49,8 @@ Valeur rattacher(const Valeur& metre, std::string_view id, std::string_view cibl
 }  // namespace
 
 Valeur metreVide() {
-  return Valeur::objet({{"noeuds", Valeur::objet()}, {"enfants", Valeur::objet({{std::string(kRacine), Valeur::tableau()}})}});
+  return Valeur::objet(
+      {{"noeuds", Valeur::objet()}, {"enfants", Valeur::objet({{std::string(kRacine), Valeur::tableau()}})}});
 }
 
 const Valeur* noeudDe(const Valeur& metre, std::string_view id) {
@@ -374,12 +375,13 @@ Valeur extraireStructure(const Valeur& metre, bool inclurePostes) {
 Valeur construireDepuisStructure(const Valeur& racines, const GenerateurId& nouvelId) {
   Valeur m = metreVide();
   std::function<void(const Valeur&, const std::string&)> construire = [&](const Valeur& elements,
-                                                                        const std::string& parent) {
+                                                                          const std::string& parent) {
     std::size_t i = 0;
     for (const Valeur& e : elements.elements()) {
       std::string id = nouvelId();
       if (typeDe(e) == "lot") {
-        std::vector<Membre> champs{{"code", Valeur(texteDe(e, "code"))}, {"designation", Valeur(texteDe(e, "designation"))}};
+        std::vector<Membre> champs{{"code", Valeur(texteDe(e, "code"))},
+                                   {"designation", Valeur(texteDe(e, "designation"))}};
         if (e["installation"].booleen()) champs.emplace_back("installation", Valeur(true));
         m = inserer(m, nouveauLot(id, parent, Valeur::objet(std::move(champs))), i++);
         construire(e["enfants"], id);
@@ -436,7 +438,8 @@ void verifierMetre(const Valeur& metre) {
     if (!liste.estTableau()) invalide("les enfants de " + parent + " ne sont pas une liste");
     for (const Valeur& e : liste.elements()) {
       if (!e.estTexte()) invalide("un enfant de " + parent + " n'est pas un identifiant");
-      if (!noeuds.contient(e.texte())) invalide("l'enfant " + std::string(e.texte()) + " de " + parent + " n'existe pas");
+      if (!noeuds.contient(e.texte()))
+        invalide("l'enfant " + std::string(e.texte()) + " de " + parent + " n'existe pas");
     }
   });
 }

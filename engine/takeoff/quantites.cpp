@@ -165,8 +165,8 @@ ResultatPoste agreger(const Valeur& poste, const std::vector<const ResultatLigne
 struct NoeudVu {
   std::string_view id;
   const Valeur* noeud;
-  std::uint64_t prefixe;  // of a poste's id (`prefixeId`), to find its list
-  ChampsLigne champs{};  // for a ligne
+  std::uint64_t prefixe;                               // of a poste's id (`prefixeId`), to find its list
+  ChampsLigne champs{};                                // for a ligne
   const std::vector<Dimension>* dimensions = nullptr;  // of a poste's unit
 };
 
@@ -217,13 +217,13 @@ constexpr std::uint32_t kAucunPoste = UINT32_MAX;
 
 // What the computation gathers about a poste before its sum.
 struct PosteVu {
-  const Valeur* liste = nullptr;                    // its child ids, if any
-  std::size_t premiere = 0;                         // where its lignes' positions start in the computation's list
-  std::size_t lignes = 0;                           // how many of its children are lignes
-  const ResultatDe<ResultatPoste>* avant = nullptr;  // the earlier result, when it stands
+  const Valeur* liste = nullptr;                       // its child ids, if any
+  std::size_t premiere = 0;                            // where its lignes' positions start in the computation's list
+  std::size_t lignes = 0;                              // how many of its children are lignes
+  const ResultatDe<ResultatPoste>* avant = nullptr;    // the earlier result, when it stands
   const std::vector<Dimension>* dimensions = nullptr;  // of its unit, when computed again
-  bool enDouble = false;                            // lists a ligne another poste (or itself) lists too
-  SommeCourte somme;                                // of its lignes' quantities, while short
+  bool enDouble = false;                               // lists a ligne another poste (or itself) lists too
+  SommeCourte somme;                                   // of its lignes' quantities, while short
   bool court = true;
   int lignesEnErreur = 0;
 };
@@ -335,7 +335,9 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
 
   std::vector<ListeVue> toutesLesListes;
   toutesLesListes.reserve(listes.nombreDeMembres());
-  listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) { toutesLesListes.push_back({id, prefixeId(id), &l}); });
+  listes.pourChaqueMembre([&](const std::string& id, const Valeur& l) {
+    toutesLesListes.push_back({id, prefixeId(id), &l});
+  });
   std::size_t prochaineListe = 0;
 
   // Each poste's lignes, from its child list. A ligne is computed once, for
@@ -357,7 +359,8 @@ CalculMetre calculerMetre(const Valeur& metre, const CalculMetre* precedent) {
     while (prochaineListe < toutesLesListes.size() && toutesLesListes[prochaineListe].prefixe < poste.prefixe) {
       ++prochaineListe;
     }
-    for (std::size_t j = prochaineListe; j < toutesLesListes.size() && toutesLesListes[j].prefixe == poste.prefixe; ++j) {
+    for (std::size_t j = prochaineListe; j < toutesLesListes.size() && toutesLesListes[j].prefixe == poste.prefixe;
+         ++j) {
       if (memesOctets(toutesLesListes[j].id, poste.id)) {
         info.liste = toutesLesListes[j].liste;
         break;

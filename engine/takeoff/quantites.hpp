@@ -17,7 +17,7 @@
 namespace ovrelia {
 
 struct ResultatLigne {
-  Decimal quantite;                    // when ok; negative for a deduction
+  Decimal quantite;  // when ok; negative for a deduction
   bool ok = false;
   std::string erreur;                  // "incomplet" or "invalide" when not ok
   std::optional<Dimension> dimension;  // the missing one, for "incomplet"

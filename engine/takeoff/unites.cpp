@@ -25,7 +25,10 @@ const std::vector<Unite>& tableDesUnites() {
       {"kg", "poids", {}, {"kilo", "kilos", "kilogramme", "kgs"}},
       {"t", "poids", {}, {"tonne", "tonnes", "tn"}},
       {"l", "capacite", {}, {"litre", "litres", "lit"}},
-      {"u", "unite", {}, {"unité", "unite", "unités", "unites", "pce", "pièce", "piece", "pcs", "nb", "nbre", "no", "nr", "each", "ea"}},
+      {"u",
+       "unite",
+       {},
+       {"unité", "unite", "unités", "unites", "pce", "pièce", "piece", "pcs", "nb", "nbre", "no", "nr", "each", "ea"}},
       {"ens", "unite", {}, {"ensemble", "set"}},
       {"ff", "unite", {}, {"forfait", "forf", "fft", "f", "ft", "ls", "lump sum"}},
       {"sac", "unite", {}, {"sacs", "bag", "bags"}},
@@ -38,7 +41,8 @@ const std::vector<Unite>& tableDesUnites() {
 }
 
 const std::vector<std::string>& ordreDesGroupes() {
-  static const std::vector<std::string> groupes = {"longueur", "surface", "volume", "poids", "capacite", "unite", "temps"};
+  static const std::vector<std::string> groupes = {"longueur", "surface", "volume", "poids",
+                                                   "capacite", "unite",   "temps"};
   return groupes;
 }
 

@@ -1,10 +1,10 @@
 #include "workspace/creation.hpp"
 
+#include "core/pays.hpp"
 #include "pricing/coefficient_k.hpp"
 #include "pricing/ressources.hpp"
 #include "takeoff/catalogue.hpp"
 #include "takeoff/metre.hpp"
-#include "core/pays.hpp"
 #include "workspace/registre.hpp"
 
 namespace ovrelia {
@@ -46,7 +46,8 @@ CreationReglee creerAffaireReglee(Espace& e, const Valeur& champsDonnes, std::op
   if (champ) return refus("champInvalide", *champ);
 
   const Valeur& ressources = e.magasin("ressources").etat()["etat"];
-  if (bibliotheque && !ressources["bibliotheques"].contient(*bibliotheque)) return refus("bibliothequeInconnue", "bibliotheque");
+  if (bibliotheque && !ressources["bibliotheques"].contient(*bibliotheque))
+    return refus("bibliothequeInconnue", "bibliotheque");
 
   // The template is checked and its take-off built before anything is written.
   const Valeur* structure = nullptr;

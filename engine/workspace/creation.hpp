@@ -25,7 +25,7 @@ struct RefusCreation {
 };
 
 struct CreationReglee {
-  std::string id;                      // empty when refused
+  std::string id;  // empty when refused
   std::optional<RefusCreation> refus;
 };
 

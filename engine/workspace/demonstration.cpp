@@ -38,23 +38,54 @@ const std::vector<OuvrageModele>& ouvragesDemo() {
   static const std::vector<OuvrageModele> o = {
       {"decapage", "Décapage de terre végétale sur 20 cm", "m²", {{"pelle", "0.012", ""}, {"manoeuvre", "0.05", ""}}},
       {"fouille", "Fouille en rigole en terrain ordinaire", "m³", {{"pelle", "0.06", ""}, {"manoeuvre", "0.8", ""}}},
-      {"remblai", "Remblai en latérite compactée", "m³",
+      {"remblai",
+       "Remblai en latérite compactée",
+       "m³",
        {{"laterite", "1.25", "10"}, {"manoeuvre", "1.2", ""}, {"compacteur", "0.25", ""}}},
-      {"proprete", "Béton de propreté dosé à 150 kg/m³", "m³",
-       {{"ciment", "0.15", "5"}, {"sable", "0.45", "10"}, {"gravier", "0.85", "10"}, {"manoeuvre", "4", ""},
+      {"proprete",
+       "Béton de propreté dosé à 150 kg/m³",
+       "m³",
+       {{"ciment", "0.15", "5"},
+        {"sable", "0.45", "10"},
+        {"gravier", "0.85", "10"},
+        {"manoeuvre", "4", ""},
         {"betonniere", "1", ""}}},
-      {"semelles", "Béton armé pour semelles, dosé à 350 kg/m³", "m³",
-       {{"ciment", "0.35", "5"}, {"sable", "0.4", "10"}, {"gravier", "0.8", "10"}, {"acier", "80", "10"},
-        {"bois", "3", "15"}, {"macon", "6", ""}, {"ferrailleur", "5", ""}, {"manoeuvre", "8", ""},
+      {"semelles",
+       "Béton armé pour semelles, dosé à 350 kg/m³",
+       "m³",
+       {{"ciment", "0.35", "5"},
+        {"sable", "0.4", "10"},
+        {"gravier", "0.8", "10"},
+        {"acier", "80", "10"},
+        {"bois", "3", "15"},
+        {"macon", "6", ""},
+        {"ferrailleur", "5", ""},
+        {"manoeuvre", "8", ""},
         {"betonniere", "1.5", ""}}},
-      {"poteaux", "Béton armé pour poteaux, poutres et chaînages", "m³",
-       {{"ciment", "0.35", "5"}, {"sable", "0.4", "10"}, {"gravier", "0.8", "10"}, {"acier", "120", "10"},
-        {"bois", "10", "15"}, {"coffreur", "6", ""}, {"macon", "8", ""}, {"ferrailleur", "7", ""},
-        {"manoeuvre", "10", ""}, {"betonniere", "1.5", ""}}},
-      {"agglos", "Maçonnerie en agglos pleins de 15", "m²",
-       {{"agglo", "10", "5"}, {"ciment", "0.012", "5"}, {"sable", "0.04", "10"}, {"macon", "1", ""},
+      {"poteaux",
+       "Béton armé pour poteaux, poutres et chaînages",
+       "m³",
+       {{"ciment", "0.35", "5"},
+        {"sable", "0.4", "10"},
+        {"gravier", "0.8", "10"},
+        {"acier", "120", "10"},
+        {"bois", "10", "15"},
+        {"coffreur", "6", ""},
+        {"macon", "8", ""},
+        {"ferrailleur", "7", ""},
+        {"manoeuvre", "10", ""},
+        {"betonniere", "1.5", ""}}},
+      {"agglos",
+       "Maçonnerie en agglos pleins de 15",
+       "m²",
+       {{"agglo", "10", "5"},
+        {"ciment", "0.012", "5"},
+        {"sable", "0.04", "10"},
+        {"macon", "1", ""},
         {"manoeuvre", "1", ""}}},
-      {"enduit", "Enduit au mortier de ciment, deux couches", "m²",
+      {"enduit",
+       "Enduit au mortier de ciment, deux couches",
+       "m²",
        {{"ciment", "0.009", "5"}, {"sable", "0.025", "10"}, {"macon", "0.45", ""}, {"manoeuvre", "0.3", ""}}},
   };
   return o;
@@ -76,11 +107,11 @@ struct NoeudDemo {
   const char* code;
   const char* designation;
   const char* unite;
-  const char* quantite;       // typed quantity
-  const char* beneficeLot;    // lot profit
-  const char* ouvrage;        // key of the demonstration ouvrage
-  const char* source;         // "direct" or "sous_traitance"
-  const char* debourse;       // typed dry cost
+  const char* quantite;     // typed quantity
+  const char* beneficeLot;  // lot profit
+  const char* ouvrage;      // key of the demonstration ouvrage
+  const char* source;       // "direct" or "sous_traitance"
+  const char* debourse;     // typed dry cost
   std::vector<LigneDemo> lignes;
 };
 
@@ -91,37 +122,118 @@ const std::vector<NoeudDemo>& metreDemo() {
       {0, true, "1", "INSTALLATION DE CHANTIER", "", "", "", "", "", "", {}},
       {1, false, "1.1", "Installation, amenée et repli du matériel", "ff", "1", "", "", "direct", "3500000", {}},
       {0, true, "2", "TERRASSEMENTS", "", "", "8", "", "", "", {}},
-      {1, false, "2.1", "Décapage de terre végétale", "m²", "", "", "decapage", "", "",
+      {1,
+       false,
+       "2.1",
+       "Décapage de terre végétale",
+       "m²",
+       "",
+       "",
+       "decapage",
+       "",
+       "",
        {{"Emprise du bâtiment plus 2 m", "", "24", "14", "", "", false}}},
-      {1, false, "2.2", "Fouilles en rigole pour semelles filantes", "m³", "", "", "fouille", "", "",
+      {1,
+       false,
+       "2.2",
+       "Fouilles en rigole pour semelles filantes",
+       "m³",
+       "",
+       "",
+       "fouille",
+       "",
+       "",
        {{"Façades", "2", "20", "0.6", "0.8", "", false},
         {"Pignons", "2", "10", "0.6", "0.8", "", false},
         {"Refends", "3", "9.4", "0.5", "0.8", "", false}}},
-      {1, false, "2.3", "Remblais compactés sous dallage", "m³", "", "", "remblai", "", "",
+      {1,
+       false,
+       "2.3",
+       "Remblais compactés sous dallage",
+       "m³",
+       "",
+       "",
+       "remblai",
+       "",
+       "",
        {{"Intérieur du bâtiment", "", "19.4", "9.4", "0.3", "", false}}},
       {0, true, "3", "GROS ŒUVRE", "", "", "", "", "", "", {}},
       {1, true, "3.1", "FONDATIONS", "", "", "", "", "", "", {}},
-      {2, false, "3.1.1", "Béton de propreté sous semelles", "m³", "", "", "proprete", "", "",
+      {2,
+       false,
+       "3.1.1",
+       "Béton de propreté sous semelles",
+       "m³",
+       "",
+       "",
+       "proprete",
+       "",
+       "",
        {{"Épaisseur 5 cm sous toutes les semelles", "", "", "", "", "(2*20+2*10)*0.6*0.05 + 3*9.4*0.5*0.05", false}}},
-      {2, false, "3.1.2", "Béton armé pour semelles filantes", "m³", "", "", "semelles", "", "",
+      {2,
+       false,
+       "3.1.2",
+       "Béton armé pour semelles filantes",
+       "m³",
+       "",
+       "",
+       "semelles",
+       "",
+       "",
        {{"Façades", "2", "20", "0.6", "0.3", "", false},
         {"Pignons", "2", "10", "0.6", "0.3", "", false},
         {"Refends", "3", "9.4", "0.5", "0.3", "", false}}},
       {1, true, "3.2", "ÉLÉVATIONS", "", "", "", "", "", "", {}},
-      {2, false, "3.2.1", "Béton armé pour poteaux 20×20", "m³", "", "", "poteaux", "", "",
+      {2,
+       false,
+       "3.2.1",
+       "Béton armé pour poteaux 20×20",
+       "m³",
+       "",
+       "",
+       "poteaux",
+       "",
+       "",
        {{"Poteaux du rez-de-chaussée", "16", "0.2", "0.2", "3", "", false},
         {"Poteaux de l'étage", "16", "0.2", "0.2", "2.8", "", false}}},
-      {2, false, "3.2.2", "Béton armé pour poutres et chaînages 20×30", "m³", "", "", "poteaux", "", "",
+      {2,
+       false,
+       "3.2.2",
+       "Béton armé pour poutres et chaînages 20×30",
+       "m³",
+       "",
+       "",
+       "poteaux",
+       "",
+       "",
        {{"Chaînage haut du rez-de-chaussée", "", "", "", "", kChainage, false},
         {"Chaînage haut de l'étage", "", "", "", "", kChainage, false}}},
-      {2, false, "3.2.3", "Maçonnerie en agglos pleins de 15", "m²", "", "", "agglos", "", "",
+      {2,
+       false,
+       "3.2.3",
+       "Maçonnerie en agglos pleins de 15",
+       "m²",
+       "",
+       "",
+       "agglos",
+       "",
+       "",
        {{"Façades du rez-de-chaussée", "2", "20", "3", "", "", false},
         {"Pignons du rez-de-chaussée", "2", "10", "3", "", "", false},
         {"Façades de l'étage", "2", "20", "2.8", "", "", false},
         {"Pignons de l'étage", "2", "10", "2.8", "", "", false},
         {"Portes 90×210", "6", "0.9", "2.1", "", "", true},
         {"Fenêtres 120×100", "14", "1.2", "1", "", "", true}}},
-      {2, false, "3.2.4", "Enduit ciment sur les deux faces des murs", "m²", "", "", "enduit", "", "",
+      {2,
+       false,
+       "3.2.4",
+       "Enduit ciment sur les deux faces des murs",
+       "m²",
+       "",
+       "",
+       "enduit",
+       "",
+       "",
        {{"Deux faces, ouvertures déduites", "", "", "", "", "2*((2*20+2*10)*(3+2.8) - 6*0.9*2.1 - 14*1.2*1)", false}}},
       {0, true, "4", "LOTS TECHNIQUES", "", "", "", "", "", "", {}},
       {1, false, "4.1", "Plomberie et appareils sanitaires", "ff", "1", "", "", "sous_traitance", "4200000", {}},
@@ -158,8 +270,9 @@ Demonstration genererDemonstration(const EntreesDemonstration& e, const Generate
   } else if (auto premiere = bibliothequeParDefaut(etat)) {
     bibliotheque = *premiere;
   } else {
-    Creee c = creerBibliotheque(etat, nouvelId,
-                                Valeur::objet({{"nom", Valeur("Bibliothèque principale")}, {"periode", Valeur(date.substr(0, 4))}}));
+    Creee c = creerBibliotheque(
+        etat, nouvelId,
+        Valeur::objet({{"nom", Valeur("Bibliothèque principale")}, {"periode", Valeur(date.substr(0, 4))}}));
     etat = c.etat.avec("bibliothequeActive", Valeur(c.id));
     bibliotheque = c.id;
   }
@@ -234,7 +347,10 @@ Demonstration genererDemonstration(const EntreesDemonstration& e, const Generate
     std::size_t index = enfantsDe(metre, parent).size();
     std::string id = nouvelId();
     if (n.lot) {
-      metre = inserer(metre, nouveauLot(id, parent, Valeur::objet({{"code", Valeur(n.code)}, {"designation", Valeur(n.designation)}})), index);
+      metre = inserer(
+          metre,
+          nouveauLot(id, parent, Valeur::objet({{"code", Valeur(n.code)}, {"designation", Valeur(n.designation)}})),
+          index);
       if (*n.beneficeLot) prix = fixerBeneficeLot(prix, id, n.beneficeLot);
       parents.push_back(id);
       continue;
@@ -263,7 +379,8 @@ Demonstration genererDemonstration(const EntreesDemonstration& e, const Generate
     if (*n.ouvrage) {
       prix = lierOuvrage(prix, id, ouvrages[n.ouvrage]);
     } else {
-      prix = modifierTarification(prix, id, Valeur::objet({{"source", Valeur(n.source)}, {"debourse", Valeur(n.debourse)}}));
+      prix = modifierTarification(prix, id,
+                                  Valeur::objet({{"source", Valeur(n.source)}, {"debourse", Valeur(n.debourse)}}));
     }
   }
 

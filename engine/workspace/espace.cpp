@@ -39,7 +39,8 @@ Valeur ressourcesPremierDemarrage(const Ports& ports) {
 
 Valeur situationsParDefaut() {
   return Valeur::objet(
-      {{"reglages", Valeur::objet({{"avance", Valeur("0")}, {"tauxRemboursement", Valeur("0")}, {"tauxRetenue", Valeur("5")}})},
+      {{"reglages",
+        Valeur::objet({{"avance", Valeur("0")}, {"tauxRemboursement", Valeur("0")}, {"tauxRetenue", Valeur("5")}})},
        {"situations", Valeur::tableau()}});
 }
 
@@ -98,11 +99,12 @@ Espace::Espace(Ports ports) : portsMagasins_(ports), ports_(std::move(ports)) {
   ajouter("modeles", unChamp("modeles", Valeur::tableau()), fusionParDefaut);
   ajouter("onglets", unChamp("onglets", Valeur::tableau()), fusionOnglets);
 
-  metre_.magasin = std::make_unique<Magasin>(cle("metre"), unChamp("metres", Valeur::objet()),
-                                             fusionParDefaut, portsMagasins_);
+  metre_.magasin =
+      std::make_unique<Magasin>(cle("metre"), unChamp("metres", Valeur::objet()), fusionParDefaut, portsMagasins_);
   metre_.champ = "metres";
   metre_.parDefaut = metreVide;
-  prix_.magasin = std::make_unique<Magasin>(cle("prix"), unChamp("projets", Valeur::objet()), fusionPrix, portsMagasins_);
+  prix_.magasin =
+      std::make_unique<Magasin>(cle("prix"), unChamp("projets", Valeur::objet()), fusionPrix, portsMagasins_);
   prix_.champ = "projets";
   prix_.parDefaut = prixParDefaut;
 

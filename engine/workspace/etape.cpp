@@ -13,7 +13,8 @@ bool etapeDemandeChiffres(std::string_view statut) { return statut == "brouillon
 EtapeSuivante etapeSuivante(std::string_view statut, const std::optional<ChiffresDqe>& chiffres) {
   long long postes = chiffres ? chiffres->postes : 0;
   long long avancement = postes > 0 ? pourcentArrondi(postes - chiffres->incomplets, postes) : 0;
-  auto etape = [&](const char* code, std::optional<std::string> section, std::optional<long long> compte = std::nullopt) {
+  auto etape = [&](const char* code, std::optional<std::string> section,
+                   std::optional<long long> compte = std::nullopt) {
     return EtapeSuivante{code, compte, std::move(section), avancement};
   };
   if (statut == "remise") return etape("attendre", std::nullopt);

@@ -10,8 +10,8 @@
 namespace ovrelia {
 
 const std::vector<std::string>& statutsAffaire() {
-  static const std::vector<std::string> statuts = {"brouillon", "remise",  "gagnee",    "perdue",
-                                                    "execution", "terminee", "abandonnee"};
+  static const std::vector<std::string> statuts = {"brouillon", "remise",   "gagnee",    "perdue",
+                                                   "execution", "terminee", "abandonnee"};
   return statuts;
 }
 
@@ -105,7 +105,8 @@ Valeur modifierAffaire(const Valeur& registre, std::string_view id, const Valeur
   return avecAffaire(registre, id, r.avec("modifieLe", Valeur(maintenant)));
 }
 
-Valeur changerStatut(const Valeur& registre, std::string_view id, std::string_view statut, std::string_view maintenant) {
+Valeur changerStatut(const Valeur& registre, std::string_view id, std::string_view statut,
+                     std::string_view maintenant) {
   const Valeur* record = affaireDe(registre, id);
   if (!record || texteDe(*record, "statut") == statut) return registre;
   const auto& statuts = statutsAffaire();
@@ -190,7 +191,8 @@ std::optional<std::string> champInvalide(const Valeur& champs) {
   if (!codeMajuscules(champs["pays"], 2)) return "pays";
   if (!codeMajuscules(champs["devise"], 3)) return "devise";
   const Valeur& date = champs["dateLimiteRemise"];
-  if (!date.estNull() && !(date.estTexte() && (date.texte().empty() || (date.texte().size() == 10 && lireJour(date.texte()))))) {
+  if (!date.estNull() &&
+      !(date.estTexte() && (date.texte().empty() || (date.texte().size() == 10 && lireJour(date.texte()))))) {
     return "dateLimiteRemise";
   }
   return std::nullopt;

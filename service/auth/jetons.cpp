@@ -10,8 +10,7 @@ std::string nouveauJeton() {
   std::array<unsigned char, 32> octets;
   randombytes_buf(octets.data(), octets.size());
   std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-  sodium_bin2base64(texte.data(), texte.size(), octets.data(), octets.size(),
-                    sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  sodium_bin2base64(texte.data(), texte.size(), octets.data(), octets.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
   texte.resize(texte.find('\0'));
   return texte;
 }

@@ -5,8 +5,8 @@
 
 namespace ovrelia::service {
 
-std::string nouveauJeton();                       // 32 random bytes, base64url without padding
+std::string nouveauJeton();                            // 32 random bytes, base64url without padding
 std::string empreinteJeton(const std::string& jeton);  // SHA-256 in hex
-std::string nouvelIdentifiant();                  // random UUID (version 4)
+std::string nouvelIdentifiant();                       // random UUID (version 4)
 
 }  // namespace ovrelia::service

@@ -48,7 +48,7 @@ struct Appel {
   const Appelant& qui() const { return *appelant; }
   void json(int statut, const nlohmann::json& corps);
   void jsonBrut(int statut, std::string corps);  // already JSON text
-  void vide();                                    // 204
+  void vide();                                   // 204
   // Gives the session token as an HttpOnly cookie (Secure under HTTPS).
   void poserCookieSession(const std::string& jeton);
   void effacerCookieSession();

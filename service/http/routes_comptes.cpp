@@ -114,8 +114,7 @@ void deconnexion(Appel& a) {
 void changerOrganisation(Appel& a) {
   auto j = entree::objet(a.req.body);
   std::string id = entree::texte(j, "organisationId", "organisationId");
-  if (!depot::roleDe(a.db, id, a.qui().utilisateurId))
-    throw ErreurApi{404, "organisation_inconnue", std::nullopt};
+  if (!depot::roleDe(a.db, id, a.qui().utilisateurId)) throw ErreurApi{404, "organisation_inconnue", std::nullopt};
   depot::changerOrganisationSession(a.db, a.qui().jetonHash, id);
   a.vide();
 }

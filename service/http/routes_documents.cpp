@@ -117,9 +117,8 @@ void ecrireDocument(Appel& a) {
   // The write's own place in the organisation's sequence, and the place before it: a
   // writer whose cursor is that earlier place has seen everything but this write and
   // may move its cursor past it, so that its next pull does not bring its own write back.
-  a.json(200, {{"version", d.version},
-               {"horodatage", std::to_string(d.seq)},
-               {"precedent", std::to_string(d.seq - 1)}});
+  a.json(200,
+         {{"version", d.version}, {"horodatage", std::to_string(d.seq)}, {"precedent", std::to_string(d.seq - 1)}});
 }
 
 }  // namespace

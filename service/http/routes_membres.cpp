@@ -149,11 +149,8 @@ void accepterInvitation(Appel& a) {
 }
 
 nlohmann::json descriptionOrganisation(const depot::Organisation& o) {
-  nlohmann::json j = {{"organisationId", o.id},
-                      {"nom", o.nom},
-                      {"pays", o.pays},
-                      {"devise", o.devise},
-                      {"partageDonnees", o.partage}};
+  nlohmann::json j = {
+      {"organisationId", o.id}, {"nom", o.nom}, {"pays", o.pays}, {"devise", o.devise}, {"partageDonnees", o.partage}};
   if (o.partage && o.partageAccordeLe) j["partageAccordeLe"] = enIso(*o.partageAccordeLe);
   return j;
 }

@@ -106,8 +106,8 @@ void Appel::jsonBrut(int statut, std::string corps) {
 void Appel::vide() { res.status = 204; }
 
 void Appel::poserCookieSession(const std::string& jeton) {
-  std::string c = std::string(nomCookie) + "=" + jeton + "; Path=/; Max-Age=" +
-                  std::to_string(reglages.dureeSessionMs / 1000) + "; HttpOnly; SameSite=Lax";
+  std::string c = std::string(nomCookie) + "=" + jeton +
+                  "; Path=/; Max-Age=" + std::to_string(reglages.dureeSessionMs / 1000) + "; HttpOnly; SameSite=Lax";
   if (reglages.https) c += "; Secure";
   res.set_header("Set-Cookie", c);
 }
@@ -120,8 +120,8 @@ void Appel::effacerCookieSession() {
 
 httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Traitement t) {
   // The router itself is short-lived: the handler keeps only what outlives it.
-  return [&base = base_, &ecritures = ecritures_, &reglages = reglages_, acces, limite, t = std::move(t)](const httplib::Request& req,
-                                                                                httplib::Response& res) {
+  return [&base = base_, &ecritures = ecritures_, &reglages = reglages_, acces, limite, t = std::move(t)](
+             const httplib::Request& req, httplib::Response& res) {
     ajouterCors(reglages, req, res);
     res.set_header("Cache-Control", "no-store");
     try {
@@ -132,8 +132,7 @@ httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Tr
         a.appelant = authentifier(*pret, req);
         if (!a.appelant && acces != Acces::facultatif) throw ErreurApi{401, "non_connecte", std::nullopt};
         if (acces == Acces::membre || acces == Acces::admin) resoudreOrganisation(*pret, *a.appelant);
-        if (acces == Acces::admin && a.appelant->role != "admin")
-          throw ErreurApi{403, "reserve_admin", std::nullopt};
+        if (acces == Acces::admin && a.appelant->role != "admin") throw ErreurApi{403, "reserve_admin", std::nullopt};
       }
       t(a);
     } catch (const ErreurApi& e) {
@@ -172,13 +171,13 @@ void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecri
   serveur.set_read_timeout(30);
   serveur.set_write_timeout(30);
 
-  serveur.set_error_handler(httplib::Server::HandlerWithResponse([&reglages](const httplib::Request& req,
-                                                                             httplib::Response& res) {
-    ajouterCors(reglages, req, res);
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    ecrireErreur(res, {res.status, codeDuStatut(res.status), std::nullopt});
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  serveur.set_error_handler(
+      httplib::Server::HandlerWithResponse([&reglages](const httplib::Request& req, httplib::Response& res) {
+        ajouterCors(reglages, req, res);
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        ecrireErreur(res, {res.status, codeDuStatut(res.status), std::nullopt});
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   serveur.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     ecrireErreur(res, {500, "interne", std::nullopt});
   });

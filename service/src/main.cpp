@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
     ecritures = std::make_unique<FileEcritures>(*base);
     if (options.certificat)
       serveur = std::make_unique<httplib::SSLServer>(options.certificat->c_str(), options.cle->c_str());
-    else
-      serveur = std::make_unique<httplib::Server>();
+    else serveur = std::make_unique<httplib::Server>();
     if (!serveur->is_valid()) throw std::runtime_error("certificat ou clé illisible");
   } catch (const std::exception& e) {
     std::cerr << "ovrelia-service : " << e.what() << std::endl;

@@ -41,7 +41,8 @@ Options lireOptions(int argc, char** argv) {
       auto deux = v.rfind(':');
       if (deux == std::string::npos || deux == 0) throw std::invalid_argument("--ecoute : HOTE:PORT attendu");
       o.hote = v.substr(0, deux);
-      if (o.hote.size() > 2 && o.hote.front() == '[' && o.hote.back() == ']') o.hote = o.hote.substr(1, o.hote.size() - 2);
+      if (o.hote.size() > 2 && o.hote.front() == '[' && o.hote.back() == ']')
+        o.hote = o.hote.substr(1, o.hote.size() - 2);
       o.port = static_cast<int>(entier(nom, v.substr(deux + 1), 0, 65535));
     } else if (nom == "--base") {
       o.base = v;
@@ -60,8 +61,7 @@ Options lireOptions(int argc, char** argv) {
       throw std::invalid_argument("option inconnue : " + nom);
     }
   }
-  if (o.certificat.has_value() != o.cle.has_value())
-    throw std::invalid_argument("--certificat et --cle vont ensemble");
+  if (o.certificat.has_value() != o.cle.has_value()) throw std::invalid_argument("--certificat et --cle vont ensemble");
   o.reglages.https = o.certificat.has_value();
   return o;
 }

@@ -73,10 +73,8 @@ Base::Pret Base::emprunter() {
 
 void Base::rendre(std::unique_ptr<Connexion> c) {
   std::lock_guard g(mutex_);
-  if (c->utilisable())
-    libres_.push_back(std::move(c));
-  else
-    --ouvertes_;  // a broken link is dropped; the next borrower opens a new one
+  if (c->utilisable()) libres_.push_back(std::move(c));
+  else --ouvertes_;  // a broken link is dropped; the next borrower opens a new one
   disponible_.notify_one();
 }
 

@@ -77,8 +77,7 @@ struct Invitation {
 
 void creerInvitation(Connexion& c, const Invitation& i, const std::string& jetonHash, const std::string& creePar,
                      std::int64_t le);
-std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId,
-                                             std::int64_t maintenant);
+std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId, std::int64_t maintenant);
 bool supprimerInvitation(Connexion& c, const std::string& organisationId, const std::string& id);
 std::optional<Invitation> invitationParJeton(Connexion& c, const std::string& jetonHash);
 // False when another request used it first.

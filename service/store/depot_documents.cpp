@@ -19,9 +19,9 @@ std::int64_t sequenceActuelle(Connexion& c, const std::string& organisationId) {
 
 std::optional<Document> document(Connexion& c, const std::string& organisationId, const std::string& type,
                                  const std::string& cle) {
-  auto r = c.executer(
-      "SELECT version, contenu, seq FROM documents WHERE organisation_id = $1 AND type = $2 AND cle = $3",
-      {organisationId, type, cle});
+  auto r =
+      c.executer("SELECT version, contenu, seq FROM documents WHERE organisation_id = $1 AND type = $2 AND cle = $3",
+                 {organisationId, type, cle});
   if (r.lignes.empty()) return std::nullopt;
   const auto& l = r.lignes[0];
   return Document{type, cle, l.entier(0), l.champs[1], l.entier(2)};

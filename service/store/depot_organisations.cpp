@@ -3,13 +3,14 @@
 namespace ovrelia::service::depot {
 
 void creerOrganisation(Connexion& c, const Organisation& o, std::int64_t le) {
-  c.executer("INSERT INTO organisations (id, nom, pays, devise, partage, seq, cree_le) VALUES ($1, $2, $3, $4, 0, 0, $5)",
-             {o.id, o.nom, o.pays, o.devise, le});
+  c.executer(
+      "INSERT INTO organisations (id, nom, pays, devise, partage, seq, cree_le) VALUES ($1, $2, $3, $4, 0, 0, $5)",
+      {o.id, o.nom, o.pays, o.devise, le});
 }
 
 std::optional<Organisation> organisation(Connexion& c, const std::string& id) {
-  auto r = c.executer("SELECT id, nom, pays, devise, partage, partage_accorde_le FROM organisations WHERE id = $1",
-                      {id});
+  auto r =
+      c.executer("SELECT id, nom, pays, devise, partage, partage_accorde_le FROM organisations WHERE id = $1", {id});
   if (r.lignes.empty()) return std::nullopt;
   const auto& l = r.lignes[0];
   Organisation o{l.texte(0), l.texte(1), l.texte(2), l.texte(3), l.entier(4) != 0, std::nullopt};
@@ -82,8 +83,7 @@ void creerInvitation(Connexion& c, const Invitation& i, const std::string& jeton
       {i.id, i.organisationId, i.email, i.role, jetonHash, i.expireLe, creePar, le});
 }
 
-std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId,
-                                             std::int64_t maintenant) {
+std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId, std::int64_t maintenant) {
   auto r = c.executer(
       "SELECT id, email, role, expire_le FROM invitations "
       "WHERE organisation_id = $1 AND accepte_le IS NULL AND expire_le > $2 ORDER BY cree_le, id",

@@ -39,7 +39,8 @@ void FileEcritures::boucle() {
       attente_.wait(verrou, [this] { return arret_ || !file_.empty(); });
       if (file_.empty()) return;  // stopping, nothing left
       std::size_t octets = 0;
-      while (!file_.empty() && lot.size() < ecrituresParLot && (lot.empty() || octets + file_.front().octets <= octetsParLot)) {
+      while (!file_.empty() && lot.size() < ecrituresParLot &&
+             (lot.empty() || octets + file_.front().octets <= octetsParLot)) {
         octets += file_.front().octets;
         lot.push_back(std::move(file_.front()));
         file_.pop_front();
@@ -73,10 +74,8 @@ void FileEcritures::traiter(std::vector<Demande>& lot) {
       if (!e) e = std::current_exception();
   }
   for (std::size_t i = 0; i < lot.size(); ++i) {
-    if (erreurs[i])
-      lot[i].fini.set_exception(erreurs[i]);
-    else
-      lot[i].fini.set_value();
+    if (erreurs[i]) lot[i].fini.set_exception(erreurs[i]);
+    else lot[i].fini.set_value();
   }
 }
 

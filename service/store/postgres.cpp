@@ -38,8 +38,8 @@ class ConnexionPostgres final : public Connexion {
         valeurs[i] = s->c_str();
       }
     }
-    PGresult* res = PQexecPrepared(pg_, nom.c_str(), static_cast<int>(params.size()), valeurs.data(), nullptr,
-                                   nullptr, 0);
+    PGresult* res =
+        PQexecPrepared(pg_, nom.c_str(), static_cast<int>(params.size()), valeurs.data(), nullptr, nullptr, 0);
     Resultat r;
     try {
       verifier(res);
@@ -49,10 +49,8 @@ class ConnexionPostgres final : public Connexion {
         Ligne l;
         l.champs.reserve(colonnes);
         for (int c = 0; c < colonnes; ++c) {
-          if (PQgetisnull(res, i, c))
-            l.champs.emplace_back(std::nullopt);
-          else
-            l.champs.emplace_back(std::string(PQgetvalue(res, i, c), PQgetlength(res, i, c)));
+          if (PQgetisnull(res, i, c)) l.champs.emplace_back(std::nullopt);
+          else l.champs.emplace_back(std::string(PQgetvalue(res, i, c), PQgetlength(res, i, c)));
         }
         r.lignes.push_back(std::move(l));
       }

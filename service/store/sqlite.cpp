@@ -12,8 +12,8 @@ class ConnexionSqlite final : public Connexion {
  public:
   ConnexionSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain, const ReglagesJournal& reglages)
       : ecrivain_(std::move(ecrivain)), reglages_(reglages) {
-    int rc = sqlite3_open_v2(chemin.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(chemin.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       std::string m = db_ ? sqlite3_errmsg(db_) : "sqlite3_open_v2";
       sqlite3_close(db_);
@@ -122,8 +122,8 @@ class ConnexionSqlite final : public Connexion {
     for (char& ch : texte)
       if (ch == '$') ch = '?';
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db_, texte.c_str(), static_cast<int>(texte.size()), SQLITE_PREPARE_PERSISTENT,
-                                &st, nullptr);
+    int rc =
+        sqlite3_prepare_v3(db_, texte.c_str(), static_cast<int>(texte.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) echouer(rc);
     cache_.emplace(sql, st);
     return st;
@@ -164,7 +164,7 @@ void preparerFichierSqlite(const std::string& chemin) {
 }
 
 std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain,
-                                       const ReglagesJournal& reglages) {
+                                        const ReglagesJournal& reglages) {
   return std::make_unique<ConnexionSqlite>(chemin, std::move(ecrivain), reglages);
 }
 

@@ -14,6 +14,6 @@ void preparerFichierSqlite(const std::string& chemin);
 // queue on it in turn instead of polling SQLite's busy lock, whose growing
 // sleeps let one writer starve behind the others.
 std::unique_ptr<Connexion> ouvrirSqlite(const std::string& chemin, std::shared_ptr<std::mutex> ecrivain,
-                                       const ReglagesJournal& reglages = {});
+                                        const ReglagesJournal& reglages = {});
 
 }  // namespace ovrelia::service

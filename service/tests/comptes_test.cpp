@@ -86,10 +86,8 @@ TEST(Comptes, InscriptionRefuseeNommeLeChampEtNEcritRien) {
   std::string email = emailUnique("refus");
   auto avec = [&](const json::json_pointer& p, json v) {
     json j = inscriptionValide(email);
-    if (v.is_discarded())
-      j.at(p.parent_pointer()).erase(p.back());
-    else
-      j[p] = std::move(v);
+    if (v.is_discarded()) j.at(p.parent_pointer()).erase(p.back());
+    else j[p] = std::move(v);
     return j;
   };
   json absent(json::value_t::discarded);
@@ -150,7 +148,7 @@ TEST(Comptes, LaBaseNeGardeNiJetonNiMotDePasseEnClair) {
   std::string chemin = s.base().substr(7);
   std::string octets = contenuFichier(chemin) + contenuFichier(chemin + "-wal");
   ASSERT_NE(octets.find(k.email), std::string::npos);  // the data is there…
-  EXPECT_EQ(octets.find(k.jeton), std::string::npos);   // …but no secret in clear
+  EXPECT_EQ(octets.find(k.jeton), std::string::npos);  // …but no secret in clear
   EXPECT_EQ(octets.find(jetonInvitation), std::string::npos);
   EXPECT_EQ(octets.find(k.motDePasse), std::string::npos);
   EXPECT_NE(octets.find("$argon2id$"), std::string::npos);

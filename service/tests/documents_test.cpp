@@ -72,7 +72,8 @@ TEST(Documents, CreationMiseAJourConflitSuppressionEtDepuis) {
   EXPECT_NE(suite.corps["horodatage"], curseur);
   // A write tells its place and the one before: the last write's place is the pull's cursor.
   EXPECT_EQ(suppression.corps["horodatage"], suite.corps["horodatage"]);
-  auto rienDepuisLaSuppression = c.get("/documents?depuis=" + suppression.corps["horodatage"].get<std::string>(), k.jeton);
+  auto rienDepuisLaSuppression =
+      c.get("/documents?depuis=" + suppression.corps["horodatage"].get<std::string>(), k.jeton);
   EXPECT_TRUE(rienDepuisLaSuppression.corps["documents"].empty());
   auto depuisLePrecedent = c.get("/documents?depuis=" + suppression.corps["precedent"].get<std::string>(), k.jeton);
   ASSERT_EQ(depuisLePrecedent.corps["documents"].size(), 1u);

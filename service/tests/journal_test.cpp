@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int pagesPlafond = 256;               // 1 MiB: small, so that a few MiB of writes cross it often
+constexpr int pagesPlafond = 256;                  // 1 MiB: small, so that a few MiB of writes cross it often
 constexpr std::size_t octetsParLigne = 64 * 1024;  // ~17 pages per write
 // What the log may hold at most: the bound, plus the transaction that crossed it.
 constexpr std::uintmax_t octetsPermis = (pagesPlafond + 32) * (4096 + 24) + 32;
@@ -39,12 +39,15 @@ class Journal : public ::testing::Test {
 
   void ecrire(int n) {
     Transaction tx(*ecrit_, true);
-    ecrit_->executer("INSERT INTO t(n, x) VALUES ($1, $2)", {std::int64_t{n}, std::string(octetsParLigne, 'a' + n % 26)});
+    ecrit_->executer("INSERT INTO t(n, x) VALUES ($1, $2)",
+                     {std::int64_t{n}, std::string(octetsParLigne, 'a' + n % 26)});
     tx.valider();
   }
   std::uintmax_t tailleJournal() const { return fs::file_size(chemin_ + "-wal"); }
   std::int64_t lignesCompletes(Connexion& c) {
-    return c.executer("SELECT count(*) FROM t WHERE length(x) = $1", {std::int64_t{octetsParLigne}}).lignes.at(0).entier(0);
+    return c.executer("SELECT count(*) FROM t WHERE length(x) = $1", {std::int64_t{octetsParLigne}})
+        .lignes.at(0)
+        .entier(0);
   }
 
   fs::path dossier_;

@@ -154,12 +154,12 @@ TEST(Invitations, ValideUtiliseeExpireeAutreAdresseEtCompteExistant) {
   EXPECT_EQ(c.del("/invitations/" + inv3.corps["id"].get<std::string>(), admin.jeton).code(), "invitation_inconnue");
   EXPECT_EQ(c.get("/invitations/pas-un-jeton").statut, 404);
 
-  EXPECT_EQ(c.post("/invitations", {{"email", "pas une adresse"}, {"role", "lecteur"}}, admin.jeton)
-                .corps.value("champ", ""),
-            "email");
-  EXPECT_EQ(c.post("/invitations", {{"email", emailUnique("x")}, {"role", "patron"}}, admin.jeton)
-                .corps.value("champ", ""),
-            "role");
+  EXPECT_EQ(
+      c.post("/invitations", {{"email", "pas une adresse"}, {"role", "lecteur"}}, admin.jeton).corps.value("champ", ""),
+      "email");
+  EXPECT_EQ(
+      c.post("/invitations", {{"email", emailUnique("x")}, {"role", "patron"}}, admin.jeton).corps.value("champ", ""),
+      "role");
 }
 
 TEST(Invitations, ExpireeNePeutPlusServir) {

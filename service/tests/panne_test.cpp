@@ -31,24 +31,24 @@ TEST(Panne, KillNeufPendantLesEcrituresNePerdAucuneEcritureConfirmee) {
 
   std::atomic<int> actifs{ecrivains};
   auto ecrire = [&](int e, int port) {
-      Client w(port);
-      std::map<std::string, std::int64_t> versions;
-      for (int i = 0;; ++i) {
-        std::string cle = "e";
-        cle += std::to_string(e) + "-" + std::to_string(i % clesParEcrivain);
-        std::string contenu = R"({"ecrivain":)" + std::to_string(e) + R"(,"ecriture":)" + std::to_string(i) +
-                              R"(,"remplissage":")" + std::string(2000, 'x') + "\"}";
-        std::string corps = "{\"version\":" + std::to_string(versions[cle]) + ",\"contenu\":" + contenu + "}";
-        auto r = w.appeler("PUT", "/documents/metre/" + cle, corps, k.jeton);
-        if (r.statut == 0) return;  // the service is gone
-        ASSERT_EQ(r.statut, 200) << r.brut;
-        versions[cle] = r.corps["version"];
-        {
-          std::lock_guard g(verrou);
-          confirmes[cle] = {versions[cle], contenu};
-        }
-        ++confirmations;
+    Client w(port);
+    std::map<std::string, std::int64_t> versions;
+    for (int i = 0;; ++i) {
+      std::string cle = "e";
+      cle += std::to_string(e) + "-" + std::to_string(i % clesParEcrivain);
+      std::string contenu = R"({"ecrivain":)" + std::to_string(e) + R"(,"ecriture":)" + std::to_string(i) +
+                            R"(,"remplissage":")" + std::string(2000, 'x') + "\"}";
+      std::string corps = "{\"version\":" + std::to_string(versions[cle]) + ",\"contenu\":" + contenu + "}";
+      auto r = w.appeler("PUT", "/documents/metre/" + cle, corps, k.jeton);
+      if (r.statut == 0) return;  // the service is gone
+      ASSERT_EQ(r.statut, 200) << r.brut;
+      versions[cle] = r.corps["version"];
+      {
+        std::lock_guard g(verrou);
+        confirmes[cle] = {versions[cle], contenu};
       }
+      ++confirmations;
+    }
   };
   std::vector<std::thread> fils;
   for (int e = 0; e < ecrivains; ++e)
@@ -87,10 +87,9 @@ TEST(Panne, KillNeufPendantLesEcrituresNePerdAucuneEcritureConfirmee) {
   }
   // The restarted service goes on from the stored versions.
   const auto& [cle, conf] = *confirmes.begin();
-  auto suite = apres.appeler("PUT", "/documents/metre/" + cle,
-                             "{\"version\":" + std::to_string(presents[cle]["version"].get<std::int64_t>()) +
-                                 ",\"contenu\":{}}",
-                             k.jeton);
+  auto suite = apres.appeler(
+      "PUT", "/documents/metre/" + cle,
+      "{\"version\":" + std::to_string(presents[cle]["version"].get<std::int64_t>()) + ",\"contenu\":{}}", k.jeton);
   EXPECT_EQ(suite.statut, 200) << suite.brut;
 }
 

@@ -31,7 +31,10 @@ TEST(Roles, MatriceDesDroits) {
   const std::string nouveauMembre = R"({"email":"{email}","role":"lecteur"})";
   const std::vector<Ligne> lignes = {
       {"GET", "/auth/moi", {}, {401, 200, 200, 200, 200}},
-      {"POST", "/auth/organisation", R"({"organisationId":")" + admin.organisationId + "\"}", {401, 404, 204, 204, 204}},
+      {"POST",
+       "/auth/organisation",
+       R"({"organisationId":")" + admin.organisationId + "\"}",
+       {401, 404, 204, 204, 204}},
       {"GET", "/membres", {}, {401, 200, 200, 200, 200}},
       {"PUT", "/membres/" + lecteur.utilisateurId, R"({"role":"lecteur"})", {401, 404, 403, 403, 204}},
       {"DELETE", "/membres/inconnu", {}, {401, 404, 403, 403, 404}},
@@ -63,8 +66,7 @@ TEST(Roles, MatriceDesDroits) {
       std::string chemin = l.chemin, corps = l.corps.value_or("");
       if (auto p = chemin.find("{cle}"); p != std::string::npos) chemin.replace(p, 5, nom);
       if (auto p = corps.find("{email}"); p != std::string::npos) corps.replace(p, 7, emailUnique(nom));
-      auto r = c.appeler(l.methode, chemin, l.corps ? std::optional(corps) : std::nullopt,
-                         compte ? compte->jeton : "");
+      auto r = c.appeler(l.methode, chemin, l.corps ? std::optional(corps) : std::nullopt, compte ? compte->jeton : "");
       EXPECT_EQ(r.statut, l.attendu[i]) << l.methode << " " << l.chemin << " par " << nom << " : " << r.brut;
       if (r.statut >= 400) {
         EXPECT_FALSE(r.code().empty()) << l.methode << " " << l.chemin << " par " << nom;

@@ -92,16 +92,15 @@ std::string Reponse::entete(const std::string& nom) const {
 }
 
 Client::Client(int port, bool https) {
-  http_ = std::make_unique<httplib::Client>((https ? "https://127.0.0.1:" : "http://127.0.0.1:") +
-                                            std::to_string(port));
+  http_ =
+      std::make_unique<httplib::Client>((https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port));
   if (https) http_->enable_server_certificate_verification(false);  // a throwaway certificate
   http_->set_read_timeout(30);
   http_->set_write_timeout(30);
 }
 
-Reponse Client::appeler(const std::string& methode, const std::string& chemin,
-                        const std::optional<std::string>& corps, const std::string& jeton,
-                        const httplib::Headers& entetes) {
+Reponse Client::appeler(const std::string& methode, const std::string& chemin, const std::optional<std::string>& corps,
+                        const std::string& jeton, const httplib::Headers& entetes) {
   httplib::Headers h = entetes;
   if (!jeton.empty()) h.emplace("Authorization", "Bearer " + jeton);
   const std::string type = "application/json";
@@ -135,10 +134,11 @@ std::string emailUnique(const std::string& prefixe) {
 
 Compte inscrire(Client& c, const std::string& prefixe) {
   Compte k{emailUnique(prefixe), "mot-de-passe-solide", "", "", ""};
-  auto r = c.post("/auth/inscription", {{"nom", "Awa " + prefixe},
-                                        {"email", k.email},
-                                        {"motDePasse", k.motDePasse},
-                                        {"organisation", {{"nom", "BTP " + prefixe}, {"pays", "CI"}, {"devise", "XOF"}}}});
+  auto r =
+      c.post("/auth/inscription", {{"nom", "Awa " + prefixe},
+                                   {"email", k.email},
+                                   {"motDePasse", k.motDePasse},
+                                   {"organisation", {{"nom", "BTP " + prefixe}, {"pays", "CI"}, {"devise", "XOF"}}}});
   if (r.statut != 201) throw std::runtime_error("inscription refusée : " + r.brut);
   k.jeton = r.corps["jeton"];
   auto moi = c.get("/auth/moi", k.jeton);

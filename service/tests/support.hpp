@@ -43,7 +43,9 @@ struct Reponse {
   std::string brut;
   httplib::Headers entetes;
   std::string entete(const std::string& nom) const;
-  std::string code() const { return corps.is_object() && corps.contains("code") ? corps["code"].get<std::string>() : ""; }
+  std::string code() const {
+    return corps.is_object() && corps.contains("code") ? corps["code"].get<std::string>() : "";
+  }
 };
 
 class Client {

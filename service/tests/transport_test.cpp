@@ -27,8 +27,8 @@ TEST(Transport, CorsPourLaSeuleOrigineConfiguree) {
   Client c(s.port());
   Compte k = inscrire(c, "cors");
 
-  auto avant = c.appeler("OPTIONS", "/documents/metre/x", {}, "",
-                         {{"Origin", page}, {"Access-Control-Request-Method", "PUT"}});
+  auto avant =
+      c.appeler("OPTIONS", "/documents/metre/x", {}, "", {{"Origin", page}, {"Access-Control-Request-Method", "PUT"}});
   EXPECT_EQ(avant.statut, 204);
   EXPECT_EQ(avant.entete("Access-Control-Allow-Origin"), page);
   EXPECT_EQ(avant.entete("Access-Control-Allow-Credentials"), "true");

@@ -27,8 +27,7 @@ constexpr int largeurMinimale = 1100;
 constexpr int hauteurMinimale = 700;
 
 struct Bureau {
-  explicit Bureau(const ConfigurationBureau& configuration)
-      : serveur(configuration.page, configuration.politique) {}
+  explicit Bureau(const ConfigurationBureau& configuration) : serveur(configuration.page, configuration.politique) {}
 
   ServeurRessources serveur;
   MagasinLibsecret magasin;

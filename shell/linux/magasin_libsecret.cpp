@@ -2,7 +2,6 @@
 
 #include <libsecret/secret.h>
 
-
 namespace ovrelia::bureau {
 
 namespace {
@@ -16,7 +15,14 @@ const SecretSchema* schema() {
           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
       },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
   };
   return &s;
 }
@@ -50,9 +56,9 @@ void MagasinLibsecret::ecrire(std::string_view compte, std::string_view secret) 
   const std::string libelle = std::string(nomProduit) + " (" + nomCompte + ")";
   GError* erreur = nullptr;
   // Storing with the same attributes replaces the existing entry.
-  const gboolean fait = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), texte.c_str(),
-                                                   nullptr, &erreur, "service", service_.c_str(), "account",
-                                                   nomCompte.c_str(), nullptr);
+  const gboolean fait =
+      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), texte.c_str(), nullptr, &erreur,
+                                 "service", service_.c_str(), "account", nomCompte.c_str(), nullptr);
   if (erreur != nullptr) lever(erreur);
   if (!fait) throw ErreurMagasin("le magasin de secrets a refusé l'écriture");
 }

@@ -100,8 +100,8 @@ gboolean PontWebKit::recevoir(WebKitUserContentManager*, JSCValue* message, WebK
   }
   {
     std::lock_guard garde(pont->verrou_);
-    pont->file_.push_back({std::move(texte), webkit_script_message_reply_ref(reponse),
-                           static_cast<JSCContext*>(g_object_ref(contexte))});
+    pont->file_.push_back(
+        {std::move(texte), webkit_script_message_reply_ref(reponse), static_cast<JSCContext*>(g_object_ref(contexte))});
   }
   pont->signal_.notify_one();
   return TRUE;

@@ -14,8 +14,8 @@ void repondre(WebKitURISchemeRequest* requete, gpointer donnees) {
     ReponseRessource reponse = serveur->servir(webkit_uri_scheme_request_get_path(requete));
 
     auto* octets = new std::string(std::move(reponse.octets));
-    GBytes* bloc = g_bytes_new_with_free_func(octets->data(), octets->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
+    GBytes* bloc = g_bytes_new_with_free_func(
+        octets->data(), octets->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
     GInputStream* flux = g_memory_input_stream_new_from_bytes(bloc);
     WebKitURISchemeResponse* sortie = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(bloc)));
 

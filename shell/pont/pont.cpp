@@ -67,12 +67,8 @@ std::string Pont::traiter(std::string_view message) const {
         const auto valeur = magasin_.lire(commande->compte);
         return succes(valeur ? json(*valeur) : json(nullptr));
       }
-      case Action::ecrire:
-        magasin_.ecrire(commande->compte, texte);
-        return succes(nullptr);
-      case Action::effacer:
-        magasin_.effacer(commande->compte);
-        return succes(nullptr);
+      case Action::ecrire: magasin_.ecrire(commande->compte, texte); return succes(nullptr);
+      case Action::effacer: magasin_.effacer(commande->compte); return succes(nullptr);
     }
   } catch (const ErreurMagasin& e) {
     return echec(e.what());

@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     if (fichiers.empty()) table << "    {\"\", 0u, 0u, 0u},\n";
     table << "};\n\n}  // namespace\n\n"
           << "const TableRessources& " << fonction << "() {\n"
-          << "  static const TableRessources table{std::span<const EntreeRessource>(entrees, "
-          << fichiers.size() << "u), " << symbole << "};\n"
+          << "  static const TableRessources table{std::span<const EntreeRessource>(entrees, " << fichiers.size()
+          << "u), " << symbole << "};\n"
           << "  return table;\n}\n\n}  // namespace ovrelia::bureau\n";
 
     fs::path bin = sortie;
@@ -118,15 +118,23 @@ int main(int argc, char** argv) {
     fs::path source = sortie;
     source += ".cpp";
     ecrire(bin, blob);
-    ecrire(assembleur, "  .section .rodata." + symbole + ",\"a\"\n"
-                       "  .balign 16\n"
-                       "  .global " + symbole + "\n"
-                       "  .type " + symbole + ", @object\n" +
-                       symbole + ":\n"
-                       "  .incbin " + litteral(fs::absolute(bin).string()) + "\n"
-                       "  .byte 0\n"
-                       "  .size " + symbole + ", . - " + symbole + "\n"
-                       "  .section .note.GNU-stack,\"\",@progbits\n");
+    ecrire(assembleur, "  .section .rodata." + symbole +
+                           ",\"a\"\n"
+                           "  .balign 16\n"
+                           "  .global " +
+                           symbole +
+                           "\n"
+                           "  .type " +
+                           symbole + ", @object\n" + symbole +
+                           ":\n"
+                           "  .incbin " +
+                           litteral(fs::absolute(bin).string()) +
+                           "\n"
+                           "  .byte 0\n"
+                           "  .size " +
+                           symbole + ", . - " + symbole +
+                           "\n"
+                           "  .section .note.GNU-stack,\"\",@progbits\n");
     ecrire(source, table.str());
     std::cout << "ovrelia_emballer : " << fichiers.size() << " fichiers, " << blob.size() << " octets compressés\n";
   } catch (const std::exception& e) {

@@ -13,7 +13,9 @@ std::string politiqueContenu(std::string_view origineService, bool serviceDevelo
   // which still forbids eval() of text.
   return "default-src 'self'; "
          "script-src 'self' 'wasm-unsafe-eval'; "
-         "connect-src " + connexions + "; "
+         "connect-src " +
+         connexions +
+         "; "
          "style-src 'self' 'unsafe-inline'; "
          "font-src 'self' data:; "
          "img-src 'self' data: blob:";

@@ -37,7 +37,7 @@ class MagasinEnPanne final : public MagasinSecrets {
 
 struct Appel {
   std::string message;
-  json attendu;  // the answer, or only {"ok": false} when the error text is free
+  json attendu;                              // the answer, or only {"ok": false} when the error text is free
   std::map<std::string, std::string> apres;  // the store afterwards
 };
 

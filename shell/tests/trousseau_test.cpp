@@ -122,9 +122,9 @@ TEST(SansTrousseau, CommandsReportTheStoreErrorText) {
   if (mode == nullptr || std::string(mode) != "absent") GTEST_SKIP() << "réservé au lancement sans service";
   MagasinLibsecret magasin;
   const Pont pont(magasin);
-  for (const char* message : {R"({"commande":"jeton_lire"})", R"({"commande":"ia_lire"})",
-                              R"({"commande":"jeton_ecrire","arguments":{"jeton":"t"}})",
-                              R"({"commande":"jeton_effacer"})"}) {
+  for (const char* message :
+       {R"({"commande":"jeton_lire"})", R"({"commande":"ia_lire"})",
+        R"({"commande":"jeton_ecrire","arguments":{"jeton":"t"}})", R"({"commande":"jeton_effacer"})"}) {
     SCOPED_TRACE(message);
     const json reponse = json::parse(pont.traiter(message));
     EXPECT_EQ(reponse.at("ok"), false);

@@ -15,7 +15,8 @@ TEST(Appel, AnswersResultsAndErrorsAsJson) {
   EXPECT_EQ(e["erreur"]["message"].texte(), "Caractère non autorisé : ^");
   EXPECT_TRUE(appel("nombreSaisi", R"({"texte":null})")["resultat"].estNull());
   EXPECT_EQ(appel("normaliserUnite", R"({"texte":"M2"})")["resultat"]["code"].texte(), "m²");
-  EXPECT_TRUE(appel("montantEnLettres", R"({"montant":"1","devise":"XOF","decimales":0,"langue":"ar"})")["resultat"].estNull());
+  EXPECT_TRUE(
+      appel("montantEnLettres", R"({"montant":"1","devise":"XOF","decimales":0,"langue":"ar"})")["resultat"].estNull());
 
   for (auto [op, args] : std::vector<std::pair<std::string, std::string>>{
            {"inconnue", "{}"},
@@ -30,7 +31,8 @@ TEST(Appel, AnswersResultsAndErrorsAsJson) {
 }
 
 TEST(Appel, BrokenUtf8NeverBreaksTheAnswer) {
-  EXPECT_EQ(appel("evaluerFormule", R"({"formule":"2\u00e9"})")["erreur"]["message"].texte(), "Caractère non autorisé : é");
+  EXPECT_EQ(appel("evaluerFormule", R"({"formule":"2\u00e9"})")["erreur"]["message"].texte(),
+            "Caractère non autorisé : é");
   // Raw invalid bytes inside the JSON text: a clear error in valid JSON, not a crash.
   std::string reponse = appeler("evaluerFormule", std::string("{\"formule\":\"2") + "\xff" + "\"}");
   Valeur v = Valeur::depuisJson(reponse);

@@ -27,7 +27,8 @@ struct Banc {
 
 TEST(EspaceApi, CreationInOneStepAnswersItsIdOrItsRefusal) {
   Banc b;
-  Valeur r = b.appeler("affaires.creerReglee", R"({"champs":{"nom":"Lycée","pays":"FR"},"bibliotheque":null,"modele":{"cle":"route"}})");
+  Valeur r = b.appeler("affaires.creerReglee",
+                       R"({"champs":{"nom":"Lycée","pays":"FR"},"bibliotheque":null,"modele":{"cle":"route"}})");
   ASSERT_TRUE(r["id"].estTexte());
   EXPECT_TRUE(r["refus"].estNull());
   std::string id(r["id"].texte());
@@ -43,9 +44,11 @@ TEST(EspaceApi, CreationInOneStepAnswersItsIdOrItsRefusal) {
 
 TEST(EspaceApi, ListGivesEachAffairesNextStepStudiesOnlyWhenAsked) {
   Banc b;
-  std::string id(b.appeler("affaires.creerReglee", R"({"champs":{"nom":"Lycée","pays":"CI"},"bibliotheque":null})")["id"].texte());
+  std::string id(
+      b.appeler("affaires.creerReglee", R"({"champs":{"nom":"Lycée","pays":"CI"},"bibliotheque":null})")["id"].texte());
   auto etape = [&](bool etapes) {
-    Valeur liste = b.appeler("affaires.liste", std::string(R"({"aujourdhui":"2026-12-13","etapes":)") + (etapes ? "true" : "false") + "}");
+    Valeur liste = b.appeler(
+        "affaires.liste", std::string(R"({"aujourdhui":"2026-12-13","etapes":)") + (etapes ? "true" : "false") + "}");
     return liste.elements().at(0)["etape"];
   };
   EXPECT_TRUE(etape(false).estNull());  // a study's step waits for its counts

@@ -1,5 +1,5 @@
-#include "api/espace_api.hpp"
 #include "api/metre_vue.hpp"
+#include "api/espace_api.hpp"
 #include "core/messages.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
@@ -40,10 +40,12 @@ Valeur metreExemple() {
 std::vector<std::string> replies(std::initializer_list<const char*> ids) { return {ids.begin(), ids.end()}; }
 
 // "id@depth" of the rows [debut, fin).
-std::vector<std::string> ids(VueDuMetre& vue, const std::vector<std::string>& rep = {}, std::size_t debut = 0, std::size_t fin = 1000) {
+std::vector<std::string> ids(VueDuMetre& vue, const std::vector<std::string>& rep = {}, std::size_t debut = 0,
+                             std::size_t fin = 1000) {
   std::vector<std::string> out;
   Valeur reponse = vue.rangees(rep, debut, fin);
-  for (const Valeur& r : reponse["rangees"].elements()) out.push_back(std::string(r["id"].texte()) + "@" + std::string(r["profondeur"].texte()));
+  for (const Valeur& r : reponse["rangees"].elements())
+    out.push_back(std::string(r["id"].texte()) + "@" + std::string(r["profondeur"].texte()));
   return out;
 }
 
@@ -51,18 +53,24 @@ Valeur rangee(VueDuMetre& vue, std::string_view id) { return vue.noeud({}, id)["
 
 std::string comptes(const Valeur& rangee) {
   const Valeur& c = rangee["comptes"];
-  return std::string(c["sousLots"].texte()) + "/" + std::string(c["postes"].texte()) + "/" + std::string(c["lignes"].texte());
+  return std::string(c["sousLots"].texte()) + "/" + std::string(c["postes"].texte()) + "/" +
+         std::string(c["lignes"].texte());
 }
 
 TEST(VueMetre, RowsInDisplayOrderWithCollapsedRowsHidden) {
   VueDuMetre vue;
   vue.suivre(metreExemple());
-  EXPECT_EQ(ids(vue), (std::vector<std::string>{"GO@0", "P1@1", "L1@2", "L2@2", "SL@1", "P2@2", "L3@3", "L4@3", "P3@2", "L5@3", "P4@1", "P5@0"}));
+  EXPECT_EQ(ids(vue), (std::vector<std::string>{"GO@0", "P1@1", "L1@2", "L2@2", "SL@1", "P2@2", "L3@3", "L4@3", "P3@2",
+                                                "L5@3", "P4@1", "P5@0"}));
   EXPECT_EQ(ids(vue, replies({"SL", "P1"})), (std::vector<std::string>{"GO@0", "P1@1", "SL@1", "P4@1", "P5@0"}));
   EXPECT_EQ(vue.etat(replies({"GO"}))["total"].texte(), "2");
 
   // Edges of the range: clipped at the end, empty past it or when empty.
-  struct Cas { std::size_t debut, fin; std::vector<std::string> attendu; const char* debutRendu; };
+  struct Cas {
+    std::size_t debut, fin;
+    std::vector<std::string> attendu;
+    const char* debutRendu;
+  };
   const Cas cas[] = {
       {0, 2, {"GO@0", "P1@1"}, "0"},
       {10, 50, {"P4@1", "P5@0"}, "10"},
@@ -162,7 +170,8 @@ void verifierResultats(VueDuMetre& vue, const Valeur& metre) {
     if (type == "ligne" && !cote["ok"].booleen()) {
       std::string code(r["resultat"]["code"].texte());
       Parametres p;
-      r["resultat"]["parametres"].pourChaqueMembre([&](const std::string& n, const Valeur& v) { p.emplace_back(n, v.texte()); });
+      r["resultat"]["parametres"].pourChaqueMembre(
+          [&](const std::string& n, const Valeur& v) { p.emplace_back(n, v.texte()); });
       EXPECT_NE(code, "erreur.autre") << cote["message"].texte();
       EXPECT_EQ(formuler(code, p), cote["message"].texte());
     } else {
@@ -183,9 +192,13 @@ TEST(VueMetre, ResultsKeptAcrossChangesEqualAFullComputation) {
   verifierResultats(vue, m);
   const Valeur debut = m;
   std::vector<std::function<Valeur(const Valeur&)>> etapes = {
-      [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"L3","champs":{"longueur":"1,5"}}])")); },
+      [](const Valeur& v) {
+        return modifierChamps(v, Valeur::depuisJson(R"([{"id":"L3","champs":{"longueur":"1,5"}}])"));
+      },
       [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"P2","champs":{"unite":"m3"}}])")); },
-      [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"L5","champs":{"formule":"2*"}}])")); },
+      [](const Valeur& v) {
+        return modifierChamps(v, Valeur::depuisJson(R"([{"id":"L5","champs":{"formule":"2*"}}])"));
+      },
       [&](const Valeur& v) { return ajouterLigneMetre(v, std::string_view("P4"), gen, true)->metre; },
       [](const Valeur& v) { return supprimerNoeud(v, "L2"); },
       [](const Valeur& v) { return deplacer(v, "L4", -1); },
@@ -233,11 +246,14 @@ TEST(VueMetre, AnsweredThroughTheWorkspaceApi) {
   ports.maintenant = [] { return std::string("2026-12-13T09:00:00.000Z"); };
   ports.nouvelId = [&n] { return "a-" + std::to_string(++n); };
   EspaceApi api(ports, nullptr);
-  std::string affaire(api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
-  api.executer("magasin.fusionner", Valeur::objet({{"magasin", Valeur("metre")},
-                                                 {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
+  std::string affaire(
+      api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
+  api.executer("magasin.fusionner",
+               Valeur::objet({{"magasin", Valeur("metre")},
+                              {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
   std::string a = R"({"affaire":")" + affaire + R"(",)";
-  EXPECT_EQ(Valeur::depuisJson(api.appeler("metre.vue.rangees", a + R"("replies":["GO"],"debut":1,"fin":5})"))["resultat"]["rangees"]
+  EXPECT_EQ(Valeur::depuisJson(
+                api.appeler("metre.vue.rangees", a + R"("replies":["GO"],"debut":1,"fin":5})"))["resultat"]["rangees"]
                 .elements()[0]["id"]
                 .texte(),
             "P5");
@@ -247,7 +263,8 @@ TEST(VueMetre, AnsweredThroughTheWorkspaceApi) {
   Valeur apres = Valeur::depuisJson(api.appeler("metre.vue.etat", a + R"("replies":[]})"))["resultat"];
   EXPECT_EQ(apres["total"].texte(), "11");
   EXPECT_NE(apres["revision"].texte(), etat["revision"].texte());
-  EXPECT_EQ(Valeur::depuisJson(api.appeler("metre.vue.rangees", a + R"("debut":-1})"))["erreur"]["type"].texte(), "ArgumentInvalide");
+  EXPECT_EQ(Valeur::depuisJson(api.appeler("metre.vue.rangees", a + R"("debut":-1})"))["erreur"]["type"].texte(),
+            "ArgumentInvalide");
 }
 
 TEST(VueMetre, RowsCarryTheirEditableCellsAndTheViewTheAffairesLock) {
@@ -258,9 +275,11 @@ TEST(VueMetre, RowsCarryTheirEditableCellsAndTheViewTheAffairesLock) {
   ports.maintenant = [] { return std::string("2026-12-13T09:00:00.000Z"); };
   ports.nouvelId = [&n] { return "a-" + std::to_string(++n); };
   EspaceApi api(ports, nullptr);
-  std::string affaire(api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
-  api.executer("magasin.fusionner", Valeur::objet({{"magasin", Valeur("metre")},
-                                                 {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
+  std::string affaire(
+      api.executer("affaires.creer", Valeur::objet({{"champs", Valeur::objet({{"nom", Valeur("Lycée")}})}})).texte());
+  api.executer("magasin.fusionner",
+               Valeur::objet({{"magasin", Valeur("metre")},
+                              {"etat", Valeur::objet({{"metres", Valeur::objet({{affaire, metreExemple()}})}})}}));
   Valeur args = Valeur::objet({{"affaire", Valeur(affaire)}, {"debut", Valeur::entier(0)}, {"fin", Valeur::entier(4)}});
   Valeur ouvert = api.executer("metre.vue.rangees", args);
   EXPECT_FALSE(ouvert["verrou"].booleen());
@@ -279,7 +298,8 @@ TEST(VueMetre, RowsCarryTheirEditableCellsAndTheViewTheAffairesLock) {
   EXPECT_EQ(remise["rangees"].elements()[0]["edition"]["code"].texte(), "verrou");
   EXPECT_EQ(remise["rangees"].elements()[3]["edition"]["longueur"].texte(), "formule");
   EXPECT_TRUE(api.executer("metre.vue.etat", args)["verrou"].booleen());
-  EXPECT_EQ(api.executer("metre.vue.noeud", args.avec("id", Valeur("P4")))["rangee"]["edition"]["quantite"].texte(), "verrou");
+  EXPECT_EQ(api.executer("metre.vue.noeud", args.avec("id", Valeur("P4")))["rangee"]["edition"]["quantite"].texte(),
+            "verrou");
 }
 
 }  // namespace

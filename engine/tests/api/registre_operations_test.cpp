@@ -37,7 +37,8 @@ TEST(RegistreOperations, ListsEveryOperationOnceSortedAndAnswersEach) {
   for (const std::string& nom : noms) {
     Valeur a = Valeur::depuisJson(appeler(nom, "{}"));
     Valeur b = Valeur::depuisJson(api.appeler(nom, "{}"));
-    bool inconnue = a["erreur"]["code"].texte() == "operation.inconnue" && b["erreur"]["code"].texte() == "operation.inconnue";
+    bool inconnue =
+        a["erreur"]["code"].texte() == "operation.inconnue" && b["erreur"]["code"].texte() == "operation.inconnue";
     EXPECT_FALSE(inconnue) << nom;
   }
   EXPECT_EQ(Valeur::depuisJson(api.appeler("pas.une.operation", "{}"))["erreur"]["code"].texte(), "operation.inconnue");
@@ -65,10 +66,11 @@ TEST(Magasins, OneListForTheWorkspaceTheSyncAndTheOperation) {
   std::vector<std::string> noms;
   for (const DescriptionMagasin& m : listeDesMagasins()) noms.emplace_back(m.nom);
   EXPECT_EQ(noms, Espace::nomsDesMagasins());
-  EXPECT_EQ(typesSynchronises(), (std::vector<std::string>{"affaire", "affaires-ordre", "metre", "prix", "situations", "couts",
-                                                           "versions", "ressources", "parametres", "modeles"}));
-  EXPECT_EQ(magasinsSynchronises(), (std::vector<std::string>{"affaires", "metre", "prix", "ressources", "situations", "couts",
-                                                              "versions", "parametres", "modeles"}));
+  EXPECT_EQ(typesSynchronises(),
+            (std::vector<std::string>{"affaire", "affaires-ordre", "metre", "prix", "situations", "couts", "versions",
+                                      "ressources", "parametres", "modeles"}));
+  EXPECT_EQ(magasinsSynchronises(), (std::vector<std::string>{"affaires", "metre", "prix", "ressources", "situations",
+                                                              "couts", "versions", "parametres", "modeles"}));
   // Each store is written under its own key (none is written before a change but the first-start resources).
   StockageMemoire stockage;
   Espace espace(portsDeTest(stockage));

@@ -14,11 +14,22 @@ namespace {
 Decimal D(const char* s) { return Decimal::parse(s); }
 
 TEST(Decimal, PlainTextOutput) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
-      {"0", "0"},           {"-0", "0"},         {"0.000", "0"},         {"12.50", "12.5"},
-      {"-3.25", "-3.25"},   {"1e3", "1000"},     {"1.5e-7", "0.00000015"}, {".5", "0.5"},
-      {"5.", "5"},          {"+7", "7"},         {"000123.4500", "123.45"},
+      {"0", "0"},
+      {"-0", "0"},
+      {"0.000", "0"},
+      {"12.50", "12.5"},
+      {"-3.25", "-3.25"},
+      {"1e3", "1000"},
+      {"1.5e-7", "0.00000015"},
+      {".5", "0.5"},
+      {"5.", "5"},
+      {"+7", "7"},
+      {"000123.4500", "123.45"},
       {"123456789012345678901234567890.123456789", "123456789012345678901234567890.123456789"},
   };
   for (const Case& c : cases) EXPECT_EQ(D(c.in).toString(), c.out) << c.in;
@@ -62,7 +73,8 @@ TEST(Decimal, ShortDivisionAgreesWithTheGeneralOne) {
   };
   const Decimal m = Decimal::parse("36472996377170786403");  // 3^41, over 2^64: x/y = xm/ym
   const DecimalContext exact{200};
-  const RoundingMode modes[] = {RoundingMode::HalfUp, RoundingMode::HalfEven, RoundingMode::Down, RoundingMode::Ceiling};
+  const RoundingMode modes[] = {RoundingMode::HalfUp, RoundingMode::HalfEven, RoundingMode::Down,
+                                RoundingMode::Ceiling};
   for (int precision : {5, 20, 40, 60}) {
     for (RoundingMode mode : modes) {
       DecimalContext ctx{precision, mode};
@@ -93,11 +105,26 @@ TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
     graine ^= graine << 13, graine ^= graine >> 7, graine ^= graine << 17;
     return graine;
   };
-  const char* formes[] = {"0", "-0", "1.5", "-1.5", "2", "0.001", "-250", "12.50", "9999999999999999999",
-                          "-9999999999999999999", "18446744073709551616", "1e-30", "3e25", "0.000000000000000007",
-                          "123456789012.345678", "1.333333333333333333333333333333333333333",
-                          "-142.8571428571428571428571428571428571429", "0.3333333333333333333333333333333333333333",
-                          "12345678901234567890123456789012345678901234", "99999999999999999999999999999999999999.99"};
+  const char* formes[] = {"0",
+                          "-0",
+                          "1.5",
+                          "-1.5",
+                          "2",
+                          "0.001",
+                          "-250",
+                          "12.50",
+                          "9999999999999999999",
+                          "-9999999999999999999",
+                          "18446744073709551616",
+                          "1e-30",
+                          "3e25",
+                          "0.000000000000000007",
+                          "123456789012.345678",
+                          "1.333333333333333333333333333333333333333",
+                          "-142.8571428571428571428571428571428571429",
+                          "0.3333333333333333333333333333333333333333",
+                          "12345678901234567890123456789012345678901234",
+                          "99999999999999999999999999999999999999.99"};
   int acceptees = 0;
   for (int i = 0; i < 20000; ++i) {
     const int n = 1 + static_cast<int>(suivant() % 12);
@@ -121,15 +148,24 @@ TEST(SommeCourte, AgreesWithTheChainOfAdditionsOrStandsAside) {
   }
   EXPECT_GT(acceptees, 2000);
   SommeCourte quantites;
-  for (const char* q : {"28", "-1.89", "43.12", "0", "7.25", "-0.5"}) EXPECT_TRUE(quantites.ajouter(Decimal::parse(q))) << q;
+  for (const char* q : {"28", "-1.89", "43.12", "0", "7.25", "-0.5"})
+    EXPECT_TRUE(quantites.ajouter(Decimal::parse(q))) << q;
   EXPECT_EQ(quantites.valeur().toString(), "75.98");
 }
 
 // The product by halves that WebAssembly uses, against the compiler's own,
 // at the edges of each half.
 TEST(Produit64, ByHalvesAgreesWithTheFullProduct) {
-  const std::uint64_t valeurs[] = {0, 1, 2, 10, 0xFFFFFFFFULL, 0x100000000ULL, 0x123456789ABCDEFULL,
-                                   9999999999999999999ULL, 0x8000000000000000ULL, ~0ULL};
+  const std::uint64_t valeurs[] = {0,
+                                   1,
+                                   2,
+                                   10,
+                                   0xFFFFFFFFULL,
+                                   0x100000000ULL,
+                                   0x123456789ABCDEFULL,
+                                   9999999999999999999ULL,
+                                   0x8000000000000000ULL,
+                                   ~0ULL};
   for (std::uint64_t a : valeurs) {
     for (std::uint64_t b : valeurs) {
       EXPECT_TRUE(produit64ParMoities(a, b) == static_cast<U128>(a) * b) << a << " x " << b;
@@ -180,7 +216,8 @@ TEST(Decimal, PublicVectors) {
       if (at >= 545 && at <= 568 && mode == "HALF_CEIL") mode = "HALF_FLOOR";
     }
     std::string got = executerVecteurDecimal(c[0], c[1], c[2], c[3], mode);
-    if (got != c[5] && ++failures <= 20) ADD_FAILURE() << c[8] << ": " << c[0] << " " << c[1] << " " << c[2] << " -> " << got << ", expected " << c[5];
+    if (got != c[5] && ++failures <= 20)
+      ADD_FAILURE() << c[8] << ": " << c[0] << " " << c[1] << " " << c[2] << " -> " << got << ", expected " << c[5];
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(rows, 3000);

@@ -1,6 +1,6 @@
+#include "core/formule_courte.hpp"
 #include "core/calc_error.hpp"
 #include "core/formule.hpp"
-#include "core/formule_courte.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +26,40 @@ std::string court(const std::string& f) {
 
 // What the short path answers itself, and what it must leave to the general one.
 TEST(FormuleCourte, TakesTheCommonCasesAndLeavesTheRest) {
-  struct Case { const char* formule; const char* attendu; };
+  struct Case {
+    const char* formule;
+    const char* attendu;
+  };
   const Case cases[] = {
-      {"=2*(3,50+4,20)*2,80", "43.12"},  {" = 12 x 3.4 / 4 ", "10.2"}, {"2×3÷4", "1.5"},       {"7 − 9", "-2"},
-      {"-(2+3)*-2", "10"},               {"--2", "2"},                  {"1/8", "0.125"},       {"3/6", "0.5"},
-      {"0,1+0,2", "0.3"},                {"-0*5", "0"},                 {"21/7/3", "1"},        {"1/1024", "0.0009765625"},
+      {"=2*(3,50+4,20)*2,80", "43.12"},
+      {" = 12 x 3.4 / 4 ", "10.2"},
+      {"2×3÷4", "1.5"},
+      {"7 − 9", "-2"},
+      {"-(2+3)*-2", "10"},
+      {"--2", "2"},
+      {"1/8", "0.125"},
+      {"3/6", "0.5"},
+      {"0,1+0,2", "0.3"},
+      {"-0*5", "0"},
+      {"21/7/3", "1"},
+      {"1/1024", "0.0009765625"},
       {"9999999999999999999*9999999999999999999", "99999999999999999980000000000000000001"},
-      {"1/3", "0.3333333333333333333333333333333333333333"},         {"=-(2,5*4/3)", "-3.333333333333333333333333333333333333333"},
-      {"2/7*7", "(general)"},            {"1/3+1", "(general)"},        {"4/(2-2)", "(general)"},
-      {"2(3)", "(general)"},             {"1,2,3", "(general)"},        {"2^3", "(general)"},   {"", "(general)"},
-      {"=", "(general)"},                {"(2+3", "(general)"},         {"2 + .", "(general)"}, {"1\u00a0+\u00a01", "(general)"},
-      {"12345678901234567890", "(general)"},  // more than 19 digits
+      {"1/3", "0.3333333333333333333333333333333333333333"},
+      {"=-(2,5*4/3)", "-3.333333333333333333333333333333333333333"},
+      {"2/7*7", "(general)"},
+      {"1/3+1", "(general)"},
+      {"4/(2-2)", "(general)"},
+      {"2(3)", "(general)"},
+      {"1,2,3", "(general)"},
+      {"2^3", "(general)"},
+      {"", "(general)"},
+      {"=", "(general)"},
+      {"(2+3", "(general)"},
+      {"2 + .", "(general)"},
+      {"1\u00a0+\u00a01", "(general)"},
+      {"12345678901234567890", "(general)"},                        // more than 19 digits
       {"9999999999999999999*9999999999999999999*99", "(general)"},  // beyond 2^127
-      {"1000000000000000000+0.0000000000000000001", "(general)"},  // aligned, beyond 2^127
+      {"1000000000000000000+0.0000000000000000001", "(general)"},   // aligned, beyond 2^127
   };
   for (const Case& c : cases) EXPECT_EQ(court(c.formule), c.attendu) << c.formule;
 }

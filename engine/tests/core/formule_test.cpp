@@ -1,5 +1,5 @@
-#include "core/calc_error.hpp"
 #include "core/formule.hpp"
+#include "core/calc_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,45 @@ std::string evalue(const std::string& f) {
 }
 
 TEST(Formule, Values) {
-  struct Case { const char* formule; const char* valeur; };
+  struct Case {
+    const char* formule;
+    const char* valeur;
+  };
   const Case cases[] = {
-      {"=2*(3,50+4,20)*2,80", "43.12"}, {"2 x 3", "6"},           {"2×3÷4", "1.5"},     {"2 X 3", "6"},
-      {"1+2*3", "7"},                   {"(1+2)*3", "9"},         {"10-4-3", "3"},      {"64/4/2", "8"},
-      {"-2*3", "-6"},                   {"2*-3", "-6"},           {"--2", "2"},         {"+-+2", "-2"},
-      {"2 − 5", "-3"},                  {",5+.5", "1"},           {"5.*2", "10"},       {"1/3*3", "0.9999999999999999999999999999999999999999"},
-      {"  = 7 ", "7"},                  {"2 - -3 * 4", "14"},     {"-(2+3)*2", "-10"},  {"1\u00a0+\u00a01", "2"},
+      {"=2*(3,50+4,20)*2,80", "43.12"},
+      {"2 x 3", "6"},
+      {"2×3÷4", "1.5"},
+      {"2 X 3", "6"},
+      {"1+2*3", "7"},
+      {"(1+2)*3", "9"},
+      {"10-4-3", "3"},
+      {"64/4/2", "8"},
+      {"-2*3", "-6"},
+      {"2*-3", "-6"},
+      {"--2", "2"},
+      {"+-+2", "-2"},
+      {"2 − 5", "-3"},
+      {",5+.5", "1"},
+      {"5.*2", "10"},
+      {"1/3*3", "0.9999999999999999999999999999999999999999"},
+      {"  = 7 ", "7"},
+      {"2 - -3 * 4", "14"},
+      {"-(2+3)*2", "-10"},
+      {"1\u00a0+\u00a01", "2"},
       // Numbers of 64 characters and more (read from a copy of another size), with a comma or a point.
-      {"1000000000000000000000000000000000000000000000000000000000000,25*4", "4000000000000000000000000000000000000000000000000000000000000"},
-      {"0.00000000000000000000000000000000000000000000000000000000000001*2", "0.00000000000000000000000000000000000000000000000000000000000002"},
+      {"1000000000000000000000000000000000000000000000000000000000000,25*4",
+       "4000000000000000000000000000000000000000000000000000000000000"},
+      {"0.00000000000000000000000000000000000000000000000000000000000001*2",
+       "0.00000000000000000000000000000000000000000000000000000000000002"},
   };
   for (const Case& c : cases) EXPECT_EQ(evalue(c.formule), c.valeur) << c.formule;
 }
 
 TEST(Formule, Errors) {
-  struct Case { const char* formule; const char* message; };
+  struct Case {
+    const char* formule;
+    const char* message;
+  };
   const Case cases[] = {
       {"2(3)", "! Symbole inattendu : ("},
       {"1,2,3", "! Nombre invalide : 1,2,3"},
@@ -54,8 +77,12 @@ TEST(Formule, Errors) {
       {"1/0 2", "! Division par zéro"},  // computed before the leftover token is seen
       {"1.2.3", "! Nombre invalide : 1.2.3"},
       // Overlong forms of '7' and '+', a surrogate: not characters, never read as what they encode.
-      {"1\xC0\xB7" "4 / 4", "! Caractère non autorisé : \uFFFD"},
-      {"1\xC0\xAB" "2", "! Caractère non autorisé : \uFFFD"},
+      {"1\xC0\xB7"
+       "4 / 4",
+       "! Caractère non autorisé : \uFFFD"},
+      {"1\xC0\xAB"
+       "2",
+       "! Caractère non autorisé : \uFFFD"},
       {"1\xE0\x80\xB7", "! Caractère non autorisé : \uFFFD"},
       {"1+\xED\xA0\x80", "! Caractère non autorisé : \uFFFD"},
   };

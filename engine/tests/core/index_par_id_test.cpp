@@ -12,9 +12,18 @@ namespace {
 // byte or bytes above 0x7f: each is found at its place, and texts that only
 // share a prefix with one of them are not found.
 TEST(IndexParId, FindsEveryIdAndOnlyThem) {
-  std::vector<std::string> textes = {
-      "", "a", "ab", std::string("ab\0", 3), std::string("ab\0z", 4), "abcdefgh", "abcdefgh-1", "abcdefgh-2",
-      "abcdefghij", "zz", "\xc3\xa9t\xc3\xa9", "\xff\xff\xff\xff\xff\xff\xff\xff\xff"};
+  std::vector<std::string> textes = {"",
+                                     "a",
+                                     "ab",
+                                     std::string("ab\0", 3),
+                                     std::string("ab\0z", 4),
+                                     "abcdefgh",
+                                     "abcdefgh-1",
+                                     "abcdefgh-2",
+                                     "abcdefghij",
+                                     "zz",
+                                     "\xc3\xa9t\xc3\xa9",
+                                     "\xff\xff\xff\xff\xff\xff\xff\xff\xff"};
   std::sort(textes.begin(), textes.end());
   std::vector<std::string_view> ids(textes.begin(), textes.end());
   const IndexParId index(ids);

@@ -18,8 +18,8 @@ TEST(JsonSurvol, FindsWhereAValueEnds) {
   };
   const std::vector<Cas> cas = {
       {R"("abc",)", 5},
-      {R"("a\"}]b" x)", 8},                        // an escaped quote and brackets inside a text
-      {R"("a\\" x)", 5},                           // an escaped backslash ends before the quote
+      {R"("a\"}]b" x)", 8},                         // an escaped quote and brackets inside a text
+      {R"("a\\" x)", 5},                            // an escaped backslash ends before the quote
       {R"(  {"a":[1,{"b":"}"}],"c":null} ,)", 30},  // white space before, nesting, a bracket in a text
       {"[[],{}]]", 7},
       {"-12.5e3,", 7},
@@ -60,14 +60,16 @@ TEST(JsonSurvol, WalksMembersAndElementsByPosition) {
   }
   for (const char* t : {"[1,2", "[1 2]", "[1,]", "{}"}) EXPECT_EQ(parcourirTout(t, false), std::nullopt) << t;
   std::string_view deux = R"({"a":1,"b":2})";
-  EXPECT_EQ(parcourirObjetJson(deux, 0, [&](std::string_view nom, std::size_t d) {
-              return nom == "b" ? std::nullopt : finDeValeurJson(deux, d);
-            }),
+  EXPECT_EQ(parcourirObjetJson(deux, 0,
+                               [&](std::string_view nom, std::size_t d) {
+                                 return nom == "b" ? std::nullopt : finDeValeurJson(deux, d);
+                               }),
             std::nullopt);
   // Nested walks: the end of the inner container is where the outer one goes on.
   std::string_view imbrique = R"([[1,[2]],{"k":[3]}] )";
   int feuilles = 0;
-  std::function<std::optional<std::size_t>(std::string_view, std::size_t)> compter = [&](std::string_view, std::size_t d) {
+  std::function<std::optional<std::size_t>(std::string_view, std::size_t)> compter = [&](std::string_view,
+                                                                                         std::size_t d) {
     if (imbrique[d] == '[') return parcourirTableauJson(imbrique, d, compter);
     if (imbrique[d] == '{') return parcourirObjetJson(imbrique, d, compter);
     ++feuilles;

@@ -1,5 +1,5 @@
-#include "core/calc_error.hpp"
 #include "core/nombres.hpp"
+#include "core/calc_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,31 @@ std::string message(const std::function<void()>& f) {
 }
 
 TEST(NombreSaisi, AcceptsPlainDecimalsOnly) {
-  struct Case { std::optional<std::string> in; std::string out; };
+  struct Case {
+    std::optional<std::string> in;
+    std::string out;
+  };
   const Case cases[] = {
-      {std::nullopt, "<aucun>"}, {"", "<aucun>"},       {"   ", "<aucun>"},   {"12", "12"},
-      {"12.", "12"},             {"12.5", "12.5"},      {".5", "0.5"},        {"-3,25", "-3.25"},
-      {"-2", "-2"},              {" 7,50 ", "7.5"},     {"-.5", "-0.5"},      {"0012", "12"},
-      {"1 000", "Nombre invalide : 1 000"},             {"1.000,5", "Nombre invalide : 1.000,5"},
-      {"+3", "Nombre invalide : +3"},                   {"1e3", "Nombre invalide : 1e3"},
-      {"1,2,3", "Nombre invalide : 1,2,3"},             {"-", "Nombre invalide : -"},
-      {",", "Nombre invalide : ,"},                     {"douze", "Nombre invalide : douze"},
+      {std::nullopt, "<aucun>"},
+      {"", "<aucun>"},
+      {"   ", "<aucun>"},
+      {"12", "12"},
+      {"12.", "12"},
+      {"12.5", "12.5"},
+      {".5", "0.5"},
+      {"-3,25", "-3.25"},
+      {"-2", "-2"},
+      {" 7,50 ", "7.5"},
+      {"-.5", "-0.5"},
+      {"0012", "12"},
+      {"1 000", "Nombre invalide : 1 000"},
+      {"1.000,5", "Nombre invalide : 1.000,5"},
+      {"+3", "Nombre invalide : +3"},
+      {"1e3", "Nombre invalide : 1e3"},
+      {"1,2,3", "Nombre invalide : 1,2,3"},
+      {"-", "Nombre invalide : -"},
+      {",", "Nombre invalide : ,"},
+      {"douze", "Nombre invalide : douze"},
   };
   for (const Case& c : cases) {
     std::string got;
@@ -47,10 +63,35 @@ TEST(NombreSaisi, AcceptsPlainDecimalsOnly) {
 // numbers read by `nombreSaisi` gives, whenever it gives one at all, and it must
 // give one for the plain short numbers lignes hold.
 TEST(ProduitSaisiCourt, AgreesWithTheGeneralPathOrStandsAside) {
-  const std::vector<std::string> textes = {
-      "0", "-0", "007", ".5", "5.", "1,5", "-2,25", "12,500", "-.5", ",5", "1,", "18", "7,25",
-      "0,000000000000000001", "9999999999999999999", "1844674407370955161,5", "12345678901234567890", "99999999999999999999",
-      "1.5,2", "1,5,2", " 2", "2 ", "", "-", "+1", "1e3", "abc", "\xd9\xa1", "2\xc2\xa0"};
+  const std::vector<std::string> textes = {"0",
+                                           "-0",
+                                           "007",
+                                           ".5",
+                                           "5.",
+                                           "1,5",
+                                           "-2,25",
+                                           "12,500",
+                                           "-.5",
+                                           ",5",
+                                           "1,",
+                                           "18",
+                                           "7,25",
+                                           "0,000000000000000001",
+                                           "9999999999999999999",
+                                           "1844674407370955161,5",
+                                           "12345678901234567890",
+                                           "99999999999999999999",
+                                           "1.5,2",
+                                           "1,5,2",
+                                           " 2",
+                                           "2 ",
+                                           "",
+                                           "-",
+                                           "+1",
+                                           "1e3",
+                                           "abc",
+                                           "\xd9\xa1",
+                                           "2\xc2\xa0"};
   const std::vector<std::string> simples = {"0", "-0", "007", ".5", "5.", "1,5", "-2,25", "12,500", "18", "7,25"};
   auto general = [](const std::vector<std::string_view>& f) -> std::optional<Decimal> {
     try {
@@ -104,19 +145,39 @@ TEST(Arrondis, ToDecimalsAndToStep) {
   EXPECT_EQ(message([] { arrondirDecimales(Decimal(1), -1); }), "Nombre de décimales invalide : -1");
   EXPECT_EQ(message([] { arrondirDecimales(Decimal(1), "2.5"); }), "Nombre de décimales invalide : 2.5");
 
-  struct Case { const char* valeur; const char* pas; const char* sens; const char* out; };
+  struct Case {
+    const char* valeur;
+    const char* pas;
+    const char* sens;
+    const char* out;
+  };
   const Case cases[] = {
-      {"1234.5", "5", "proche", "1235"}, {"1231", "5", "superieur", "1235"}, {"1231", "5", "proche", "1230"},
-      {"0.5", "1", "proche", "1"},       {"-0.5", "1", "proche", "-1"},      {"1230", "5", "superieur", "1230"},
-      {"12.34", "0.05", "proche", "12.35"}, {"-1231", "5", "superieur", "-1230"},
+      {"1234.5", "5", "proche", "1235"},
+      {"1231", "5", "superieur", "1235"},
+      {"1231", "5", "proche", "1230"},
+      {"0.5", "1", "proche", "1"},
+      {"-0.5", "1", "proche", "-1"},
+      {"1230", "5", "superieur", "1230"},
+      {"12.34", "0.05", "proche", "12.35"},
+      {"-1231", "5", "superieur", "-1230"},
       {"7", "0", "proche", "Le pas d'arrondi doit être strictement positif"},
       {"7", "-5", "proche", "Le pas d'arrondi doit être strictement positif"},
       // Powers of ten, each way, and steps that only look like one.
-      {"1234.5", "1", "proche", "1235"}, {"1234.49", "1", "proche", "1234"}, {"1234.01", "1", "superieur", "1235"},
-      {"-1234.5", "1", "proche", "-1235"}, {"-1234.9", "1", "superieur", "-1234"}, {"1250", "100", "proche", "1300"},
-      {"1201", "100", "superieur", "1300"}, {"12.345", "0.01", "proche", "12.35"}, {"12.341", "0.010", "superieur", "12.35"},
-      {"1234.5", " 1.00 ", "proche", "1235"}, {"1234", "1.5", "proche", "1234.5"}, {"1234", "11", "proche", "1232"},
-      {"1234", "0.15", "proche", "1234.05"}, {"0.0004", "0.001", "proche", "0"}, {"999.5", "1", "proche", "1000"},
+      {"1234.5", "1", "proche", "1235"},
+      {"1234.49", "1", "proche", "1234"},
+      {"1234.01", "1", "superieur", "1235"},
+      {"-1234.5", "1", "proche", "-1235"},
+      {"-1234.9", "1", "superieur", "-1234"},
+      {"1250", "100", "proche", "1300"},
+      {"1201", "100", "superieur", "1300"},
+      {"12.345", "0.01", "proche", "12.35"},
+      {"12.341", "0.010", "superieur", "12.35"},
+      {"1234.5", " 1.00 ", "proche", "1235"},
+      {"1234", "1.5", "proche", "1234.5"},
+      {"1234", "11", "proche", "1232"},
+      {"1234", "0.15", "proche", "1234.05"},
+      {"0.0004", "0.001", "proche", "0"},
+      {"999.5", "1", "proche", "1000"},
       // More digits than the precision: the quotient rounds to 40 digits first, as it always did.
       {"0.499999999999999999999999999999999999999999", "1", "proche", "1"},
   };
@@ -131,9 +192,20 @@ TEST(Arrondis, ToDecimalsAndToStep) {
   }
   // A power of ten written plainly takes a shorter way than the same step
   // written with an exponent: both give the same prices.
-  const char* valeurs[] = {"0", "0.5", "-0.5", "1234.5", "-1234.5", "1249.999", "1250", "0.004999", "0.005",
-                           "98765.4321", "-0.0001", "1.333333333333333333333333333333333333333",
-                           "-142.8571428571428571428571428571428571429", "999999999999999999999.5"};
+  const char* valeurs[] = {"0",
+                           "0.5",
+                           "-0.5",
+                           "1234.5",
+                           "-1234.5",
+                           "1249.999",
+                           "1250",
+                           "0.004999",
+                           "0.005",
+                           "98765.4321",
+                           "-0.0001",
+                           "1.333333333333333333333333333333333333333",
+                           "-142.8571428571428571428571428571428571429",
+                           "999999999999999999999.5"};
   const std::pair<const char*, const char*> pas[] = {{"1", "1e0"}, {"100", "1e2"}, {"0.01", "1e-2"}, {"0.1", "1e-1"}};
   for (const char* v : valeurs) {
     for (const auto& [simple, avecExposant] : pas) {

@@ -12,7 +12,10 @@ std::string nomNumero(const char* prefixe, int n) {
 }
 
 TEST(Valeur, JsonRoundTripKeepsNumbersExactAndSortsMembers) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {R"({"b":1,"a":[true,false,null],"c":"x"})", R"({"a":[true,false,null],"b":1,"c":"x"})"},
       {R"( { "n" : 0.1000000000000000055511151231257827 , "e": -1.5E+300 } )",
@@ -25,19 +28,24 @@ TEST(Valeur, JsonRoundTripKeepsNumbersExactAndSortsMembers) {
       // Long texts, read and written eight bytes at a time: what must be escaped or checked
       // falls inside, at the edge of and after such runs.
       {R"("abcdefghijklmnop\"qrstuvw\\xyz\u0001abcdefgh\u00e9abcdefghi\n")",
-       "\"abcdefghijklmnop\\\"qrstuvw\\\\xyz\\u0001abcdefgh\xC3\xA9" "abcdefghi\\n\""},
+       "\"abcdefghijklmnop\\\"qrstuvw\\\\xyz\\u0001abcdefgh\xC3\xA9"
+       "abcdefghi\\n\""},
       {R"("12345678\"")", R"("12345678\"")"},
   };
   for (const Case& c : cases) EXPECT_EQ(Valeur::depuisJson(c.in).enJson(), c.out) << c.in;
 }
 
 TEST(Valeur, WritesBrokenUtf8AfterALongRunAsReplacementCharacters) {
-  EXPECT_EQ(Valeur(std::string("abcdefghij\xFF" "klmnopqrstuvwxyz\xC3")).enJson(),
-            "\"abcdefghij\xEF\xBF\xBD" "klmnopqrstuvwxyz\xEF\xBF\xBD\"");
+  EXPECT_EQ(Valeur(std::string("abcdefghij\xFF"
+                               "klmnopqrstuvwxyz\xC3"))
+                .enJson(),
+            "\"abcdefghij\xEF\xBF\xBD"
+            "klmnopqrstuvwxyz\xEF\xBF\xBD\"");
 }
 
 TEST(Valeur, RejectsInvalidJsonAndHostileNesting) {
-  for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "01", "1.", "-", "tru", "\"abc", "{\"a\" 1}", "[1] x", "\"\t\"", "\"abcdefghijklmnop\tq\""}) {
+  for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "01", "1.", "-", "tru", "\"abc", "{\"a\" 1}", "[1] x", "\"\t\"",
+                          "\"abcdefghijklmnop\tq\""}) {
     EXPECT_THROW(Valeur::depuisJson(bad), ErreurJson) << bad;
   }
   EXPECT_THROW(Valeur::depuisJson(std::string(100000, '[')), ErreurJson);
@@ -121,7 +129,7 @@ TEST(Valeur, TextsOfEveryLengthSurviveCopiesAndMoves) {
     EXPECT_TRUE(liste.back().memeValeur(a));
     EXPECT_EQ(Valeur::nombre(t).texte(), t);
     EXPECT_FALSE(Valeur::nombre(t) == a);  // a number is not a text with the same characters
-    a = a;  // NOLINT: assigning a value to itself keeps it
+    a = a;                                 // NOLINT: assigning a value to itself keeps it
     EXPECT_EQ(a.texte(), t);
     Valeur objet = Valeur::objet({{"t", a}});
     objet = objet["t"];  // a value taking one of its own members
@@ -130,11 +138,18 @@ TEST(Valeur, TextsOfEveryLengthSurviveCopiesAndMoves) {
 }
 
 TEST(Valeur, BrokenUtf8IsWrittenAsReplacementCharacter) {
-  EXPECT_EQ(Valeur(std::string("a\xff" "b\xc3")).enJson(), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
+  EXPECT_EQ(Valeur(std::string("a\xff"
+                               "b\xc3"))
+                .enJson(),
+            "\"a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\"");
   EXPECT_EQ(Valeur(std::string("é€😀")).enJson(), "\"é€😀\"");
   // Bytes that never start a sequence, even followed by continuation bytes.
-  EXPECT_EQ(Valeur(std::string("\xFC\x9B\x9A" "a\xF8\x80\x80\x80")).enJson(),
-            "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  EXPECT_EQ(Valeur(std::string("\xFC\x9B\x9A"
+                               "a\xF8\x80\x80\x80"))
+                .enJson(),
+            "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 }  // namespace

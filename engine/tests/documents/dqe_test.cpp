@@ -1,5 +1,5 @@
-#include "core/calc_error.hpp"
 #include "documents/dqe.hpp"
+#include "core/calc_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,16 @@ TEST(Dqe, CurrencyDecimals) {
     const char* devise;
     int decimales;
   };
-  for (Cas c : {Cas{"XOF", 0}, {"XAF", 0}, {"GNF", 0}, {"EUR", 2}, {"USD", 2}, {"MAD", 2}, {"ZZZ", 2}, {"", 2}, {"TND", 3}, {"JPY", 0}}) {
+  for (Cas c : {Cas{"XOF", 0},
+                {"XAF", 0},
+                {"GNF", 0},
+                {"EUR", 2},
+                {"USD", 2},
+                {"MAD", 2},
+                {"ZZZ", 2},
+                {"", 2},
+                {"TND", 3},
+                {"JPY", 0}}) {
     EXPECT_EQ(decimalesDevise(c.devise), c.decimales) << c.devise;
   }
 }
@@ -30,7 +39,7 @@ TEST(Dqe, AmountsAreRoundedPerPosteAndVatOnceOnTheTotal) {
     const char* totalTtc;
   };
   const Cas cas[] = {
-      {{poste("a", "12.5", "1000.44")}, "0.18", 0, "12506", "2251", "14757"},      // 12505.5 half up
+      {{poste("a", "12.5", "1000.44")}, "0.18", 0, "12506", "2251", "14757"},       // 12505.5 half up
       {{poste("a", "12.5", "1000.44")}, "0.2", 2, "12505.5", "2501.1", "15006.6"},  // EUR: 12505.50
       {{poste("a", "0.5", "1"), poste("b", "0.5", "1")}, "0", 0, "2", "0", "2"},    // 1 + 1, not round(1)
       {{poste("a", "1", "1001")}, "0.18", 0, "1001", "180", "1181"},                // 180.18 rounded once

@@ -1,5 +1,5 @@
-#include "core/calc_error.hpp"
 #include "documents/en_lettres.hpp"
+#include "core/calc_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +11,53 @@ namespace {
 std::string mots(const char* n, const char* langue) { return enLettres(Decimal::parse(n), langue); }
 
 TEST(EnLettres, French) {
-  struct Case { const char* n; const char* mots; };
+  struct Case {
+    const char* n;
+    const char* mots;
+  };
   const Case cases[] = {
-      {"0", "zéro"}, {"71", "soixante et onze"}, {"80", "quatre-vingts"}, {"81", "quatre-vingt-un"},
-      {"91", "quatre-vingt-onze"}, {"99", "quatre-vingt-dix-neuf"}, {"21", "vingt et un"},
-      {"61", "soixante et un"}, {"72", "soixante-douze"}, {"100", "cent"}, {"180", "cent quatre-vingts"},
-      {"200", "deux cents"}, {"201", "deux cent un"}, {"1000", "mille"}, {"1181", "mille cent quatre-vingt-un"},
-      {"180000", "cent quatre-vingt mille"}, {"200000", "deux cent mille"}, {"80000", "quatre-vingt mille"},
-      {"1000000", "un million"}, {"2000000", "deux millions"}, {"21000000", "vingt et un millions"},
-      {"280000000", "deux cent quatre-vingts millions"}, {"1000000000", "un milliard"},
-      {"1000000000000000", "mille billions"}, {"5.000", "cinq"},
+      {"0", "zéro"},
+      {"71", "soixante et onze"},
+      {"80", "quatre-vingts"},
+      {"81", "quatre-vingt-un"},
+      {"91", "quatre-vingt-onze"},
+      {"99", "quatre-vingt-dix-neuf"},
+      {"21", "vingt et un"},
+      {"61", "soixante et un"},
+      {"72", "soixante-douze"},
+      {"100", "cent"},
+      {"180", "cent quatre-vingts"},
+      {"200", "deux cents"},
+      {"201", "deux cent un"},
+      {"1000", "mille"},
+      {"1181", "mille cent quatre-vingt-un"},
+      {"180000", "cent quatre-vingt mille"},
+      {"200000", "deux cent mille"},
+      {"80000", "quatre-vingt mille"},
+      {"1000000", "un million"},
+      {"2000000", "deux millions"},
+      {"21000000", "vingt et un millions"},
+      {"280000000", "deux cent quatre-vingts millions"},
+      {"1000000000", "un milliard"},
+      {"1000000000000000", "mille billions"},
+      {"5.000", "cinq"},
   };
   for (const Case& c : cases) EXPECT_EQ(mots(c.n, "fr"), c.mots) << c.n;
 }
 
 TEST(EnLettres, English) {
-  struct Case { const char* n; const char* words; };
+  struct Case {
+    const char* n;
+    const char* words;
+  };
   const Case cases[] = {
-      {"0", "zero"}, {"115", "one hundred fifteen"}, {"40020", "forty thousand twenty"},
-      {"1181", "one thousand one hundred eighty-one"}, {"1000000000000000", "one thousand trillion"},
-      {"101", "one hundred one"}, {"90", "ninety"},
+      {"0", "zero"},
+      {"115", "one hundred fifteen"},
+      {"40020", "forty thousand twenty"},
+      {"1181", "one thousand one hundred eighty-one"},
+      {"1000000000000000", "one thousand trillion"},
+      {"101", "one hundred one"},
+      {"90", "ninety"},
   };
   for (const Case& c : cases) EXPECT_EQ(mots(c.n, "en"), c.words) << c.n;
   EXPECT_EQ(mots("3", "ar"), "three");  // any language other than fr is English

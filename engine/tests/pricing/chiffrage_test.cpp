@@ -1,8 +1,8 @@
 // The priced take-off recomputes only what changed: after every edit below,
 // the incremental result must equal a computation made from scratch.
+#include "pricing/chiffrage.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/catalogue_depart.hpp"
-#include "pricing/chiffrage.hpp"
 #include "pricing/coefficient_k.hpp"
 #include "pricing/ressources.hpp"
 #include "pricing/tarification.hpp"
@@ -63,28 +63,41 @@ TEST(Chiffrage, IncrementalResultsEqualAFullComputationAfterEachEdit) {
   auto ids = test::idsSequentiels("n");
   using Edition = std::function<void(Documents&)>;
   const std::vector<std::pair<const char*, Edition>> editions = {
-      {"ligne", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L0P0-1","champs":{"longueur":"7"}}])")); }},
-      {"take-off read again, one ligne changed", [](Documents& x) {
+      {"ligne",
+       [](Documents& x) {
+         x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L0P0-1","champs":{"longueur":"7"}}])"));
+       }},
+      {"take-off read again, one ligne changed",
+       [](Documents& x) {
          Valeur relu = Valeur::depuisJson(x.metre.enJson());
          x.metre = modifierChamps(relu, Valeur::depuisJson(R"([{"id":"L1P3-2","champs":{"hauteur":"0,45"}}])"));
        }},
-      {"unite", [](Documents& x) { x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P1","champs":{"unite":"m³"}}])")); }},
-      {"suppression ligne", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L0P2-0"); }},
-      {"déduction", [&](Documents& x) {
-         x.metre = ajouterLigneMetre(x.metre, std::string("L0P3"), ids, true)->metre;
+      {"unite",
+       [](Documents& x) {
+         x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P1","champs":{"unite":"m³"}}])"));
        }},
+      {"suppression ligne", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L0P2-0"); }},
+      {"déduction", [&](Documents& x) { x.metre = ajouterLigneMetre(x.metre, std::string("L0P3"), ids, true)->metre; }},
       {"benefice de lot", [](Documents& x) { x.prix = fixerBeneficeLot(x.prix, "L1", "8"); }},
-      {"poste déplacé sous un autre lot", [](Documents& x) { x.metre = indenter(deplacer(desindenter(x.metre, "L0P5"), "L0P5", 1), "L0P5"); }},
-      {"prix d'une ressource", [](Documents& x) {
+      {"poste déplacé sous un autre lot",
+       [](Documents& x) { x.metre = indenter(deplacer(desindenter(x.metre, "L0P5"), "L0P5", 1), "L0P5"); }},
+      {"prix d'une ressource",
+       [](Documents& x) {
          std::string ciment(x.ressources["ordreRessources"].elements()[0].texte());
          x.ressources = fixerPrix(x.ressources, "bib", ciment, "100000", "t");
        }},
-      {"déboursé saisi", [](Documents& x) {
-         x.prix = modifierTarification(x.prix, "L1P4", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("1234.5")}}));
+      {"déboursé saisi",
+       [](Documents& x) {
+         x.prix = modifierTarification(x.prix, "L1P4",
+                                       Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("1234.5")}}));
        }},
-      {"arrondi", [](Documents& x) { x.parametres = x.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"100","sens":"superieur"})")); }},
+      {"arrondi",
+       [](Documents& x) {
+         x.parametres = x.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"100","sens":"superieur"})"));
+       }},
       {"tva du projet", [](Documents& x) { x.prix = fixerTva(x.prix, "19.25"); }},
-      {"quantité négative", [](Documents& x) {
+      {"quantité négative",
+       [](Documents& x) {
          x.metre = modifierChamps(x.metre, Valeur::depuisJson(R"([{"id":"L1P0-0","champs":{"formule":"-100"}}])"));
        }},
       {"lot supprimé", [](Documents& x) { x.metre = supprimerNoeud(x.metre, "L1"); }},
@@ -144,8 +157,10 @@ TEST(Chiffrage, LargeTakeOffEditedOrReadAgain) {
 
   avant = versions();
   d.metre = Valeur::depuisJson(d.metre.enJson());
-  d.prix = fixerBeneficeLot(modifierTarification(d.prix, "L0P7", Valeur::objet({{"benefice", Valeur("2")}})), "L1", "25");
-  for (const char* sansEntree : {"L0P0", "L0P31", "L1P59"}) d.prix = d.prix.avec("postes", d.prix["postes"].sans(sansEntree));
+  d.prix =
+      fixerBeneficeLot(modifierTarification(d.prix, "L0P7", Valeur::objet({{"benefice", Valeur("2")}})), "L1", "25");
+  for (const char* sansEntree : {"L0P0", "L0P31", "L1P59"})
+    d.prix = d.prix.avec("postes", d.prix["postes"].sans(sansEntree));
   c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
   EXPECT_EQ(recalcules(avant), 120);
   EXPECT_EQ(resultat(c), depuisZero(d));
@@ -177,14 +192,18 @@ TEST(Chiffrage, LotSubtotalsAndTotalOfLargeAndSmallAmounts) {
   struct Cas {
     const char* nom;
     std::vector<std::pair<const char*, const char*>> postes;  // quantity, dry cost
-    const char* lot;    // subtotal of lot A (the first two postes)
+    const char* lot;                                          // subtotal of lot A (the first two postes)
     const char* total;
   };
   const std::vector<Cas> cas = {
       {"small", {{"12.5", "750.33"}, {"3", "0.5"}, {"1", "1000"}}, "9381", "10381"},
-      {"beyond 64 bits", {{"123456789012345", "987654.32"}, {"2", "0.5"}, {"1", "1"}},
-       "121932631001371072581", "121932631001371072582"},
-      {"short then long", {{"1", "5"}, {"98765432109876543", "321.2"}, {"1", "7"}}, "31723456793692345617",
+      {"beyond 64 bits",
+       {{"123456789012345", "987654.32"}, {"2", "0.5"}, {"1", "1"}},
+       "121932631001371072581",
+       "121932631001371072582"},
+      {"short then long",
+       {{"1", "5"}, {"98765432109876543", "321.2"}, {"1", "7"}},
+       "31723456793692345617",
        "31723456793692345624"},
   };
   for (const Cas& x : cas) {
@@ -194,9 +213,11 @@ TEST(Chiffrage, LotSubtotalsAndTotalOfLargeAndSmallAmounts) {
     for (std::size_t i = 0; i < x.postes.size(); ++i) {
       std::string id = "P" + std::to_string(i);
       d.metre = test::poste(d.metre, id, i < 2 ? "A" : std::string(kRacine), "u", x.postes[i].first);
-      d.prix = modifierTarification(d.prix, id, Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur(x.postes[i].second)}}));
+      d.prix = modifierTarification(
+          d.prix, id, Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur(x.postes[i].second)}}));
     }
-    d.prix = fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"), "benefice", "0");
+    d.prix = fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"),
+                    "benefice", "0");
     d.parametres = d.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"0.01","sens":"proche"})"));
     Chiffrage c;
     c.actualiser(test::entrees(d.metre, d.prix, d.ressources, d.parametres));
@@ -208,8 +229,10 @@ TEST(Chiffrage, LotSubtotalsAndTotalOfLargeAndSmallAmounts) {
 TEST(Chiffrage, DqeTotalsFollowTheLibraryCurrencyAndTheCountryPack) {
   Documents d;
   d.metre = test::poste(metreVide(), "P", std::string(kRacine), "u", "12.5");
-  d.prix = modifierTarification(d.prix, "P", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("750.33")}}));
-  d.prix = fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"), "benefice", "0");
+  d.prix =
+      modifierTarification(d.prix, "P", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("750.33")}}));
+  d.prix =
+      fixerK(fixerK(fixerK(fixerK(d.prix, "fraisChantier", "0"), "fraisGeneraux", "0"), "aleas", "0"), "benefice", "0");
   d.parametres = d.parametres.avec("arrondi", Valeur::depuisJson(R"({"pas":"0.01","sens":"proche"})"));
   Chiffrage c;
   EntreesChiffrage e = test::entrees(d.metre, d.prix, d.ressources, d.parametres);

@@ -1,5 +1,5 @@
-#include "core/calc_error.hpp"
 #include "pricing/coefficient_k.hpp"
+#include "core/calc_error.hpp"
 #include "pricing/tarification.hpp"
 #include "tests/pricing/fixtures.hpp"
 
@@ -8,7 +8,9 @@
 namespace ovrelia {
 namespace {
 
-PourcentsK pk(const char* fc, const char* fg, const char* fa, const char* a, const char* b) { return {{fc, fg, fa, a, b}}; }
+PourcentsK pk(const char* fc, const char* fg, const char* fa, const char* a, const char* b) {
+  return {{fc, fg, fa, a, b}};
+}
 
 TEST(CoefficientK, CompanyDefaults) {
   TermesK t = termesK(fractionsK(pk("10", "12", "0", "3", "10")));
@@ -61,13 +63,15 @@ TEST(CoefficientK, StepRoundingOfTheSellingPrice) {
     const char* attendu;
   };
   const Cas cas[] = {
-      {"213564", "10", "proche", "213560"}, {"213561", "10", "superieur", "213570"}, {"213570", "10", "superieur", "213570"},
-      {"150", "100", "proche", "200"},      {"1234.5", "5", "proche", "1235"},       {"1231", "5", "superieur", "1235"},
-      {"213561.3", "1", "proche", "213561"}, {"0.5", "1", "proche", "1"},
+      {"213564", "10", "proche", "213560"},    {"213561", "10", "superieur", "213570"},
+      {"213570", "10", "superieur", "213570"}, {"150", "100", "proche", "200"},
+      {"1234.5", "5", "proche", "1235"},       {"1231", "5", "superieur", "1235"},
+      {"213561.3", "1", "proche", "213561"},   {"0.5", "1", "proche", "1"},
   };
   TermesK unite = termesK(fractionsK(pk("0", "0", "0", "0", "0")));
   for (const Cas& c : cas) {
-    EXPECT_EQ(prixVente(Decimal::parse(c.valeur), unite, {c.pas, c.sens}).pu.toString(), c.attendu) << c.valeur << " " << c.pas;
+    EXPECT_EQ(prixVente(Decimal::parse(c.valeur), unite, {c.pas, c.sens}).pu.toString(), c.attendu)
+        << c.valeur << " " << c.pas;
   }
   EXPECT_THROW(prixVente(Decimal(1), unite, {"0", "proche"}), CalcError);
 }
@@ -121,7 +125,8 @@ TEST(CoefficientK, PosteComputationFromTheDryCost) {
   Valeur parametres = parametresParDefaut();
   PrixProjet prix(ressources, "aff", a.prix, parametres);
   CalculDebourse debourse(prix);
-  Valeur p = modifierTarification(a.prix, "P2", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("77")}}));
+  Valeur p =
+      modifierTarification(a.prix, "P2", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("77")}}));
   p = modifierTarification(p, "P3", Valeur::objet({{"source", Valeur("sous_traitance")}, {"debourse", Valeur("0")}}));
   CalculPoste c2 = calculPoste(p, "P2", a.metre, parametres["k"], debourse, {});
   EXPECT_EQ(c2.prix->pu.toString(), "110");  // 77 x 1.1 / 0.77
@@ -146,15 +151,18 @@ TEST(CoefficientK, FrozenPricesIgnoreLaterChanges) {
   Valeur ressources = test::etatAvecBibliotheque();
   test::ressource(ressources, "r", "sous_traitance", "u", "100");
   Valeur parametres = parametresParDefaut();
-  Valeur p = modifierTarification(a.prix, "P2", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("77")}}));
+  Valeur p =
+      modifierTarification(a.prix, "P2", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("77")}}));
   p = fixerTva(p, "20");
   PrixProjet prix(ressources, "aff", p, parametres);
   CalculDebourse debourse(prix);
-  Valeur gele = figerPrix(p, a.metre, parametres, debourse, "2026-06-01T00:00:00.000Z", &ressources["bibliotheques"]["bib"]);
+  Valeur gele =
+      figerPrix(p, a.metre, parametres, debourse, "2026-06-01T00:00:00.000Z", &ressources["bibliotheques"]["bib"]);
   EXPECT_EQ(texteDe(gele["gel"], "tva"), "20");
   EXPECT_EQ(gele["gel"]["bibliotheque"].enJson(), R"({"nom":"Principale","periode":"","type":"entreprise","zone":""})");
-  EXPECT_EQ(gele["gel"]["postes"]["P2"].enJson(),
-            R"({"debourse":"77","k":{"lotSource":"L1","origineBenefice":"lot","pourcents":{"aleas":"3","benefice":"8","fraisAdministratifs":"0","fraisChantier":"10","fraisGeneraux":"12"}},"lignesEnErreur":0})");
+  EXPECT_EQ(
+      gele["gel"]["postes"]["P2"].enJson(),
+      R"({"debourse":"77","k":{"lotSource":"L1","origineBenefice":"lot","pourcents":{"aleas":"3","benefice":"8","fraisAdministratifs":"0","fraisChantier":"10","fraisGeneraux":"12"}},"lignesEnErreur":0})");
 
   // Later changes of the dry cost, the company K and the rounding do not reach a frozen affaire.
   Valeur change = modifierTarification(gele, "P2", Valeur::objet({{"debourse", Valeur("1000")}}));
@@ -175,11 +183,13 @@ TEST(CoefficientK, FrozenPricesIgnoreLaterChanges) {
 TEST(CoefficientK, PricingTotals) {
   CalculPoste avec;
   avec.debourse = Decimal(100);
-  avec.prix = std::make_shared<const ResultatPrix>(prixVente(Decimal(100), termesK(fractionsK(pk("10", "12", "0", "3", "10"))), {}));
+  avec.prix = std::make_shared<const ResultatPrix>(
+      prixVente(Decimal(100), termesK(fractionsK(pk("10", "12", "0", "3", "10"))), {}));
   CalculPoste enErreur = avec;
   enErreur.lignesEnErreur = 1;
   CalculPoste sans;
-  TotauxPrix t = totauxPrix({{Decimal(2), &avec}, {Decimal::parse("0.5"), &enErreur}, {std::nullopt, &avec}, {Decimal(3), &sans}});
+  TotauxPrix t =
+      totauxPrix({{Decimal(2), &avec}, {Decimal::parse("0.5"), &enErreur}, {std::nullopt, &avec}, {Decimal(3), &sans}});
   EXPECT_EQ(t.postes, 4);
   EXPECT_EQ(t.chiffres, 2);  // a poste with failed lines has a price but is not counted as priced
   EXPECT_EQ(t.debourse.toString(), "250");

@@ -49,7 +49,8 @@ TEST(DebourseComposition, LinesAndTheirErrors) {
       EXPECT_TRUE(r.total.isZero());
     }
   }
-  ResultatComposition deux = debourseComposition({{"1", "", d("10"), true}, {"x", "", d("5"), true}, {"2", "50", d("3"), true}});
+  ResultatComposition deux =
+      debourseComposition({{"1", "", d("10"), true}, {"x", "", d("5"), true}, {"2", "50", d("3"), true}});
   EXPECT_EQ(deux.total.toString(), "19");
   EXPECT_EQ(deux.lignesEnErreur, 1);
 }
@@ -95,7 +96,9 @@ TEST(Equipe, CrewAndOutputGiveHoursPerUnit) {
   // A typed line of the mason (kept, then receiving the crew quantity) and a second one (removed).
   for (const char* q : {"5", "7"}) {
     auto l = ajouterLigne(e, o.id, ids);
-    e = modifierLigne(l->etat, o.id, l->id, Valeur::objet({{"ressourceId", Valeur("macon")}, {"quantite", Valeur(q)}, {"perte", Valeur("3")}}));
+    e = modifierLigne(
+        l->etat, o.id, l->id,
+        Valeur::objet({{"ressourceId", Valeur("macon")}, {"quantite", Valeur(q)}, {"perte", Valeur("3")}}));
   }
   Valeur equipe = Valeur::depuisJson(
       R"([{"id":"m1","ressourceId":"macon","nombre":"2"},{"id":"m2","ressourceId":"betonniere","nombre":"1"},)"
@@ -113,10 +116,14 @@ TEST(Equipe, CrewAndOutputGiveHoursPerUnit) {
   EXPECT_TRUE(vide["ouvrages"][o.id]["lignes"].elements().empty());
   EXPECT_TRUE(recalculerEquipe(r, o.id, "8", ids).memeValeur(r));
   // Members of one resource add up, the running sum kept to 6 decimals.
-  Valeur trois = modifierEquipe(r, o.id,
-                                Valeur::objet({{"rendement", Valeur("3")},
-                                               {"equipe", Valeur::depuisJson(R"([{"id":"a","ressourceId":"betonniere","nombre":"1"},{"id":"b","ressourceId":"betonniere","nombre":"1"}])")}}),
-                                "8", ids);
+  Valeur trois = modifierEquipe(
+      r, o.id,
+      Valeur::objet(
+          {{"rendement", Valeur("3")},
+           {"equipe",
+            Valeur::depuisJson(
+                R"([{"id":"a","ressourceId":"betonniere","nombre":"1"},{"id":"b","ressourceId":"betonniere","nombre":"1"}])")}}),
+      "8", ids);
   EXPECT_EQ(texteDe(trois["ouvrages"][o.id]["lignes"].elements().at(0), "quantite"), "0.666666");
 }
 
@@ -150,7 +157,8 @@ TEST(Tarification, CopyOnWriteAndTheNewVersionSignal) {
   e = o.etat;
   for (const char* q : {"0.35", "0.4"}) {
     auto l = ajouterLigne(e, o.id, ids);
-    e = modifierLigne(l->etat, o.id, l->id, Valeur::objet({{"ressourceId", Valeur("ciment")}, {"quantite", Valeur(q)}}));
+    e = modifierLigne(l->etat, o.id, l->id,
+                      Valeur::objet({{"ressourceId", Valeur("ciment")}, {"quantite", Valeur(q)}}));
   }
   Valeur prix = lierOuvrage(prixParDefaut(), "p", o.id);
   EXPECT_EQ(etatLien(tarificationPoste(prix, "p"), e["ouvrages"]), "lie");
@@ -181,23 +189,28 @@ TEST(Tarification, CopyOnWriteAndTheNewVersionSignal) {
   EXPECT_EQ(etatLien(tarificationPoste(reprendreOuvrage(garde, "p"), "p"), e2["ouvrages"]), "lie");
 
   // No ouvrage and no copy: nothing to edit.
-  Valeur rien = modifierComposition(prixParDefaut(), "p", e["ouvrages"], [](const Valeur& l) { return l.ajoute(Valeur()); });
+  Valeur rien =
+      modifierComposition(prixParDefaut(), "p", e["ouvrages"], [](const Valeur& l) { return l.ajoute(Valeur()); });
   EXPECT_TRUE(rien["postes"].nombreDeMembres() == 0);
 }
 
 TEST(Tarification, ChangingTheSourceDropsThePricedFileOrigin) {
-  Valeur prix = modifierTarification(prixParDefaut(), "p",
-                                     Valeur::depuisJson(R"({"source":"direct","debourse":"100","origine":{"fichier":"a.xlsx"}})"));
+  Valeur prix = modifierTarification(
+      prixParDefaut(), "p",
+      Valeur::depuisJson(R"({"source":"direct","debourse":"100","origine":{"fichier":"a.xlsx"}})"));
   EXPECT_TRUE(prix["postes"]["p"].contient("origine"));
-  EXPECT_TRUE(modifierTarification(prix, "p", Valeur::depuisJson(R"({"benefice":"5"})"))["postes"]["p"].contient("origine"));
-  EXPECT_FALSE(modifierTarification(prix, "p", Valeur::depuisJson(R"({"debourse":"110"})"))["postes"]["p"].contient("origine"));
+  EXPECT_TRUE(
+      modifierTarification(prix, "p", Valeur::depuisJson(R"({"benefice":"5"})"))["postes"]["p"].contient("origine"));
+  EXPECT_FALSE(
+      modifierTarification(prix, "p", Valeur::depuisJson(R"({"debourse":"110"})"))["postes"]["p"].contient("origine"));
   EXPECT_TRUE(modifierTarification(prix, "p", Valeur::depuisJson(R"({"debourse":"100"})")).memeValeur(prix));
   Valeur vide = prixParDefaut();
   EXPECT_TRUE(modifierTarification(vide, "p", Valeur::depuisJson(R"({"source":"ouvrage"})")).memeValeur(vide));
 }
 
 TEST(Similarite, JaccardOfDesignationWordsWithTheUnitPenalty) {
-  std::vector<Candidat> c = {{"a", "Béton armé pour semelles", "m3"}, {"b", "Peinture", "m²"}, {"c", "BÉTON ARMÉ pour poteaux", "m³"}};
+  std::vector<Candidat> c = {
+      {"a", "Béton armé pour semelles", "m3"}, {"b", "Peinture", "m²"}, {"c", "BÉTON ARMÉ pour poteaux", "m³"}};
   auto s = similariteDesignation("Béton armé pour poteaux", "m³", c);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].id, "c");

@@ -1,5 +1,5 @@
-#include "pricing/coefficient_k.hpp"
 #include "pricing/diagnostics.hpp"
+#include "pricing/coefficient_k.hpp"
 #include "pricing/ouvrages.hpp"
 #include "pricing/tarification.hpp"
 #include "tests/pricing/fixtures.hpp"
@@ -20,9 +20,10 @@ struct Cas {
     test::ressource(ressources, "mo", "main_oeuvre", "h", mainOeuvre);
     test::ressource(ressources, "mat", "materiau", "u", materiau);
     metre = test::poste(metreVide(), "P", std::string(kRacine), "u", "1");
-    prix = modifierTarification(prix, "P", Valeur::depuisJson(R"({"composition":[)"
-                                                              R"({"id":"a","ressourceId":"mo","quantite":"1","perte":""},)"
-                                                              R"({"id":"b","ressourceId":"mat","quantite":"1","perte":""}]})"));
+    prix = modifierTarification(prix, "P",
+                                Valeur::depuisJson(R"({"composition":[)"
+                                                   R"({"id":"a","ressourceId":"mo","quantite":"1","perte":""},)"
+                                                   R"({"id":"b","ressourceId":"mat","quantite":"1","perte":""}]})"));
   }
   std::vector<std::string> codes() {
     Chiffrage c;
@@ -40,7 +41,8 @@ TEST(Diagnostics, LabourShareAgainstTheThreshold) {
   EXPECT_EQ(Cas("8004", "1996").codes(), Codes{"main_oeuvre_elevee 80"});
   EXPECT_EQ(Cas("8526", "1474").codes(), Codes{"main_oeuvre_elevee 85.3"});
   Cas sansSeuil("9000", "1000");
-  sansSeuil.parametres = sansSeuil.parametres.avec("diagnostics", Valeur::depuisJson(R"({"margeMin":"5","partMainOeuvreMax":"abc"})"));
+  sansSeuil.parametres =
+      sansSeuil.parametres.avec("diagnostics", Valeur::depuisJson(R"({"margeMin":"5","partMainOeuvreMax":"abc"})"));
   EXPECT_EQ(sansSeuil.codes(), Codes{});
   // Social charges count in the share: 6000 x 1.5 = 9000 of 11000.
   Cas charges("6000", "2000");
@@ -60,14 +62,17 @@ TEST(Diagnostics, MarginsQuantitiesAndUnits) {
   EXPECT_EQ(illisible.codes(), Codes{});
 
   Cas metre("1000", "9000");
-  metre.metre = modifierChamps(metre.metre, Valeur::depuisJson(R"([{"id":"P","champs":{"unite":"m²","quantiteSaisie":"0"}}])"));
-  metre.metre = test::ligne(metre.metre, "l1", "P", Valeur::depuisJson(R"({"longueur":"0","largeur":"2","hauteur":"2.5"})"));
+  metre.metre =
+      modifierChamps(metre.metre, Valeur::depuisJson(R"([{"id":"P","champs":{"unite":"m²","quantiteSaisie":"0"}}])"));
+  metre.metre =
+      test::ligne(metre.metre, "l1", "P", Valeur::depuisJson(R"({"longueur":"0","largeur":"2","hauteur":"2.5"})"));
   EXPECT_EQ(metre.codes(), (Codes{"quantite_nulle", "dimension_inutile"}));
   metre.metre = modifierChamps(metre.metre, Valeur::depuisJson(R"([{"id":"l1","champs":{"formule":"0"}}])"));
   EXPECT_EQ(metre.codes(), Codes{"quantite_nulle"});
 
   Cas sansPrix("1000", "9000");
-  sansPrix.prix = modifierTarification(sansPrix.prix, "P", Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("0")}}));
+  sansPrix.prix = modifierTarification(sansPrix.prix, "P",
+                                       Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("0")}}));
   EXPECT_EQ(sansPrix.codes(), Codes{"sans_prix"});
 }
 

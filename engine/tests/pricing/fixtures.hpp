@@ -30,9 +30,11 @@ inline Valeur etatAvecBibliotheque(const char* devise = "XOF") {
 }
 
 // A resource with its price in "bib"; returns its id.
-inline std::string ressource(Valeur& etat, const std::string& id, const char* nature, const char* unite, const char* prix) {
-  Creee c = ajouterRessource(etat, [id] { return id; },
-                             Valeur::objet({{"designation", Valeur(id)}, {"nature", Valeur(nature)}, {"unite", Valeur(unite)}}));
+inline std::string ressource(Valeur& etat, const std::string& id, const char* nature, const char* unite,
+                             const char* prix) {
+  Creee c = ajouterRessource(
+      etat, [id] { return id; },
+      Valeur::objet({{"designation", Valeur(id)}, {"nature", Valeur(nature)}, {"unite", Valeur(unite)}}));
   etat = c.etat;
   if (*prix) etat = fixerPrix(etat, "bib", id, prix, kMaintenant);
   return id;
@@ -44,9 +46,12 @@ inline Valeur lot(Valeur metre, const std::string& id, const std::string& parent
 
 inline Valeur poste(Valeur metre, const std::string& id, const std::string& parent, const char* unite,
                     const char* quantite = "") {
-  return inserer(metre,
-                 nouveauPoste(id, parent, Valeur::objet({{"code", Valeur(id)}, {"unite", Valeur(unite)}, {"quantiteSaisie", Valeur(quantite)}})),
-                 enfantsDe(metre, parent).size());
+  return inserer(
+      metre,
+      nouveauPoste(
+          id, parent,
+          Valeur::objet({{"code", Valeur(id)}, {"unite", Valeur(unite)}, {"quantiteSaisie", Valeur(quantite)}})),
+      enfantsDe(metre, parent).size());
 }
 
 inline Valeur ligne(Valeur metre, const std::string& id, const std::string& posteId, Valeur champs) {

@@ -1,6 +1,6 @@
+#include "pricing/ressources.hpp"
 #include "pricing/catalogue_depart.hpp"
 #include "pricing/ouvrages.hpp"
-#include "pricing/ressources.hpp"
 #include "tests/pricing/fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ TEST(CodesRessources, NumberingFollowsTheLargestCodeOfThePrefix) {
 
   // Other shapes are ignored; past 999 the number simply grows.
   Valeur f = ressourcesParDefaut();
-  for (const char* code : {"MAT-01a", "mat-005", "MAT-", "MAT-998"}) f = ajouterRessource(f, ids, avecCode("materiau", code)).etat;
+  for (const char* code : {"MAT-01a", "mat-005", "MAT-", "MAT-998"})
+    f = ajouterRessource(f, ids, avecCode("materiau", code)).etat;
   EXPECT_EQ(codeRessourceSuivant(f, "materiau"), "MAT-999");
   f = ajouterRessource(f, ids, avecCode("materiau", "MAT-999")).etat;
   EXPECT_EQ(codeRessourceSuivant(f, "materiau"), "MAT-1000");
@@ -53,7 +54,9 @@ TEST(CodesRessources, InsertionAfterAGivenResource) {
 
 TEST(PrixBibliotheque, HistoryKeepsTheLast23PreviousPrices) {
   Valeur e = etatAvecBibliotheque();
-  for (int i = 1; i <= 25; ++i) e = fixerPrix(e, "bib", "r", std::to_string(i * 100), "2026-01-" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 1; i <= 25; ++i)
+    e = fixerPrix(e, "bib", "r", std::to_string(i * 100),
+                  "2026-01-" + std::string(i < 10 ? "0" : "") + std::to_string(i));
   const Valeur& entree = e["bibliotheques"]["bib"]["prix"]["r"];
   EXPECT_EQ(texteDe(entree, "valeur"), "2500");
   ASSERT_EQ(entree["historique"].elements().size(), 23u);
@@ -76,7 +79,8 @@ TEST(PrixBibliotheque, FirstPriceHasNoHistoryAndAnOldEntryWithoutSourceKeepsNone
   e = fixerPrix(e, "bib", "r", "10", "t1", "tarif");
   EXPECT_FALSE(e["bibliotheques"]["bib"]["prix"]["r"].contient("historique"));
   Valeur sansSource = e["bibliotheques"]["bib"]["prix"]["r"].sans("source");
-  e = e.avec("bibliotheques", e["bibliotheques"].avec("bib", e["bibliotheques"]["bib"].avec("prix", Valeur::objet({{"r", sansSource}}))));
+  e = e.avec("bibliotheques", e["bibliotheques"].avec(
+                                  "bib", e["bibliotheques"]["bib"].avec("prix", Valeur::objet({{"r", sansSource}}))));
   e = fixerPrix(e, "bib", "r", "11", "t2", "reference");
   const Valeur& h = e["bibliotheques"]["bib"]["prix"]["r"]["historique"].elements().at(0);
   EXPECT_EQ(h.enJson(), R"({"date":"t1","valeur":"10"})");
@@ -91,9 +95,9 @@ TEST(PrixBibliotheque, RevisionByPercent) {
     const char* attendu;  // nullptr: unchanged
   };
   const Cas cas[] = {
-      {"XOF", "95000", "10", "104500"}, {"XOF", "95000", "-100", nullptr}, {"XOF", "95000", "0", nullptr},
-      {"XOF", "1", "-99.9999", nullptr}, {"EUR", "12.35", "1", "12.47"},   {"XAF", "1001", "0.05", "1002"},
-      {"XOF", "95000", "abc", nullptr}, {"MAD", "10", "-150", nullptr},
+      {"XOF", "95000", "10", "104500"},  {"XOF", "95000", "-100", nullptr}, {"XOF", "95000", "0", nullptr},
+      {"XOF", "1", "-99.9999", nullptr}, {"EUR", "12.35", "1", "12.47"},    {"XAF", "1001", "0.05", "1002"},
+      {"XOF", "95000", "abc", nullptr},  {"MAD", "10", "-150", nullptr},
   };
   for (const Cas& c : cas) {
     Valeur e = fixerPrix(etatAvecBibliotheque(c.devise), "bib", "r", c.prix, "t0");
@@ -108,16 +112,19 @@ TEST(PrixBibliotheque, RevisionByPercent) {
   }
   // A followed publisher library is read-only.
   Valeur e = fixerPrix(etatAvecBibliotheque(), "bib", "r", "100", "t0");
-  e = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
+  e = modifierBibliotheque(
+      e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
   EXPECT_TRUE(reviserPrix(e, "bib", {"r"}, "10", "t1").memeValeur(e));
 }
 
 TEST(PrixBibliotheque, AFollowedPublisherLibraryTakesNoPriceFromAnyWriter) {
   auto ids = idsSequentiels("s");
   Valeur e = fixerPrix(etatAvecBibliotheque(), "bib", "r", "100", "t0");
-  Valeur suivie = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
+  Valeur suivie = modifierBibliotheque(
+      e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
   // Kept but not followed: editable again.
-  Valeur copiee = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("copie")}})}}));
+  Valeur copiee = modifierBibliotheque(
+      e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("copie")}})}}));
   EXPECT_EQ(texteDe(fixerPrix(copiee, "bib", "r", "120", "t1")["bibliotheques"]["bib"]["prix"]["r"], "valeur"), "120");
 
   EXPECT_TRUE(fixerPrix(suivie, "bib", "r", "120", "t1").memeValeur(suivie));
@@ -125,9 +132,10 @@ TEST(PrixBibliotheque, AFollowedPublisherLibraryTakesNoPriceFromAnyWriter) {
   EXPECT_TRUE(fixerPrix(suivie, "bib", "nouvelle", "5", "t1").memeValeur(suivie));
 
   // The resource is created, its reference price is not written.
-  Valeur item = Valeur::objet({{"designation", Valeur("Sable")},
-                               {"nature", Valeur("materiau")},
-                               {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur("12500")}})}});
+  Valeur item =
+      Valeur::objet({{"designation", Valeur("Sable")},
+                     {"nature", Valeur("materiau")},
+                     {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur("12500")}})}});
   Creee c = ressourceDepuisReference(suivie, ids, item, "bib", "t1");
   EXPECT_TRUE(c.etat["ressources"].contient(c.id));
   EXPECT_FALSE(c.etat["bibliotheques"]["bib"]["prix"].contient(c.id));
@@ -143,8 +151,9 @@ TEST(Bibliotheques, LibrariesOfferedAtCreationWithTheirCoverage) {
   Valeur e = etatAvecBibliotheque("EUR");  // "bib"
   e = ajouterRessource(e, [] { return std::string("r1"); }).etat;
   e = ajouterRessource(e, [] { return std::string("r2"); }).etat;
-  e = creerBibliotheque(e, [] { return std::string("imp"); },
-                        Valeur::objet({{"nom", Valeur("Tarif")}, {"origine", Valeur::objet({{"type", Valeur("importee")}})}}))
+  e = creerBibliotheque(
+          e, [] { return std::string("imp"); },
+          Valeur::objet({{"nom", Valeur("Tarif")}, {"origine", Valeur::objet({{"type", Valeur("importee")}})}}))
           .etat;
   e = fixerPrix(e, "imp", "r1", "10", "t");
   // A stored library without a currency, and an id left in the order without its library.
@@ -219,7 +228,8 @@ TEST(PrixProjet, OverrideWinsAndEmptyingFallsBack) {
   e = fixerSurcharge(e, "aff", "r", "");
   EXPECT_EQ(prixRessource(e, "aff", "r")->valeur, "100");
   EXPECT_FALSE(e["surcharges"].contient("aff"));
-  EXPECT_EQ(originePrix(e, "aff", "r").enJson(), R"({"bibliotheque":"bib","majLe":"t","source":"saisie","type":"bibliotheque","valeur":"100"})");
+  EXPECT_EQ(originePrix(e, "aff", "r").enJson(),
+            R"({"bibliotheque":"bib","majLe":"t","source":"saisie","type":"bibliotheque","valeur":"100"})");
 
   // An affaire without library is priced by its overrides alone.
   Valeur n = attribuerBibliotheque(e, "aff", std::nullopt);
@@ -230,7 +240,8 @@ TEST(PrixProjet, OverrideWinsAndEmptyingFallsBack) {
 TEST(PrixProjet, NewestPriceElsewhereInTheSameCurrency) {
   auto ids = idsSequentiels("b");
   Valeur e = ressourcesParDefaut();
-  for (const char* devise : {"XOF", "XOF", "EUR", "XOF"}) e = creerBibliotheque(e, ids, Valeur::objet({{"devise", Valeur(devise)}})).etat;
+  for (const char* devise : {"XOF", "XOF", "EUR", "XOF"})
+    e = creerBibliotheque(e, ids, Valeur::objet({{"devise", Valeur(devise)}})).etat;
   e = fixerPrix(e, "b-1", "r", "1", "2026-01-01");
   e = fixerPrix(e, "b-2", "r", "2", "2026-02-01");
   e = fixerPrix(e, "b-3", "r", "3", "2026-03-01");
@@ -260,13 +271,16 @@ TEST(Ressources, AResourceUsedByAnOuvrageCannotBeDeleted) {
 TEST(Ressources, ResourceFromAReferenceTakesItsMedianOnlyInTheLibraryCurrency) {
   auto ids = idsSequentiels("r");
   Valeur e = etatAvecBibliotheque();
-  Valeur item = Valeur::objet({{"designation", Valeur("Sable")},
-                               {"nature", Valeur("materiau")},
-                               {"unite", Valeur("m³")},
-                               {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur::nombre("1.25e4")}})}});
+  Valeur item =
+      Valeur::objet({{"designation", Valeur("Sable")},
+                     {"nature", Valeur("materiau")},
+                     {"unite", Valeur("m³")},
+                     {"reference", Valeur::objet({{"devise", Valeur("XOF")}, {"mediane", Valeur::nombre("1.25e4")}})}});
   Creee c = ressourceDepuisReference(e, ids, item, "bib", "t");
-  EXPECT_EQ(c.etat["bibliotheques"]["bib"]["prix"][c.id].enJson(), R"({"majLe":"t","source":"reference","valeur":"12500"})");
-  Creee d = ressourceDepuisReference(e, ids, item.avec("reference", item["reference"].avec("devise", Valeur("EUR"))), "bib", "t");
+  EXPECT_EQ(c.etat["bibliotheques"]["bib"]["prix"][c.id].enJson(),
+            R"({"majLe":"t","source":"reference","valeur":"12500"})");
+  Creee d = ressourceDepuisReference(e, ids, item.avec("reference", item["reference"].avec("devise", Valeur("EUR"))),
+                                     "bib", "t");
   EXPECT_FALSE(d.etat["bibliotheques"]["bib"]["prix"].contient(d.id));
 }
 
@@ -276,7 +290,8 @@ TEST(Ressources, ProposalsGoToTheProjectOrAnEditableLibrary) {
   EXPECT_EQ(texteDe(appliquerPropositions(e, "aff", "projet", items, "t")["surcharges"]["aff"], "r"), "120");
   Valeur b = appliquerPropositions(e, "aff", "bibliotheque", items, "t");
   EXPECT_EQ(texteDe(b["bibliotheques"]["bib"]["prix"]["r"], "source"), "tarif");
-  Valeur suivie = modifierBibliotheque(e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
+  Valeur suivie = modifierBibliotheque(
+      e, "bib", Valeur::objet({{"origine", Valeur::objet({{"type", Valeur("ovrelia")}, {"mode", Valeur("suivie")}})}}));
   EXPECT_TRUE(appliquerPropositions(suivie, "aff", "bibliotheque", items, "t").memeValeur(suivie));
 }
 

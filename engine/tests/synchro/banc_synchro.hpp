@@ -48,7 +48,8 @@ struct Machine {
     p.maintenant = [this] {
       char buf[32];
       long long t = horlogeFigee ? ms : ms++;
-      std::snprintf(buf, sizeof buf, "2026-12-13T10:%02lld:%02lld.%03lldZ", (t / 60000) % 60, (t / 1000) % 60, t % 1000);
+      std::snprintf(buf, sizeof buf, "2026-12-13T10:%02lld:%02lld.%03lldZ", (t / 60000) % 60, (t / 1000) % 60,
+                    t % 1000);
       return std::string(buf);
     };
     p.nouvelId = [this] { return nom + "-" + std::to_string(++ids); };
@@ -70,11 +71,17 @@ struct Machine {
     GenerateurId gen = ports().nouvelId;
     e().appliquer("metre", affaire, [gen](const Valeur& m) { return ovrelia::ajouterLot(m, std::nullopt, gen).metre; });
   }
-  std::size_t nombreDeLots(const std::string& affaire) { return enfantsDe(e().document("metre", affaire), kRacine).size(); }
-  void fixerPrix(const std::string& affaire, const char* k) {
-    e().appliquer("prix", affaire, [k](const Valeur& p) { return p.avec("k", Valeur::objet({{"global", Valeur(k)}})); });
+  std::size_t nombreDeLots(const std::string& affaire) {
+    return enfantsDe(e().document("metre", affaire), kRacine).size();
   }
-  std::string prix(const std::string& affaire) { return std::string(e().document("prix", affaire)["k"]["global"].texte()); }
+  void fixerPrix(const std::string& affaire, const char* k) {
+    e().appliquer("prix", affaire, [k](const Valeur& p) {
+      return p.avec("k", Valeur::objet({{"global", Valeur(k)}}));
+    });
+  }
+  std::string prix(const std::string& affaire) {
+    return std::string(e().document("prix", affaire)["k"]["global"].texte());
+  }
 
   std::vector<std::pair<std::string, Valeur>> sauvegardes() {
     std::vector<std::pair<std::string, Valeur>> out;
@@ -97,11 +104,11 @@ class Service {
   std::map<std::string, Doc> docs;
   long long sequence = 0;
   bool enPanne = false;
-  int statutForce = 0;             // answer every request with this status
-  std::string statutPour;          // ... or only the PUT of this document
-  std::vector<std::string> puts;   // identifiers written, in order
+  int statutForce = 0;               // answer every request with this status
+  std::string statutPour;            // ... or only the PUT of this document
+  std::vector<std::string> puts;     // identifiers written, in order
   std::vector<std::string> tirages;  // pulls: identifiers each one brought
-  bool enTexte = true;             // GET answers as their text, as the page hands them over
+  bool enTexte = true;               // GET answers as their text, as the page hands them over
 
   ReponseService get(const std::string& chemin) {
     if (enPanne) return {};
@@ -121,7 +128,8 @@ class Service {
     std::string apportes;
     for (const Valeur& d : liste) apportes += (apportes.empty() ? "" : " ") + std::string(d["cle"].texte());
     if (q != std::string::npos) tirages.push_back(apportes);
-    Valeur corps = Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
+    Valeur corps =
+        Valeur::objet({{"horodatage", Valeur(std::to_string(sequence))}, {"documents", Valeur::tableau(liste)}});
     if (enTexte) return {200, Valeur(), std::make_shared<const std::string>(corps.enJson())};
     return reponse(200, corps);
   }
@@ -134,14 +142,15 @@ class Service {
     auto it = docs.find(id);
     long long actuelle = it == docs.end() ? 0 : it->second.version;
     if (version != actuelle) {
-      Valeur doc = it == docs.end() ? Valeur()
-                                    : Valeur::objet({{"version", Valeur::entier(actuelle)}, {"contenu", it->second.contenu}});
+      Valeur doc = it == docs.end()
+                       ? Valeur()
+                       : Valeur::objet({{"version", Valeur::entier(actuelle)}, {"contenu", it->second.contenu}});
       return reponse(409, Valeur::objet({{"code", Valeur("conflit")}, {"document", doc}}));
     }
     docs[id] = Doc{actuelle + 1, contenu, ++sequence};
     return reponse(200, Valeur::objet({{"version", Valeur::entier(actuelle + 1)},
-                                {"horodatage", Valeur(std::to_string(sequence))},
-                                {"precedent", Valeur(std::to_string(sequence - 1))}}));
+                                       {"horodatage", Valeur(std::to_string(sequence))},
+                                       {"precedent", Valeur(std::to_string(sequence - 1))}}));
   }
 
   // What the page does, without the timers.

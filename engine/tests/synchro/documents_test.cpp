@@ -1,5 +1,5 @@
-#include "synchro/connus.hpp"
 #include "synchro/documents.hpp"
+#include "synchro/connus.hpp"
 #include "synchro/ecritures.hpp"
 #include "synchro/empreinte.hpp"
 #include "workspace/parametres.hpp"
@@ -38,10 +38,12 @@ TEST(Connus, RoundTripAndUnreadableEntries) {
   Connus c{{"metre|a", {3, R"({"x":1})"}}, {"affaire|a", {0, "null"}}};
   EXPECT_EQ(connusDepuisJson(connusEnJson(c)).size(), 2u);
   EXPECT_EQ(connusDepuisJson(connusEnJson(c)).at("metre|a").empreinte, R"({"x":1})");
-  EXPECT_EQ(connusEnJson(c), R"([["affaire|a",{"version":0,"empreinte":"null"}],["metre|a",{"version":3,"empreinte":"{\"x\":1}"}]])");
+  EXPECT_EQ(connusEnJson(c),
+            R"([["affaire|a",{"version":0,"empreinte":"null"}],["metre|a",{"version":3,"empreinte":"{\"x\":1}"}]])");
   EXPECT_TRUE(connusDepuisJson("pas du json").empty());
   EXPECT_TRUE(connusDepuisJson(R"([["a|1",{"version":2,"empreinte":"1"}],["b|1",)").empty());  // cut short
-  Connus echappes = connusDepuisJson(R"([["a\u00e9|1",{"empreinte":"{\"t\":\"\\\"\"}","version":4}],["c|1",{"version":1,"empreinte":"1"},3]])");
+  Connus echappes = connusDepuisJson(
+      R"([["a\u00e9|1",{"empreinte":"{\"t\":\"\\\"\"}","version":4}],["c|1",{"version":1,"empreinte":"1"},3]])");
   ASSERT_EQ(echappes.size(), 1u);
   EXPECT_EQ(echappes.at("a\xC3\xA9|1").empreinte, R"({"t":"\""})");
   Connus lus = connusDepuisJson(R"([["a|1",{"version":2,"empreinte":"1"}],["b|1",{"version":-1,"empreinte":"1"}],)"
@@ -133,21 +135,21 @@ TEST(Ecritures, ChangedDocumentsInTypeOrderThenDeletions) {
       {"prix|a", Valeur::objet()},
   };
   Connus connus{
-      {"metre|a", {4, R"({"v":"1"})"}},   // changed: sent with version 4
-      {"metre|b", {2, "{}"}},             // unchanged
-      {"prix|a", {1, "{}"}},              // unchanged
-      {"versions|a", {3, "[]"}},          // no longer held: deleted
-      {"affaire|a", {5, "{}"}},           // no longer held: deleted
-      {"couts|a", {6, "null"}},           // already deleted: not sent again
-      {"inconnu|a", {1, "{}"}},           // a type this workspace does not hold
+      {"metre|a", {4, R"({"v":"1"})"}},  // changed: sent with version 4
+      {"metre|b", {2, "{}"}},            // unchanged
+      {"prix|a", {1, "{}"}},             // unchanged
+      {"versions|a", {3, "[]"}},         // no longer held: deleted
+      {"affaire|a", {5, "{}"}},          // no longer held: deleted
+      {"couts|a", {6, "null"}},          // already deleted: not sent again
+      {"inconnu|a", {1, "{}"}},          // a type this workspace does not hold
   };
   Empreintes cache;
   std::vector<std::string> ordre;
   for (const Ecriture& e : ecrituresAFaire(locaux, connus, cache)) {
     ordre.push_back(e.id + "@" + std::to_string(e.version) + (e.contenu.estNull() ? " null" : ""));
   }
-  EXPECT_EQ(ordre, (std::vector<std::string>{"affaire|b@0", "affaires-ordre|liste@0", "metre|a@4", "modeles|entreprise@0",
-                                             "affaire|a@5 null", "versions|a@3 null"}));
+  EXPECT_EQ(ordre, (std::vector<std::string>{"affaire|b@0", "affaires-ordre|liste@0", "metre|a@4",
+                                             "modeles|entreprise@0", "affaire|a@5 null", "versions|a@3 null"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "api/espace_api.hpp"
 #include "synchro/synchro.hpp"
+#include "api/espace_api.hpp"
 
 #include "banc_synchro.hpp"
 
@@ -439,8 +439,9 @@ TEST(SynchroApi, ThePageDrivesTheSyncWithJson) {
   EXPECT_EQ(d["etat"].texte(), "chargement");
   Valeur c = api.executer(
       "synchro.charger",
-      Valeur::objet({{"session", d["session"]},
-                     {"reponse", Valeur::depuisJson(R"({"statut":200,"corps":{"horodatage":"7 8","documents":[]}})")}}));
+      Valeur::objet(
+          {{"session", d["session"]},
+           {"reponse", Valeur::depuisJson(R"({"statut":200,"corps":{"horodatage":"7 8","documents":[]}})")}}));
   EXPECT_TRUE(c["ok"].booleen());
   EXPECT_EQ(api.executer("synchro.tirer", Valeur::objet())["chemin"].texte(), "/documents?depuis=7%208");
 
@@ -451,8 +452,9 @@ TEST(SynchroApi, ThePageDrivesTheSyncWithJson) {
   EXPECT_EQ(premiere["chemin"].texte(), "/documents/affaire/" + a);
   EXPECT_EQ(premiere["corps"]["version"].texte(), "0");
   EXPECT_EQ(premiere["corps"]["contenu"]["nom"].texte(), "Lycée");
-  Valeur r = api.executer("synchro.repondre",
-                          Valeur::objet({{"id", Valeur("affaire|" + a)}, {"reponse", Valeur::objet({{"statut", Valeur("reseau")}})}}));
+  Valeur r = api.executer(
+      "synchro.repondre",
+      Valeur::objet({{"id", Valeur("affaire|" + a)}, {"reponse", Valeur::objet({{"statut", Valeur("reseau")}})}}));
   EXPECT_FALSE(r["continuer"].booleen());
   EXPECT_EQ(api.executer("synchro.terminerEnvoi", Valeur::objet())["etat"].texte(), "hors_ligne");
 

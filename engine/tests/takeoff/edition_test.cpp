@@ -119,7 +119,8 @@ TEST(EditionMetre, RowValuesAgreeWithTheRuleForEveryRow) {
       Valeur v = editionEnValeur(n, enfants, unite, verrou);
       for (const std::string& c : colonnesDuMetre()) {
         auto r = raisonNonEditable(n, enfants, unite, verrou, c);
-        EXPECT_EQ(v[c].estNull() ? std::string() : std::string(v[c].texte()), std::string(r.value_or(""))) << id << " " << c << " " << verrou;
+        EXPECT_EQ(v[c].estNull() ? std::string() : std::string(v[c].texte()), std::string(r.value_or("")))
+            << id << " " << c << " " << verrou;
       }
     });
   }
@@ -128,8 +129,9 @@ TEST(EditionMetre, RowValuesAgreeWithTheRuleForEveryRow) {
 TEST(EditionMetre, RowValueListsEveryColumn) {
   Valeur m = metreExemple();
   Valeur v = editionEnValeur(*noeudDe(m, "L3"), 0, "m²", false);
-  EXPECT_EQ(v.enJson(),
-            R"({"code":"absent","designation":null,"formule":null,"hauteur":"unite","largeur":null,"longueur":null,"nombre":null,"quantite":"absent","unite":"absent"})");
+  EXPECT_EQ(
+      v.enJson(),
+      R"({"code":"absent","designation":null,"formule":null,"hauteur":"unite","largeur":null,"longueur":null,"nombre":null,"quantite":"absent","unite":"absent"})");
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ std::string codes(const Valeur& m, std::string_view parent = kRacine) {
   return out;
 }
 
-TEST(Metre, EmptyTakeOff) {
-  EXPECT_EQ(metreVide().enJson(), R"({"enfants":{"racine":[]},"noeuds":{}})");
-}
+TEST(Metre, EmptyTakeOff) { EXPECT_EQ(metreVide().enJson(), R"({"enfants":{"racine":[]},"noeuds":{}})"); }
 
 TEST(Metre, NumberingOfLotsAndPostes) {
   Ids ids;
@@ -121,8 +119,9 @@ TEST(Metre, DuplicatingCopiesTheSubtreeWithFreshIds) {
   for (int k = 0; k < 3; ++k) {
     m = ajouterLigneMetre(m, "n1", ids.gen())->metre;
     std::string l(enfantsDe(m, "n1").back().texte());
-    m = modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur(l)},
-                                                          {"champs", Valeur::objet({{"longueur", Valeur(std::to_string(k + 1))}})}})}));
+    m = modifierChamps(
+        m, Valeur::tableau({Valeur::objet(
+               {{"id", Valeur(l)}, {"champs", Valeur::objet({{"longueur", Valeur(std::to_string(k + 1))}})}})}));
   }
   auto d = dupliquerNoeud(m, "n1", ids.gen());
   ASSERT_TRUE(d);
@@ -141,17 +140,18 @@ TEST(Metre, DuplicatingCopiesTheSubtreeWithFreshIds) {
 TEST(Metre, FieldUpdatesKeepOnlyKnownFields) {
   Ids ids;
   Valeur m = ajouterPoste(metreVide(), std::nullopt, ids.gen()).metre;  // n1
-  m = ajouterLigneMetre(m, "n1", ids.gen())->metre;                    // n2
+  m = ajouterLigneMetre(m, "n1", ids.gen())->metre;                     // n2
   auto change = [](const char* id, Valeur champs) {
     return Valeur::tableau({Valeur::objet({{"id", Valeur(id)}, {"champs", std::move(champs)}})});
   };
   Valeur r = modifierChamps(m, change("n2", Valeur::objet({{"quantiteSaisie", Valeur("3")},
-                                                             {"type", Valeur("lot")},
-                                                             {"parent", Valeur("x")},
-                                                             {"id", Valeur("y")},
-                                                             {"inconnu", Valeur("z")}})));
+                                                           {"type", Valeur("lot")},
+                                                           {"parent", Valeur("x")},
+                                                           {"id", Valeur("y")},
+                                                           {"inconnu", Valeur("z")}})));
   EXPECT_TRUE(r.memeValeur(m));
-  r = modifierChamps(m, change("n1", Valeur::objet({{"prestation", Valeur("pose")}, {"natureQuantite", Valeur("forfaitaire")}})));
+  r = modifierChamps(
+      m, change("n1", Valeur::objet({{"prestation", Valeur("pose")}, {"natureQuantite", Valeur("forfaitaire")}})));
   EXPECT_EQ(texteDe(*noeudDe(r, "n1"), "prestation"), "pose");
   EXPECT_EQ(texteDe(*noeudDe(r, "n1"), "natureQuantite"), "forfaitaire");
   EXPECT_TRUE(modifierChamps(m, change("n2", Valeur::objet({{"prestation", Valeur("pose")}}))).memeValeur(m));
@@ -165,7 +165,8 @@ TEST(Metre, ATypedQuantityMarksThePosteAsTyped) {
                                 Valeur::objet({{"quantiteSaisie", Valeur("12")}, {"origine", Valeur("importee")}}));
   Valeur m = inserer(metreVide(), importe, 0);
   auto modifier = [&](Valeur champs) {
-    Valeur r = modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("p")}, {"champs", std::move(champs)}})}));
+    Valeur r =
+        modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("p")}, {"champs", std::move(champs)}})}));
     return std::string(texteDe(*noeudDe(r, "p"), "origine"));
   };
   struct Cas {
@@ -182,23 +183,24 @@ TEST(Metre, ATypedQuantityMarksThePosteAsTyped) {
   };
   for (const Cas& c : cas) EXPECT_EQ(modifier(c.champs), c.origine) << c.quoi;
   // The same text again is no change at all.
-  EXPECT_TRUE(modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("p")},
-                                                                {"champs", Valeur::objet({{"quantiteSaisie", Valeur("12")}})}})}))
-                  .memeValeur(m));
+  EXPECT_TRUE(
+      modifierChamps(m, Valeur::tableau({Valeur::objet(
+                            {{"id", Valeur("p")}, {"champs", Valeur::objet({{"quantiteSaisie", Valeur("12")}})}})}))
+          .memeValeur(m));
 }
 
 TEST(Metre, SummaryAndStructures) {
   Ids ids;
   Valeur m = metreVide();
-  m = ajouterLot(m, std::nullopt, ids.gen()).metre;           // n1 lot 1
-  m = ajouterLot(m, std::nullopt, ids.gen()).metre;           // n2 lot 2
-  m = indenter(m, "n2");                                      // sub-lot of 1 (code 2 kept)
-  m = ajouterPoste(m, "n2", ids.gen()).metre;                 // n3 in the sub-lot
-  m = ajouterLigneMetre(m, "n3", ids.gen())->metre;           // n4
-  m = ajouterLot(m, std::nullopt, ids.gen()).metre;           // n5 at the end of the root
-  m = modifierChamps(m, Valeur::tableau({Valeur::objet({{"id", Valeur("n3")},
-                                                       {"champs", Valeur::objet({{"unite", Valeur("m²")},
-                                                                                 {"quantiteSaisie", Valeur("7")}})}})}));
+  m = ajouterLot(m, std::nullopt, ids.gen()).metre;  // n1 lot 1
+  m = ajouterLot(m, std::nullopt, ids.gen()).metre;  // n2 lot 2
+  m = indenter(m, "n2");                             // sub-lot of 1 (code 2 kept)
+  m = ajouterPoste(m, "n2", ids.gen()).metre;        // n3 in the sub-lot
+  m = ajouterLigneMetre(m, "n3", ids.gen())->metre;  // n4
+  m = ajouterLot(m, std::nullopt, ids.gen()).metre;  // n5 at the end of the root
+  m = modifierChamps(m, Valeur::tableau({Valeur::objet(
+                            {{"id", Valeur("n3")},
+                             {"champs", Valeur::objet({{"unite", Valeur("m²")}, {"quantiteSaisie", Valeur("7")}})}})}));
 
   auto s = sommaire(m);
   ASSERT_EQ(s.size(), 4u);
@@ -213,8 +215,9 @@ TEST(Metre, SummaryAndStructures) {
   EXPECT_EQ(compterStructure(sansPostes).lots, 3);
   EXPECT_EQ(compterStructure(sansPostes).postes, 0);
   Valeur avecPostes = extraireStructure(m, true);
-  EXPECT_EQ(avecPostes.enJson(),
-            R"([{"code":"1","designation":"","enfants":[{"code":"2","designation":"","enfants":[{"code":"2.1","designation":"","enfants":[],"type":"poste","unite":"m²"}],"type":"lot"}],"type":"lot"},{"code":"2","designation":"","enfants":[],"type":"lot"}])");
+  EXPECT_EQ(
+      avecPostes.enJson(),
+      R"([{"code":"1","designation":"","enfants":[{"code":"2","designation":"","enfants":[{"code":"2.1","designation":"","enfants":[],"type":"poste","unite":"m²"}],"type":"lot"}],"type":"lot"},{"code":"2","designation":"","enfants":[],"type":"lot"}])");
 
   Ids autres;
   Valeur reconstruit = construireDepuisStructure(avecPostes, autres.gen());

@@ -1,6 +1,6 @@
+#include "takeoff/quantites.hpp"
 #include "takeoff/calcul_json.hpp"
 #include "takeoff/metre.hpp"
-#include "takeoff/quantites.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,11 @@ std::string resume(const ResultatLigne& r) {
 }
 
 TEST(QuantiteLigne, ByUnitAndFormula) {
-  struct Case { Valeur ligne; const char* unite; const char* attendu; };
+  struct Case {
+    Valeur ligne;
+    const char* unite;
+    const char* attendu;
+  };
   const Case cases[] = {
       {ligne("2", "3,5", "4", ""), "m²", "28"},
       {ligne("2", "3,5", "4", "9"), "m²", "28"},  // unused dimension ignored
@@ -141,13 +145,23 @@ TEST(CalculerMetre, ReusingAnEarlierComputationChangesNothing) {
   };
   using Edition = std::function<Valeur(const Valeur&)>;
   const std::pair<const char*, Edition> editions[] = {
-      {"field", [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"a","champs":{"longueur":"5"}}])")); }},
-      {"unit", [](const Valeur& v) { return modifierChamps(v, Valeur::depuisJson(R"([{"id":"P1","champs":{"unite":"ml"}}])")); }},
+      {"field",
+       [](const Valeur& v) {
+         return modifierChamps(v, Valeur::depuisJson(R"([{"id":"a","champs":{"longueur":"5"}}])"));
+       }},
+      {"unit",
+       [](const Valeur& v) {
+         return modifierChamps(v, Valeur::depuisJson(R"([{"id":"P1","champs":{"unite":"ml"}}])"));
+       }},
       {"added", [&](const Valeur& v) { return ajouterLigneMetre(v, std::string_view("P2"), nouvelId)->metre; }},
       {"moved", [](const Valeur& v) { return deplacer(v, "P2", -1); }},
       {"removed", [](const Valeur& v) { return supprimerNoeud(v, "a"); }},
-      {"retyped", [](const Valeur& v) { return v.avec("noeuds", v["noeuds"].avec("b", noeudDe(v, "b")->avec("type", "note"))); }},
-      {"shared", [](const Valeur& v) { return v.avec("enfants", v["enfants"].avec("P2", v["enfants"]["P2"].ajoute(Valeur("c")))); }},
+      {"retyped",
+       [](const Valeur& v) { return v.avec("noeuds", v["noeuds"].avec("b", noeudDe(v, "b")->avec("type", "note"))); }},
+      {"shared",
+       [](const Valeur& v) {
+         return v.avec("enfants", v["enfants"].avec("P2", v["enfants"]["P2"].ajoute(Valeur("c"))));
+       }},
       {"nothing", [](const Valeur& v) { return v; }},
   };
   CalculMetre precedent = calculerMetre(m);
@@ -195,7 +209,8 @@ TEST(CalculerMetre, LongQuantitiesAreSummedExactly) {
     "enfants": {"racine": ["P"], "P": ["a","b","c"]}
   })");
   Valeur out = calculMetreEnValeur(calculerMetre(m));
-  EXPECT_EQ(out["postes"]["P"].enJson(), R"({"lignesEnErreur":1,"origine":"calculee","quantite":"12345678901234567890123.5"})");
+  EXPECT_EQ(out["postes"]["P"].enJson(),
+            R"({"lignesEnErreur":1,"origine":"calculee","quantite":"12345678901234567890123.5"})");
 }
 
 TEST(CalculerMetre, RejectsWhatIsNotATakeOff) {

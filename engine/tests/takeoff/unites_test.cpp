@@ -18,13 +18,27 @@ TEST(Unites, TableHasFifteenUnitsWithUniqueAliases) {
 }
 
 TEST(Unites, Normalisation) {
-  struct Case { const char* texte; const char* code; bool connue; };
+  struct Case {
+    const char* texte;
+    const char* code;
+    bool connue;
+  };
   const Case cases[] = {
-      {"M2", "m²", true},           {"m2.", "m²", true},          {"mètre carré", "m²", true},
-      {"  Mètre   Carré ", "m²", true}, {"M³", "m³", true},        {"ML", "ml", true},
-      {"U", "u", true},             {"Forfait", "ff", true},      {"lump   sum", "ff", true},
-      {"Pièce", "u", true},         {"PIÈCE", "u", true},         {"kg.", "kg", true},
-      {" boite ", "boite", false},  {"", "", false},              {"m2..", "m2..", false},
+      {"M2", "m²", true},
+      {"m2.", "m²", true},
+      {"mètre carré", "m²", true},
+      {"  Mètre   Carré ", "m²", true},
+      {"M³", "m³", true},
+      {"ML", "ml", true},
+      {"U", "u", true},
+      {"Forfait", "ff", true},
+      {"lump   sum", "ff", true},
+      {"Pièce", "u", true},
+      {"PIÈCE", "u", true},
+      {"kg.", "kg", true},
+      {" boite ", "boite", false},
+      {"", "", false},
+      {"m2..", "m2..", false},
   };
   for (const Case& c : cases) {
     UniteNormalisee u = normaliserUnite(c.texte);

@@ -1,5 +1,5 @@
-#include "takeoff/metre.hpp"
 #include "workspace/creation.hpp"
+#include "takeoff/metre.hpp"
 #include "workspace/espace.hpp"
 #include "workspace/etape.hpp"
 #include "workspace/registre.hpp"
@@ -26,7 +26,9 @@ Valeur champs(const char* nom, const char* pays) {
   return Valeur::objet({{"nom", Valeur(nom)}, {"pays", Valeur(pays)}});
 }
 
-std::string bibliothequeActive(Espace& e) { return std::string(texteDe(e.magasin("ressources").etat()["etat"], "bibliothequeActive")); }
+std::string bibliothequeActive(Espace& e) {
+  return std::string(texteDe(e.magasin("ressources").etat()["etat"], "bibliothequeActive"));
+}
 
 TEST(CreationAffaire, TheCountrysVatOnlyWhenItDiffersFromTheCompanys) {
   Banc b;
@@ -35,7 +37,8 @@ TEST(CreationAffaire, TheCountrysVatOnlyWhenItDiffersFromTheCompanys) {
     const char* pays;
     const char* tva;  // nullptr: the company's is kept
   };
-  for (const Cas& c : {Cas{"CI", nullptr}, Cas{"SN", nullptr}, Cas{"FR", "20"}, Cas{"CM", "19.25"}, Cas{"GA", nullptr}}) {
+  for (const Cas& c :
+       {Cas{"CI", nullptr}, Cas{"SN", nullptr}, Cas{"FR", "20"}, Cas{"CM", "19.25"}, Cas{"GA", nullptr}}) {
     CreationReglee r = creerAffaireReglee(e, champs("Lycée", c.pays), std::nullopt, Valeur());
     ASSERT_FALSE(r.refus) << c.pays;
     Valeur prix = e.document("prix", r.id);
@@ -47,20 +50,25 @@ TEST(CreationAffaire, TheCountrysVatOnlyWhenItDiffersFromTheCompanys) {
   // A company set in France: a French affaire keeps the company's rate, an Ivorian one gets 18.
   e.modifierParametres([](const Valeur&) { return Valeur::objet({{"tva", Valeur("20")}}); });
   EXPECT_FALSE(e.document("prix", creerAffaireReglee(e, champs("A", "FR"), std::nullopt, Valeur()).id).contient("tva"));
-  EXPECT_EQ(texteDe(e.document("prix", creerAffaireReglee(e, champs("B", "CI"), std::nullopt, Valeur()).id), "tva"), "18");
+  EXPECT_EQ(texteDe(e.document("prix", creerAffaireReglee(e, champs("B", "CI"), std::nullopt, Valeur()).id), "tva"),
+            "18");
 }
 
 TEST(CreationAffaire, CurrencyFromTheCountryTableAndCountryFromTheCompany) {
   Banc b;
   Espace e(b.ports());
-  auto fiche = [&](const Valeur& c) { return *affaireDe(e.registre(), creerAffaireReglee(e, c, std::nullopt, Valeur()).id); };
+  auto fiche = [&](const Valeur& c) {
+    return *affaireDe(e.registre(), creerAffaireReglee(e, c, std::nullopt, Valeur()).id);
+  };
   EXPECT_EQ(texteDe(fiche(champs("A", "FR")), "devise"), "EUR");
   EXPECT_EQ(texteDe(fiche(champs("A", "CM")), "devise"), "XAF");
   EXPECT_EQ(texteDe(fiche(champs("A", "FR").avec("devise", Valeur("XOF"))), "devise"), "XOF");  // the user's choice
   Valeur sansPays = fiche(Valeur::objet({{"nom", Valeur("A")}}));
   EXPECT_EQ(texteDe(sansPays, "pays"), "CI");
   EXPECT_EQ(texteDe(sansPays, "devise"), "XOF");
-  e.modifierParametres([](const Valeur& p) { return Valeur::objet({{"entreprise", p["entreprise"].avec("pays", Valeur("MA"))}}); });
+  e.modifierParametres([](const Valeur& p) {
+    return Valeur::objet({{"entreprise", p["entreprise"].avec("pays", Valeur("MA"))}});
+  });
   EXPECT_EQ(texteDe(fiche(Valeur::objet({{"nom", Valeur("A")}})), "devise"), "MAD");
 }
 
@@ -81,20 +89,26 @@ TEST(CreationAffaire, LibraryAssignedOrNone) {
 TEST(CreationAffaire, TakeOffFromABuiltInOrACompanyTemplate) {
   Banc b;
   Espace e(b.ports());
-  CreationReglee r = creerAffaireReglee(e, champs("A", "CI"), std::nullopt, Valeur::objet({{"cle", Valeur("batiment")}}));
+  CreationReglee r =
+      creerAffaireReglee(e, champs("A", "CI"), std::nullopt, Valeur::objet({{"cle", Valeur("batiment")}}));
   ASSERT_FALSE(r.refus);
   Valeur metre = e.document("metre", r.id);
   ASSERT_FALSE(enfantsDe(metre, kRacine).empty());
-  EXPECT_EQ(texteDe(*noeudDe(metre, enfantsDe(metre, kRacine)[0].texte()), "designation"), "Installation de chantier et généralités");
+  EXPECT_EQ(texteDe(*noeudDe(metre, enfantsDe(metre, kRacine)[0].texte()), "designation"),
+            "Installation de chantier et généralités");
 
   // Lot names in the interface language, French for any missing one.
-  Valeur techniques = Valeur::depuisJson(R"({"cle":"techniques","corps":["plomberie"],"traductions":{"plomberie":"Plumbing"}})");
+  Valeur techniques =
+      Valeur::depuisJson(R"({"cle":"techniques","corps":["plomberie"],"traductions":{"plomberie":"Plumbing"}})");
   Valeur t = e.document("metre", creerAffaireReglee(e, champs("B", "CI"), std::nullopt, techniques).id);
   ASSERT_EQ(enfantsDe(t, kRacine).size(), 2u);
   EXPECT_EQ(texteDe(*noeudDe(t, enfantsDe(t, kRacine)[1].texte()), "designation"), "Plumbing");
 
-  e.ajouterModele(Valeur::depuisJson(R"({"id":"m1","nom":"Villa","racines":[{"type":"lot","code":"1","designation":"Terrassement","enfants":[]}]})"));
-  Valeur v = e.document("metre", creerAffaireReglee(e, champs("C", "CI"), std::nullopt, Valeur::objet({{"entreprise", Valeur("m1")}})).id);
+  e.ajouterModele(Valeur::depuisJson(
+      R"({"id":"m1","nom":"Villa","racines":[{"type":"lot","code":"1","designation":"Terrassement","enfants":[]}]})"));
+  Valeur v = e.document(
+      "metre",
+      creerAffaireReglee(e, champs("C", "CI"), std::nullopt, Valeur::objet({{"entreprise", Valeur("m1")}})).id);
   ASSERT_EQ(enfantsDe(v, kRacine).size(), 1u);
   EXPECT_EQ(texteDe(*noeudDe(v, enfantsDe(v, kRacine)[0].texte()), "designation"), "Terrassement");
 }
@@ -114,14 +128,16 @@ TEST(CreationAffaire, ARefusedCreationLeavesNothingBehind) {
       {champs("  ", "FR"), bib, Valeur(), "champInvalide", "nom"},
       {champs("A", "fr"), bib, Valeur(), "champInvalide", "pays"},
       {champs("A", "FR").avec("devise", Valeur("eur")), bib, Valeur(), "champInvalide", "devise"},
-      {champs("A", "FR").avec("dateLimiteRemise", Valeur("2026-02-30")), bib, Valeur(), "champInvalide", "dateLimiteRemise"},
+      {champs("A", "FR").avec("dateLimiteRemise", Valeur("2026-02-30")), bib, Valeur(), "champInvalide",
+       "dateLimiteRemise"},
       {champs("A", "FR").avec("client", Valeur::entier(3)), bib, Valeur(), "champInvalide", "client"},
       {champs("A", "ZZ"), bib, Valeur(), "paysInconnu", "pays"},
       {champs("A", "ZZ").avec("devise", Valeur("EUR")), bib, Valeur(), "paysInconnu", "pays"},
       {champs("A", "FR"), std::string("supprimee"), Valeur(), "bibliothequeInconnue", "bibliotheque"},
       {champs("A", "FR"), bib, Valeur::objet({{"cle", Valeur("chateau")}}), "modeleInconnu", "modele"},
       {champs("A", "FR"), bib, Valeur::objet({{"entreprise", Valeur("m9")}}), "modeleInconnu", "modele"},
-      {champs("A", "FR"), bib, Valeur::objet({{"cle", Valeur("techniques")}, {"corps", Valeur::tableau()}}), "corpsRequis", "corps"},
+      {champs("A", "FR"), bib, Valeur::objet({{"cle", Valeur("techniques")}, {"corps", Valeur::tableau()}}),
+       "corpsRequis", "corps"},
   };
   for (const Cas& c : cas) {
     std::vector<unsigned long long> revisions;
@@ -134,7 +150,8 @@ TEST(CreationAffaire, ARefusedCreationLeavesNothingBehind) {
     EXPECT_EQ(r.refus->champ, c.champ) << c.code;
     EXPECT_TRUE(r.id.empty());
     for (std::size_t i = 0; i < revisions.size(); ++i) {
-      EXPECT_EQ(e.magasin(Espace::nomsDesMagasins()[i]).revision(), revisions[i]) << c.code << " " << Espace::nomsDesMagasins()[i];
+      EXPECT_EQ(e.magasin(Espace::nomsDesMagasins()[i]).revision(), revisions[i])
+          << c.code << " " << Espace::nomsDesMagasins()[i];
     }
     EXPECT_EQ(b.ids, ids) << c.code;
   }
@@ -159,7 +176,8 @@ TEST(EtapeAffaire, NextStepFromTheStatusAndTheDqeCounts) {
       {"brouillon", ChiffresDqe{5, 0, 0}, R"({"avancement":100,"code":"remettre","compte":null,"section":"offre"})"},
       {"remise", ChiffresDqe{4, 1, 0}, R"({"avancement":75,"code":"attendre","compte":null,"section":null})"},
       {"gagnee", std::nullopt, R"({"avancement":0,"code":"executer","compte":null,"section":"situations"})"},
-      {"execution", ChiffresDqe{2, 0, 0}, R"({"avancement":100,"code":"executer","compte":null,"section":"situations"})"},
+      {"execution", ChiffresDqe{2, 0, 0},
+       R"({"avancement":100,"code":"executer","compte":null,"section":"situations"})"},
       {"perdue", std::nullopt, R"({"avancement":0,"code":"close","compte":null,"section":null})"},
       {"terminee", std::nullopt, R"({"avancement":0,"code":"close","compte":null,"section":null})"},
       {"abandonnee", ChiffresDqe{2, 2, 2}, R"({"avancement":0,"code":"close","compte":null,"section":null})"},

@@ -1,7 +1,7 @@
+#include "workspace/demonstration.hpp"
 #include "api/espace_api.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/catalogue_depart.hpp"
-#include "workspace/demonstration.hpp"
 #include "tests/pricing/fixtures.hpp"
 #include "workspace/registre.hpp"
 #include "workspace/stockage_memoire.hpp"
@@ -17,7 +17,8 @@ EntreesDemonstration vide() {
 
 Valeur dqeDe(const Demonstration& d) {
   Chiffrage c;
-  c.actualiser({d.affaire, d.metres[d.affaire], d.projets[d.affaire], d.ressources, parametresParDefaut(), d.registre["affaires"][d.affaire]});
+  c.actualiser({d.affaire, d.metres[d.affaire], d.projets[d.affaire], d.ressources, parametresParDefaut(),
+                d.registre["affaires"][d.affaire]});
   return dqeEnValeur(c);
 }
 
@@ -30,7 +31,8 @@ const Valeur& ligneDqe(const Valeur& dqe, const char* type, const char* code) {
 }
 
 TEST(Demonstration, DqeEqualsTheAmountsDerivedByHandFromTheTables) {
-  Demonstration d = genererDemonstration(vide(), test::idsSequentiels("d"), "2026-12-13T09:00:00.000Z", kNomDemonstration);
+  Demonstration d =
+      genererDemonstration(vide(), test::idsSequentiels("d"), "2026-12-13T09:00:00.000Z", kNomDemonstration);
   EXPECT_EQ(d.ressourcesCreees, 14);
   EXPECT_EQ(d.ouvragesCreees, 8);
   EXPECT_EQ(d.postes, 12);
@@ -107,7 +109,8 @@ TEST(Demonstration, AWorkspaceWithoutLibraryGetsItsFirstOne) {
 TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
   StockageMemoire stockage;
   int n = 0;
-  Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); }, [&n] { return "a-" + std::to_string(++n); }};
+  Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); },
+              [&n] { return "a-" + std::to_string(++n); }};
   EspaceApi api(ports, nullptr);
   Valeur demo = api.executer("prix.demo", Valeur::objet());
   std::string affaire(demo["affaire"].texte());
@@ -122,8 +125,10 @@ TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
   api.espace().document("metre", affaire)["noeuds"].pourChaqueMembre([&](const std::string& id, const Valeur& noeud) {
     if (texteDe(noeud, "designation") == "Façades" && ligne.empty()) ligne = id;
   });
-  api.executer("metre.appliquer", Valeur::depuisJson(R"({"affaire":")" + affaire + R"(","operation":"modifierChamps","arguments":{"changements":[{"id":")" +
-                                                     ligne + R"(","champs":{"nombre":"3"}}]}})"));
+  api.executer("metre.appliquer",
+               Valeur::depuisJson(R"({"affaire":")" + affaire +
+                                  R"(","operation":"modifierChamps","arguments":{"changements":[{"id":")" + ligne +
+                                  R"(","champs":{"nombre":"3"}}]}})"));
   Valeur apres = api.executer("prix.dqe", args);
   EXPECT_NE(texteDe(apres, "totalHt"), texteDe(dqe, "totalHt"));
   api.executer("annuler", Valeur::objet({{"magasin", Valeur("metre")}, {"affaire", Valeur(affaire)}}));
@@ -133,8 +138,9 @@ TEST(PrixApi, ViewsAreCachedByTheIdentityOfTheirDocuments) {
   api.executer("prix.figer", args);
   Valeur gele = api.executer("prix.dqe", args);
   std::string ciment(api.espace().magasin("ressources").etat()["etat"]["ordreRessources"].elements()[0].texte());
-  api.executer("ressources.appliquer", Valeur::depuisJson(R"({"operation":"fixerSurcharge","arguments":{"affaire":")" + affaire +
-                                                          R"(","ressource":")" + ciment + R"(","valeur":"200000"}})"));
+  api.executer("ressources.appliquer",
+               Valeur::depuisJson(R"({"operation":"fixerSurcharge","arguments":{"affaire":")" + affaire +
+                                  R"(","ressource":")" + ciment + R"(","valeur":"200000"}})"));
   EXPECT_EQ(texteDe(api.executer("prix.dqe", args), "totalHt"), texteDe(gele, "totalHt"));
   api.executer("prix.liberer", args);
   EXPECT_NE(texteDe(api.executer("prix.dqe", args), "totalHt"), texteDe(gele, "totalHt"));
@@ -156,18 +162,25 @@ namespace {
 TEST(PrixApi, WritesMadeAtCreationStayOutOfTheHistories) {
   StockageMemoire stockage;
   int n = 0;
-  Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); }, [&n] { return "a-" + std::to_string(++n); }};
+  Ports ports{&stockage, [] { return std::string("2026-12-13T09:00:00.000Z"); },
+              [&n] { return "a-" + std::to_string(++n); }};
   EspaceApi api(ports, nullptr);
   auto etat = [&] { return api.espace().magasin("ressources").etat()["etat"]; };
   std::string bibliotheque(etat()["ordreBibliotheques"].elements()[0].texte());
-  api.executer("ressources.appliquer", Valeur::objet({{"operation", Valeur("modifierBibliotheque")},
-                                                      {"arguments", Valeur::objet({{"id", Valeur(bibliotheque)},
-                                                                                   {"champs", Valeur::objet({{"zone", Valeur("Abidjan")}})}})}}));
+  api.executer(
+      "ressources.appliquer",
+      Valeur::objet({{"operation", Valeur("modifierBibliotheque")},
+                     {"arguments", Valeur::objet({{"id", Valeur(bibliotheque)},
+                                                  {"champs", Valeur::objet({{"zone", Valeur("Abidjan")}})}})}}));
   std::string a(api.executer("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Lycée"}})")).texte());
-  EXPECT_TRUE(api.executer("ressources.attribuer", Valeur::objet({{"affaire", Valeur(a)}, {"bibliotheque", Valeur(bibliotheque)}})).booleen());
-  EXPECT_TRUE(api.executer("prix.operation", Valeur::depuisJson(R"({"affaire":")" + a +
-                                                                R"(","operation":"fixerTva","arguments":{"valeur":"18","sansEtape":true}})"))
+  EXPECT_TRUE(api.executer("ressources.attribuer",
+                           Valeur::objet({{"affaire", Valeur(a)}, {"bibliotheque", Valeur(bibliotheque)}}))
                   .booleen());
+  EXPECT_TRUE(
+      api.executer("prix.operation",
+                   Valeur::depuisJson(R"({"affaire":")" + a +
+                                      R"(","operation":"fixerTva","arguments":{"valeur":"18","sansEtape":true}})"))
+          .booleen());
 
   Valeur ressources = Valeur::objet({{"magasin", Valeur("ressources")}});
   EXPECT_TRUE(api.executer("annuler", ressources).booleen());

@@ -134,8 +134,8 @@ TEST(EcritureDifferee, KeysOfTheSyncAndThePurgeFollowTheStores) {
     SCOPED_TRACE(c.nom);
     Banc b;
     b.stockage.contenu()[kCleRegistre] = R"({"state":{"affaires":{")" + purgee + R"(":{"id":")" + purgee +
-                                          R"(","nom":"Démo","statut":"brouillon"}},"ordre":[")" + purgee +
-                                          R"("]},"version":0})";
+                                         R"(","nom":"Démo","statut":"brouillon"}},"ordre":[")" + purgee +
+                                         R"("]},"version":0})";
     Espace e(b.ports());
     e.appliquer("metre", purgee, nommerLot("Secret de chantier"));
     c.faire(e);

@@ -1,5 +1,5 @@
-#include "takeoff/metre.hpp"
 #include "workspace/espace.hpp"
+#include "takeoff/metre.hpp"
 #include "workspace/registre.hpp"
 #include "workspace/stockage_memoire.hpp"
 
@@ -22,7 +22,8 @@ struct Banc {
     p.maintenant = [this] {
       char buf[32];
       long long t = ms++;
-      std::snprintf(buf, sizeof buf, "2026-12-13T10:%02lld:%02lld.%03lldZ", (t / 60000) % 60, (t / 1000) % 60, t % 1000);
+      std::snprintf(buf, sizeof buf, "2026-12-13T10:%02lld:%02lld.%03lldZ", (t / 60000) % 60, (t / 1000) % 60,
+                    t % 1000);
       return std::string(buf);
     };
     p.nouvelId = [this] { return "id-" + std::to_string(++ids); };
@@ -116,7 +117,12 @@ TEST(Espace, RestoresWhatAPreviousInstanceWroteButNoHistory) {
 }
 
 TEST(Espace, LoadingRules) {
-  struct Case { const char* cle; const char* stocke; const char* magasin; const char* attendu; };
+  struct Case {
+    const char* cle;
+    const char* stocke;
+    const char* magasin;
+    const char* attendu;
+  };
   const Case cases[] = {
       // Not JSON, or another version: defaults.
       {"ovrelia.metre.prototype", "{pas du json", "metre", R"({"metres":{}})"},
@@ -131,8 +137,9 @@ TEST(Espace, LoadingRules) {
       {"ovrelia.prix.prototype", R"({"state":{"projets":{"a":{"postes":{"p":{}}}}},"version":0})", "prix",
        R"({"projets":{"a":{"beneficeLots":{},"k":{},"kParNature":{},"postes":{"p":{}}}}})"},
       // Tabs without a text title are dropped.
-      {"ovrelia.onglets", R"({"state":{"onglets":[{"id":"a","titre":"A"},{"id":"b"},{"id":"c","titre":3},"x"]},"version":0})",
-       "onglets", R"({"onglets":[{"id":"a","titre":"A"}]})"},
+      {"ovrelia.onglets",
+       R"({"state":{"onglets":[{"id":"a","titre":"A"},{"id":"b"},{"id":"c","titre":3},"x"]},"version":0})", "onglets",
+       R"({"onglets":[{"id":"a","titre":"A"}]})"},
   };
   for (const Case& c : cases) {
     Banc b;
@@ -169,9 +176,11 @@ TEST(Espace, DeletingAnAffaireLeavesSituationsAndCosts) {
   e.ajouterVersion(a, Valeur::objet({{"libelle", Valeur("v")}}));
   e.ajouterVersion(a, Valeur::objet({{"libelle", Valeur("w")}}));
   EXPECT_EQ(e.magasin("versions").etat()["versions"][a].elements()[1]["numero"].texte(), "2");
-  e.magasin("onglets").fusionner(Valeur::objet({{"onglets", Valeur::tableau({Valeur::objet({{"id", Valeur(a)}, {"titre", Valeur("A")}})})}}));
+  e.magasin("onglets").fusionner(
+      Valeur::objet({{"onglets", Valeur::tableau({Valeur::objet({{"id", Valeur(a)}, {"titre", Valeur("A")}})})}}));
   e.appliquerRessources([&](const Valeur& r) {
-    return r.avec("affectations", r["affectations"].avec(a, Valeur())).avec("surcharges", r["surcharges"].avec(a, Valeur::objet()));
+    return r.avec("affectations", r["affectations"].avec(a, Valeur()))
+        .avec("surcharges", r["surcharges"].avec(a, Valeur::objet()));
   });
 
   e.supprimerAffaire(a);
@@ -191,7 +200,9 @@ TEST(Espace, PurgeRunsOnce) {
   Banc b;
   const std::string purgee = "9f4e2d1c-3b5a-4e7f-8a9c-0d1e2f3a4b52";
   b.stockage.contenu()["ovrelia.affaires.prototype"] =
-      R"({"state":{"affaires":{")" + purgee + R"(":{"id":")" + purgee + R"(","nom":"Démo","statut":"brouillon"},"k":{"id":"k","nom":"Gardée","statut":"brouillon"}},"ordre":[")" + purgee + R"(","k"]},"version":0})";
+      R"({"state":{"affaires":{")" + purgee + R"(":{"id":")" + purgee +
+      R"(","nom":"Démo","statut":"brouillon"},"k":{"id":"k","nom":"Gardée","statut":"brouillon"}},"ordre":[")" +
+      purgee + R"(","k"]},"version":0})";
   {
     Espace e(b.ports());
     e.purgerUneFois();

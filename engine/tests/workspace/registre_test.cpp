@@ -1,8 +1,8 @@
+#include "workspace/registre.hpp"
 #include "core/pays.hpp"
 #include "takeoff/catalogue.hpp"
 #include "takeoff/metre.hpp"
 #include "workspace/parametres.hpp"
-#include "workspace/registre.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,13 @@ namespace ovrelia {
 namespace {
 
 TEST(Registre, CreationStatusesAndOrdering) {
-  Creation c1 = creerAffaire(registreVide(), Valeur::objet({{"nom", Valeur("  Lycée  ")}, {"client", Valeur(" ")}, {"pays", Valeur("CM")}}),
-                             "a", "2026-01-01T00:00:00.000Z");
+  Creation c1 = creerAffaire(
+      registreVide(), Valeur::objet({{"nom", Valeur("  Lycée  ")}, {"client", Valeur(" ")}, {"pays", Valeur("CM")}}),
+      "a", "2026-01-01T00:00:00.000Z");
   const Valeur& r = *affaireDe(c1.registre, "a");
-  EXPECT_EQ(r.enJson(),
-            R"({"client":null,"dateLimiteRemise":null,"devise":"XAF","historique":[{"date":"2026-01-01T00:00:00.000Z","statut":"brouillon"}],"id":"a","modifieLe":"2026-01-01T00:00:00.000Z","nom":"Lycée","pays":"CM","statut":"brouillon","totalHt":null})");
+  EXPECT_EQ(
+      r.enJson(),
+      R"({"client":null,"dateLimiteRemise":null,"devise":"XAF","historique":[{"date":"2026-01-01T00:00:00.000Z","statut":"brouillon"}],"id":"a","modifieLe":"2026-01-01T00:00:00.000Z","nom":"Lycée","pays":"CM","statut":"brouillon","totalHt":null})");
   Creation c2 = creerAffaire(c1.registre, Valeur::objet({{"nom", Valeur("B")}}), "b", "2026-01-02T00:00:00.000Z");
   Valeur reg = c2.registre;
   auto ids = [&] {
@@ -36,7 +38,8 @@ TEST(Registre, CreationStatusesAndOrdering) {
   EXPECT_EQ(statutDepuis(reg, "a"), "2026-01-05T00:00:00.000Z");
   EXPECT_EQ((*affaireDe(reg, "a"))["historique"].elements().size(), 2u);
 
-  reg = modifierAffaire(reg, "b", Valeur::objet({{"id", Valeur("zz")}, {"nom", Valeur(" C ")}}), "2026-01-06T00:00:00.000Z");
+  reg = modifierAffaire(reg, "b", Valeur::objet({{"id", Valeur("zz")}, {"nom", Valeur(" C ")}}),
+                        "2026-01-06T00:00:00.000Z");
   EXPECT_EQ(texteDe(*affaireDe(reg, "b"), "nom"), "C");
   EXPECT_EQ(texteDe(*affaireDe(reg, "b"), "id"), "b");
   reg = retirerAffaire(reg, "a");
@@ -45,10 +48,15 @@ TEST(Registre, CreationStatusesAndOrdering) {
 }
 
 TEST(Registre, DeadlineAlerts) {
-  struct Case { const char* statut; const char* echeance; std::optional<std::string> alerte; };
+  struct Case {
+    const char* statut;
+    const char* echeance;
+    std::optional<std::string> alerte;
+  };
   const Case cases[] = {
-      {"brouillon", "2026-12-13", "proche"}, {"brouillon", "2026-12-20", "proche"}, {"brouillon", "2026-12-21", std::nullopt},
-      {"brouillon", "2026-12-12", "depassee"}, {"remise", "2026-12-12", std::nullopt}, {"brouillon", "bientôt", std::nullopt},
+      {"brouillon", "2026-12-13", "proche"},     {"brouillon", "2026-12-20", "proche"},
+      {"brouillon", "2026-12-21", std::nullopt}, {"brouillon", "2026-12-12", "depassee"},
+      {"remise", "2026-12-12", std::nullopt},    {"brouillon", "bientôt", std::nullopt},
       {"brouillon", "2027-01-01", std::nullopt}, {"brouillon", "2024-02-30", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -60,7 +68,10 @@ TEST(Registre, DeadlineAlerts) {
 
 TEST(Registre, FieldRules) {
   auto champs = [](const char* nom, const char* pays, const char* devise, const char* date) {
-    return Valeur::objet({{"nom", Valeur(nom)}, {"client", Valeur()}, {"pays", Valeur(pays)}, {"devise", Valeur(devise)},
+    return Valeur::objet({{"nom", Valeur(nom)},
+                          {"client", Valeur()},
+                          {"pays", Valeur(pays)},
+                          {"devise", Valeur(devise)},
                           {"dateLimiteRemise", date ? Valeur(date) : Valeur()}});
   };
   EXPECT_EQ(champInvalide(champs("Lycée", "CI", "XOF", "2027-01-31")), std::nullopt);
@@ -116,10 +127,13 @@ TEST(Catalogue, ModelsBecomeTakeOffs) {
   EXPECT_EQ(enfantsDe(tech, clim).size(), 5u);
   EXPECT_EQ(texteDe(*noeudDe(tech, enfantsDe(tech, enfantsDe(tech, kRacine)[2].texte())[2].texte()), "code"), "2.3");
 
-  Valeur bat = construireModele("batiment", {}, [](const std::string& cle) -> std::optional<std::string> {
-    if (cle == "grosOeuvre") return "Earthworks, structural work, masonry";
-    return std::nullopt;
-  }, gen);
+  Valeur bat = construireModele(
+      "batiment", {},
+      [](const std::string& cle) -> std::optional<std::string> {
+        if (cle == "grosOeuvre") return "Earthworks, structural work, masonry";
+        return std::nullopt;
+      },
+      gen);
   std::string gros(enfantsDe(bat, kRacine)[2].texte());
   EXPECT_EQ(texteDe(*noeudDe(bat, gros), "designation"), "Earthworks, structural work, masonry");
   EXPECT_EQ(texteDe(*noeudDe(bat, enfantsDe(bat, gros)[5].texte()), "code"), "2.6");

@@ -154,10 +154,10 @@ TEST(Bureau, KeepsTheTokenAndLocalStorageAcrossRunsUntilErased) {
   const std::string jeton = "jeton-essai-7f3a.é✓";
   const std::string config = R"({"fournisseur":"gemini","cle":"AIza-essai"})";
   {
-    BureauLance bureau(OVRELIA_BUREAU,
-                       preparerScript("premier_lancement.js", {{"jeton", jeton}, {"config", config},
-                                                                {"autre", "http://127.0.0.1:9"},
-                                                                {"service", OVRELIA_ORIGINE_SERVICE}}));
+    BureauLance bureau(OVRELIA_BUREAU, preparerScript("premier_lancement.js", {{"jeton", jeton},
+                                                                               {"config", config},
+                                                                               {"autre", "http://127.0.0.1:9"},
+                                                                               {"service", OVRELIA_ORIGINE_SERVICE}}));
     const auto r = bureau.attendreResultat();
     ASSERT_TRUE(r) << bureau.sortie();
     EXPECT_EQ(r->at("ecritureJeton"), (json{{"valeur", nullptr}}));
@@ -200,10 +200,10 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   // The service's port may already be served (a service run by hand): then
   // that server answers the page instead of ours, which is just as good.
   EcouteurHttp service(portService());
-  BureauLance bureau(OVRELIA_BUREAU,
-                     preparerScript("premier_lancement.js", {{"jeton", "jeton-sonde"}, {"config", "{}"},
-                                                             {"autre", autre.origine()},
-                                                             {"service", OVRELIA_ORIGINE_SERVICE}}));
+  BureauLance bureau(OVRELIA_BUREAU, preparerScript("premier_lancement.js", {{"jeton", "jeton-sonde"},
+                                                                             {"config", "{}"},
+                                                                             {"autre", autre.origine()},
+                                                                             {"service", OVRELIA_ORIGINE_SERVICE}}));
   const auto r = bureau.attendreResultat();
   ASSERT_TRUE(r) << bureau.sortie();
   EXPECT_EQ(r->at("fetchAutre"), "bloque");
@@ -229,7 +229,8 @@ TEST(Bureau, PolicyKeepsThePageAwayFromOtherOrigins) {
   EXPECT_TRUE(r->at("adresseFinale").get<std::string>().starts_with("ovrelia://app/")) << r->at("adresseFinale");
   EXPECT_EQ(bureau.arreter(), 0) << bureau.sortie();
   // Counted once the host is gone, so that a late request would show too.
-  EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine() << " :\n" << autre.derniereTete();
+  EXPECT_EQ(autre.requetes(), 0) << "une requête a quitté la page vers " << autre.origine() << " :\n"
+                                 << autre.derniereTete();
   // Leave the keyring as we found it.
   executer("secret-tool clear service net.ovrelia.desktop account session");
   executer("secret-tool clear service net.ovrelia.desktop account ia_config");
@@ -251,7 +252,8 @@ std::vector<fs::path> dossiersBureau() {
   std::vector<fs::path> dossiers;
   for (const auto& [variable, defaut] : {std::pair{"XDG_DATA_HOME", ".local/share"}, {"XDG_CACHE_HOME", ".cache"}}) {
     const char* valeur = std::getenv(variable);
-    const fs::path base = valeur != nullptr && *valeur != '\0' ? fs::path(valeur) : fs::path(std::getenv("HOME")) / defaut;
+    const fs::path base =
+        valeur != nullptr && *valeur != '\0' ? fs::path(valeur) : fs::path(std::getenv("HOME")) / defaut;
     dossiers.push_back(base / "net.ovrelia.desktop");
   }
   return dossiers;

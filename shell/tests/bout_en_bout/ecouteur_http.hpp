@@ -86,11 +86,14 @@ class EcouteurHttp {
       const std::string corps = "{\"ok\":true}";
       const std::string reponse =
           "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-          "Access-Control-Allow-Origin: " + (origine.empty() ? std::string("*") : origine) + "\r\n"
+          "Access-Control-Allow-Origin: " +
+          (origine.empty() ? std::string("*") : origine) +
+          "\r\n"
           "Access-Control-Allow-Credentials: true\r\n"
           "Access-Control-Allow-Headers: authorization, content-type\r\n"
           "Access-Control-Allow-Methods: GET, POST, PUT, DELETE\r\n"
-          "Content-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
+          "Content-Length: " +
+          std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
       (void)::send(client, reponse.data(), reponse.size(), MSG_NOSIGNAL);
       ::close(client);
     }
