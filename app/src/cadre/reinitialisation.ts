@@ -28,7 +28,7 @@ export function demanderReinitialisation(session: Session | null = sessionDuNavi
 
 /** At start, before the stores are restored: removes the display keys when a reset was asked for. */
 export function reinitialiserSiDemande(stockage: PortStockage, session: Session | null = sessionDuNavigateur()): void {
-  let demandee = false;
+  let demandee: boolean;
   try {
     demandee = session?.getItem(CLE_DEMANDE) === '1';
     if (demandee) session?.removeItem(CLE_DEMANDE);

@@ -21,7 +21,7 @@ function symbolesDe(langue: string, options: Intl.NumberFormatOptions = {}): Sym
   const locale = localeIntl(langue);
   const cle = `${locale}|${JSON.stringify(options)}`;
   if (symboles.has(cle)) return symboles.get(cle)!;
-  let s: Symboles | null = null;
+  let s: Symboles | null;
   try {
     const f = new Intl.NumberFormat(locale, { minimumFractionDigits: 1, maximumFractionDigits: 1, ...options });
     const simple = new Intl.NumberFormat(locale, { maximumFractionDigits: 0 });

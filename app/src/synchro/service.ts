@@ -94,7 +94,7 @@ export class ClientService {
         return { statut: 'reseau' };  // the connection broke while the body came
       }
     }
-    let json: unknown = null;
+    let json: unknown;
     try {
       json = r.status === 204 ? null : await r.json();
     } catch {
