@@ -4,7 +4,7 @@
 
 namespace ovrelia {
 
-ArgumentInvalide::ArgumentInvalide(const char* code, Parametres parametres)
+ArgumentInvalide::ArgumentInvalide(const char* code, const Parametres& parametres)
     : std::invalid_argument(formuler(code, parametres)) {}
 
 const Valeur& champ(const Valeur& args, const char* nom) {

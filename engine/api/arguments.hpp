@@ -17,7 +17,7 @@ namespace ovrelia {
 // A request the engine refuses: a missing or ill-typed argument, an unknown operation.
 class ArgumentInvalide : public std::invalid_argument {
  public:
-  ArgumentInvalide(const char* code, Parametres parametres = {});
+  ArgumentInvalide(const char* code, const Parametres& parametres = {});
 };
 
 // The argument `nom`, present (null included).

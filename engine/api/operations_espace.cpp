@@ -179,7 +179,7 @@ void enregistrerEspace(RegistreOperations& r) {
 
   // Settings, templates, tabs.
   r.ajouter("parametres.modifier", [](ContexteEspace& c, const Valeur& a, Joint) {
-    Valeur champs = a["champs"];
+    const Valeur& champs = a["champs"];
     c.espace.modifierParametres([champs](const Valeur&) { return champs; });
     return Valeur();
   });

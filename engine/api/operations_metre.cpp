@@ -81,10 +81,10 @@ Valeur appliquer(Espace& e, const Valeur& a) {
     bool in = operation == "indenter";
     t = [id, in](const Valeur& m) { return in ? indenter(m, id) : desindenter(m, id); };
   } else if (operation == "modifierChamps") {
-    Valeur changements = p["changements"];
+    const Valeur& changements = p["changements"];
     t = [changements](const Valeur& m) { return modifierChamps(m, changements); };
   } else if (operation == "inserer") {
-    Valeur noeud = p["noeud"];
+    const Valeur& noeud = p["noeud"];
     std::size_t index = indexPositif(p, "index");
     t = [noeud, index](const Valeur& m) { return inserer(m, noeud, index); };
   } else {

@@ -181,7 +181,7 @@ Valeur scoresEnValeur(const std::vector<Score>& scores) {
 void enregistrerPrix(RegistreOperations& registre) {
   registre.ajouter("prix.appliquer", [](ContexteEspace& x, const Valeur& a, Joint) {
     // Lays the given top-level fields over the affaire's pricing record.
-    Valeur champs = a["champs"];
+    const Valeur& champs = a["champs"];
     return Valeur(x.espace.appliquer("prix", texte(a, "affaire"), [champs](const Valeur& p) {
       Valeur r = p;
       champs.pourChaqueMembre([&](const std::string& nom, const Valeur& v) { r = r.avec(nom, v); });

@@ -121,8 +121,8 @@ std::string lowerCase(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp = nextCodePoint(text, pos);
-    if (cp >= U'A' && cp <= U'Z') cp += 32;
-    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;  // Latin-1 capitals
+    // ASCII and Latin-1 capitals
+    if ((cp >= U'A' && cp <= U'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 32;
     else if (isLatinExtendedCapital(cp)) cp += 1;
     else if (cp == 0x178) cp = 0xFF;  // Ÿ
     appendUtf8(out, cp);

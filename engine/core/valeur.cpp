@@ -107,7 +107,7 @@ namespace {
 // nested value is re-assembled from that value's own cached blocks, so that a
 // change deep inside a large document copies its text once, and an undo step
 // never keeps a second copy of a whole document alive.
-constexpr std::size_t kCacheMax = 16 * 1024;
+constexpr std::size_t kCacheMax = std::size_t{16} * 1024;
 
 void ecrireMorceau(std::string& out, const Morceau& m) {
   if (m.jsonCalcule) {
@@ -208,9 +208,9 @@ Valeur::Valeur(bool b) : Valeur() {
 }
 Valeur::Valeur(const char* texte) : Valeur(std::string_view(texte)) {}
 Valeur::Valeur(std::string_view texte) : Valeur() { texteDepuis(Type::Texte, texte); }
-Valeur::Valeur(std::string texte) : Valeur() { texteDepuis(Type::Texte, texte); }
+Valeur::Valeur(const std::string& texte) : Valeur() { texteDepuis(Type::Texte, texte); }
 
-Valeur Valeur::nombre(std::string texteJson) {
+Valeur Valeur::nombre(const std::string& texteJson) {
   Valeur v;
   v.texteDepuis(Type::Nombre, texteJson);
   return v;

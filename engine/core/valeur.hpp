@@ -48,11 +48,11 @@ class Valeur {
   Valeur& operator=(const Valeur& autre);
   Valeur& operator=(Valeur&& autre) noexcept;
   ~Valeur() { liberer(); }
-  Valeur(bool b);                  // NOLINT: JSON literals convert implicitly
-  Valeur(const char* texte);       // NOLINT
-  Valeur(std::string texte);       // NOLINT
-  Valeur(std::string_view texte);  // NOLINT
-  static Valeur nombre(std::string texteJson);
+  Valeur(bool b);                    // NOLINT: JSON literals convert implicitly
+  Valeur(const char* texte);         // NOLINT
+  Valeur(const std::string& texte);  // NOLINT
+  Valeur(std::string_view texte);    // NOLINT
+  static Valeur nombre(const std::string& texteJson);
   static Valeur entier(long long n);
   static Valeur tableau(std::vector<Valeur> elements = {});
   static Valeur objet(std::vector<Membre> membres = {});  // a repeated name keeps its last value

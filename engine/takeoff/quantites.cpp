@@ -192,7 +192,7 @@ class CopiesDeTextes {
 
  private:
   void nouveauBloc(std::size_t auMoins) {
-    tailleBloc_ = std::max<std::size_t>(auMoins, 64 * 1024);
+    tailleBloc_ = std::max<std::size_t>(auMoins, std::size_t{64} * 1024);
     blocs_.emplace_back(new char[tailleBloc_]);
     reste_ = tailleBloc_;
   }
