@@ -22,7 +22,7 @@ export const OPERATIONS = {
     'affaires.liste', 'affaires.creerReglee', 'parametres.modifier', 'parametres.changerPays', 'onglets.remplacer', 'pays.liste', 'pays.pack',
     // takeoff
     'metre.calcul', 'metres.racines', 'metre.nombreDePostes', 'metre.appliquer', 'metre.initialiserModele',
-    'metre.initialiserStructure', 'metre.vue.etat', 'metre.vue.rangees', 'metre.vue.noeud', 'metre.vue.unites',
+    'metre.vue.etat', 'metre.vue.rangees', 'metre.vue.noeud', 'metre.vue.unites',
     'catalogue.modeles', 'modeles.enregistrer', 'modeles.supprimer', 'modeles.compter',
     // pricing
     'prix.vue', 'prix.dqe', 'prix.totaux', 'prix.diagnostics', 'prix.poste', 'prix.operation', 'prix.figer',

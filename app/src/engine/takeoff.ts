@@ -63,10 +63,6 @@ export function initialiserModele(
 ): boolean {
   return appelerEspace(espace, 'metre.initialiserModele', { affaire, modele, corps, traductions });
 }
-/** A new affaire's take-off from one of the company's templates. */
-export function initialiserStructure(espace: EspaceDeTravail, affaire: string, modele: string): boolean {
-  return appelerEspace(espace, 'metre.initialiserStructure', { affaire, modele });
-}
 
 // The grid's view: the engine keeps display order and counts; rows are typed by the grid.
 export function vueMetreEtat(espace: EspaceDeTravail, affaire: string, replies: readonly string[]): { revision: number; verrou: boolean; total: number } {
