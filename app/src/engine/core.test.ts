@@ -21,7 +21,7 @@ beforeAll(async () => {
 describe('facade', () => {
   it('returns decimal text and raises CalcError with the French message', () => {
     expect(evaluerFormule(moteur, '=2*(3,50+4,20)*2,80')).toBe('43.12');
-    expect(() => evaluerFormule(moteur, '2(3)')).toThrowError(new CalcError('Symbole inattendu : ('));
+    expect(() => evaluerFormule(moteur, '2(3)')).toThrowError(new CalcError({ code: 'formule.symboleInattendu', parametres: { symbole: '(' }, message: 'Symbole inattendu : (' }));
     expect(nombreSaisi(moteur, '  ')).toBeNull();
     expect(() => nombreSaisi(moteur, '1 000')).toThrowError(CalcError);
     expect(arrondirAuPas(moteur, '1234.5', { pas: '5', sens: 'proche' })).toBe('1235');

@@ -7,9 +7,10 @@ import type { EspaceMoteurNatif } from './generated/ovrelia-engine.mjs';
 import type { Moteur } from './moteur';
 import { stockageNavigateur, type PortStockage, type StockageCleValeur } from './stockage-navigateur';
 
-export type NomMagasin =
-  | 'affaires' | 'metre' | 'prix' | 'ressources' | 'situations'
-  | 'couts' | 'versions' | 'parametres' | 'modeles' | 'onglets';
+export const NOMS_MAGASINS = [
+  'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles', 'onglets',
+] as const;
+export type NomMagasin = (typeof NOMS_MAGASINS)[number];
 
 export interface PortsEspace {
   /** The medium (see stockage-indexeddb.ts), or a Storage-like object used as it is (localStorage, test stand-ins). */

@@ -19,15 +19,15 @@ export const OPERATIONS = {
     // workspace
     'etat', 'document', 'historique', 'purger', 'magasin.fusionner', 'annuler', 'retablir',
     'affaires.creer', 'affaires.verifier', 'affaires.modifier', 'affaires.changerStatut', 'affaires.supprimer',
-    'affaires.liste', 'parametres.modifier', 'parametres.changerPays', 'onglets.remplacer', 'pays.liste', 'pays.pack',
+    'affaires.liste', 'affaires.creerReglee', 'parametres.modifier', 'parametres.changerPays', 'onglets.remplacer', 'pays.liste', 'pays.pack',
     // takeoff
     'metre.calcul', 'metres.racines', 'metre.nombreDePostes', 'metre.appliquer', 'metre.initialiserModele',
-    'metre.initialiserStructure', 'metre.vue.etat', 'metre.vue.rangees', 'metre.vue.noeud', 'metre.vue.unites',
+    'metre.vue.etat', 'metre.vue.rangees', 'metre.vue.noeud', 'metre.vue.unites',
     'catalogue.modeles', 'modeles.enregistrer', 'modeles.supprimer', 'modeles.compter',
     // pricing
     'prix.vue', 'prix.dqe', 'prix.totaux', 'prix.diagnostics', 'prix.poste', 'prix.operation', 'prix.figer',
     'prix.liberer', 'prix.demo', 'prix.prixVente', 'prix.beneficePourK', 'prix.moyens', 'prix.ouvragesProches',
-    'ressources.appliquer', 'ressources.attribuer', 'ressources.couverture', 'parametres.heuresParJour',
+    'ressources.appliquer', 'ressources.bibliothequesProposees', 'parametres.heuresParJour',
     // synchro
     'synchro.demarrer', 'synchro.charger', 'synchro.planifier', 'synchro.envoyer', 'synchro.repondre',
     'synchro.terminerEnvoi', 'synchro.tirer', 'synchro.recevoirTirage', 'synchro.arreter',

@@ -197,9 +197,19 @@ export function appliquerRessources(espace: EspaceDeTravail, op: OperationRessou
   return appelerEspace(espace, 'ressources.appliquer', op);
 }
 
-/** The library of a new affaire, written without an undo step. */
-export function attribuerALaCreation(espace: EspaceDeTravail, affaire: string, bibliotheque: string | null): boolean {
-  return appelerEspace(espace, 'ressources.attribuer', { affaire, bibliotheque });
+export interface BibliothequeProposee {
+  id: string;
+  nom: string;
+  devise: string;
+  type: 'entreprise' | 'importee' | 'ovrelia';
+  /** Resources holding a price in this library, out of `total`. */
+  renseignes: number;
+  total: number;
+}
+
+/** The libraries a new affaire can follow, in library order, and the one preset (null: none). */
+export function bibliothequesProposees(espace: EspaceDeTravail): { choix: BibliothequeProposee[]; preselection: string | null } {
+  return appelerEspace(espace, 'ressources.bibliothequesProposees', {});
 }
 
 export type OperationPrix =
@@ -268,9 +278,4 @@ export function ouvragesProches(espace: EspaceDeTravail, designation: string, un
 /** The DQE totals alone (the affaire list shows the total before tax of every affaire). */
 export function totauxDqe(espace: EspaceDeTravail, affaire: string): Omit<VueDqe, 'lignes'> {
   return lireVue(espace, `totaux|${affaire}`, () => appelerEspace<Omit<VueDqe, 'lignes'>>(espace, 'prix.totaux', { affaire }));
-}
-
-/** How many of a library's resources hold a price. */
-export function couvertureBibliotheque(espace: EspaceDeTravail, bibliotheque: string): { renseignes: number; total: number } {
-  return appelerEspace(espace, 'ressources.couverture', { bibliotheque });
 }

@@ -21,7 +21,7 @@ const TAILLE_MAX_LOCALE = 4_000_000;
 export const NOM_BASE = 'ovrelia';
 export const NOM_MAGASIN = 'cles';
 
-const CLES_DU_MOTEUR = new Set([
+export const CLES_DU_MOTEUR: ReadonlySet<string> = new Set([
   'ovrelia.affaires.prototype',
   'ovrelia.metre.prototype',
   'ovrelia.prix.prototype',

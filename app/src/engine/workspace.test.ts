@@ -8,7 +8,9 @@ import { chargerMoteurNode, outilNatif } from './charger-en-node';
 import { ErreurMetre } from './erreurs';
 import type { Moteur } from './moteur';
 import { StockageDeTest } from './stockage-de-test';
-import { creerAffaire, historique, listeAffaires, modifierAffaire, purger } from './workspace';
+import { creerAffaire, creerAffaireReglee, changerStatut, etatMagasin, fusionnerMagasin, historique, listeAffaires, listeAffairesAvecEtapes, type ModeleCreation, modifierAffaire, purger, type RefusCreation } from './workspace';
+import { appliquerRessources, bibliothequesProposees } from './pricing';
+import { construireMetre } from '../takeoff/fixture-de-test';
 import { appliquerMetre, documentMetre, initialiserModele } from './takeoff';
 import { appelerEspace } from './appel';
 import { type OperationEspace } from './operations';
@@ -109,7 +111,61 @@ describe('workspace in WebAssembly', () => {
     expect(vus).toEqual(['affaires:1']);
 
     expect(() => appliquerMetre(espace, id, { operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }))
-      .toThrowError(new ErreurMetre('Un ligne ne peut pas être placé ici'));
+      .toThrowError(new ErreurMetre({ code: 'metre.placement', parametres: { type: 'ligne' }, message: 'Un ligne ne peut pas être placé ici' }));
+    espace.detruire();
+  });
+});
+
+describe('creating an affaire in one step', () => {
+  it('writes the affaire with its library and take-off, or nothing and the refusal', () => {
+    const espace = creerEspace(moteur, { stockage: new StockageDeTest(), journal: () => {} });
+    purger(espace);
+    const bibliotheque = appliquerRessources(espace, { operation: 'creerBibliotheque', arguments: { champs: { nom: 'Principale' } } }).id!;
+    expect(bibliothequesProposees(espace).choix.map((b) => b.id)).toContain(bibliotheque);
+    const champs = { nom: 'Lycée', pays: 'CI', devise: 'XOF' };
+    const revision = espace.revision('affaires');
+    for (const [bib, modele, code] of [
+      ['inconnue', null, 'bibliothequeInconnue'],
+      [bibliotheque, { cle: 'pas-un-modele' }, 'modeleInconnu'],
+      [bibliotheque, { cle: 'techniques', corps: [] }, 'corpsRequis'],
+      [bibliotheque, { entreprise: 'absent' }, 'modeleInconnu'],
+    ] as [string, ModeleCreation, RefusCreation['code']][]) {
+      expect(creerAffaireReglee(espace, champs, bib, modele)).toEqual({ id: null, refus: { code, champ: expect.any(String) } });
+    }
+    expect(creerAffaireReglee(espace, { ...champs, pays: 'ZZ' }, null)).toMatchObject({ id: null, refus: { code: 'paysInconnu', champ: 'pays' } });
+    expect(espace.revision('affaires')).toBe(revision);
+
+    const cree = creerAffaireReglee(espace, champs, bibliotheque, { cle: 'route', traductions: {} });
+    expect(cree.refus).toBeNull();
+    const id = cree.id!;
+    expect(listeAffaires(espace, '2026-12-13').map((e) => e.affaire.id)).toEqual([id]);
+    expect(documentMetre(espace, id).enfants.racine.length).toBeGreaterThan(0);
+    expect(etatMagasin<{ etat: { affectations: Record<string, string | null> } }>(espace, 'ressources').etat.affectations[id]).toBe(bibliotheque);
+    // Born settled: nothing to undo.
+    expect(historique(espace, 'metre', id)).toEqual({ passe: 0, futur: 0 });
+    espace.detruire();
+  });
+});
+
+describe('the next step of each affaire on the list', () => {
+  it('is given for a study only when asked, and follows its take-off and status', () => {
+    const espace = creerEspace(moteur, { stockage: new StockageDeTest(), journal: () => {} });
+    purger(espace);
+    const jour = '2026-12-13';
+    const id = creerAffaire(espace, { nom: 'Lycée' });
+    const etape = () => listeAffairesAvecEtapes(espace, jour)[0]!.etape;
+    expect(listeAffaires(espace, jour)[0]!.etape).toBeNull();
+    expect(etape()).toEqual({ code: 'commencer', compte: null, section: 'metre', avancement: 0 });
+    // Read again without a change: the same value, so React sees no new snapshot.
+    expect(listeAffairesAvecEtapes(espace, jour)).toBe(listeAffairesAvecEtapes(espace, jour));
+
+    fusionnerMagasin(espace, 'metre', { metres: { [id]: construireMetre([{ poste: 'P', unite: 'u' }, { poste: 'Q', unite: 'u', quantiteSaisie: '2' }]) } });
+    expect(etape()).toEqual({ code: 'mesurer', compte: 1, section: 'metre', avancement: 0 });
+    appliquerMetre(espace, id, { operation: 'modifierChamps', arguments: { changements: [{ id: 'P', champs: { quantiteSaisie: '3' } }] } });
+    expect(etape()).toMatchObject({ code: 'chiffrer', compte: 2, section: 'prix' });
+
+    changerStatut(espace, id, 'remise');
+    expect(listeAffaires(espace, jour)[0]!.etape).toMatchObject({ code: 'attendre', section: null });
     espace.detruire();
   });
 });

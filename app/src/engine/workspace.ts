@@ -2,6 +2,7 @@
 // settings, the open tabs, and the country tables the forms offer.
 import { appelerEspace } from './appel';
 import type { EspaceDeTravail, NomMagasin } from './espace';
+import type { SectionAffaire } from '../cadre/sections';
 
 export interface Affaire {
   id: string;
@@ -23,6 +24,20 @@ export interface EntreeListeAffaires {
   jours: number | null;
   depuis: string | null;
   modifiable: boolean;
+  /** Null for a study in progress unless the list was asked with its steps (they need the DQE figures). */
+  etape: EtapeSuivante | null;
+}
+
+export type CodeEtape = 'commencer' | 'mesurer' | 'chiffrer' | 'remettre' | 'attendre' | 'executer' | 'close';
+
+/** What to do next on an affaire, where, and how far its quote has come. */
+export interface EtapeSuivante {
+  code: CodeEtape;
+  /** Number of postes the step is about (`mesurer`, `chiffrer`). */
+  compte: number | null;
+  section: SectionAffaire | null;
+  /** Share of postes with an amount, in whole percent. */
+  avancement: number;
 }
 
 export interface PaysListe {
@@ -75,11 +90,48 @@ export function listeAffaires(espace: EspaceDeTravail, aujourdhui: string): Entr
   return espace.lire('affaires', `liste|${aujourdhui}`, () => appelerEspace(espace, 'affaires.liste', { aujourdhui }));
 }
 
+/** The stores a study's next step reads: its take-off and pricing, and what they depend on. */
+export const SOURCES_ETAPES: readonly NomMagasin[] = ['affaires', 'metre', 'prix', 'ressources', 'parametres'];
+const listesAvecEtapes = new WeakMap<EspaceDeTravail, { cle: string; valeur: EntreeListeAffaires[] }>();
+
+/** The list with every affaire's next step, kept until one of its source stores changes. */
+export function listeAffairesAvecEtapes(espace: EspaceDeTravail, aujourdhui: string): EntreeListeAffaires[] {
+  const cle = `${aujourdhui}|${SOURCES_ETAPES.map((m) => espace.revision(m)).join('|')}`;
+  const deja = listesAvecEtapes.get(espace);
+  if (deja && deja.cle === cle) return deja.valeur;
+  const valeur = appelerEspace<EntreeListeAffaires[]>(espace, 'affaires.liste', { aujourdhui, etapes: true });
+  listesAvecEtapes.set(espace, { cle, valeur });
+  return valeur;
+}
+
 export type ChampsAffaire = Partial<Pick<Affaire, 'nom' | 'client' | 'pays' | 'devise' | 'dateLimiteRemise'>>;
 
 export function creerAffaire(espace: EspaceDeTravail, champs: ChampsAffaire): string {
   return appelerEspace(espace, 'affaires.creer', { champs });
 }
+/** Why the engine refused to create an affaire: nothing was written. */
+export interface RefusCreation {
+  code: 'champInvalide' | 'paysInconnu' | 'bibliothequeInconnue' | 'modeleInconnu' | 'corpsRequis';
+  champ: string;
+}
+
+/** A new affaire's first take-off: a built-in template (lot names from `traductions` where given) or a company one. */
+export type ModeleCreation = null | { cle: string; corps?: string[]; traductions?: Record<string, string> } | { entreprise: string };
+
+/**
+ * Creates an affaire with everything it receives at birth (its country's VAT,
+ * its library, null for project prices only, and its first take-off), or
+ * nothing and the refusal.
+ */
+export function creerAffaireReglee(
+  espace: EspaceDeTravail,
+  champs: ChampsAffaire,
+  bibliotheque: string | null,
+  modele: ModeleCreation = null,
+): { id: string; refus: null } | { id: null; refus: RefusCreation } {
+  return appelerEspace(espace, 'affaires.creerReglee', { champs, bibliotheque, modele });
+}
+
 /** The first invalid field of a new affaire, or null. */
 export function verifierAffaire(espace: EspaceDeTravail, champs: ChampsAffaire): string | null {
   return appelerEspace(espace, 'affaires.verifier', { champs });

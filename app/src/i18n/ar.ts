@@ -196,6 +196,13 @@ export const ar = {
       enregistrer: 'حفظ',
       bibliotheque: 'مكتبة أسعار المشروع',
       bibliothequeDevise: 'المكتبة بعملة {{bibliotheque}} والمشروع بعملة {{projet}}: لن تُحوَّل الأسعار.',
+      refus: {
+        champInvalide: 'قيمة مرفوضة: {{champ}}.',
+        paysInconnu: 'هذا البلد غير معروف.',
+        bibliothequeInconnue: 'هذه المكتبة لم تعد موجودة.',
+        modeleInconnu: 'نموذج المشروع هذا لم يعد موجودًا.',
+        corpsRequis: 'اختر حرفة واحدة على الأقل.',
+      },
     },
     etapes: {
       commencer: 'ابدأ حساب الكميات',

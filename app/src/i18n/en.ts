@@ -186,6 +186,13 @@ export const en: Dictionnaire = {
       enregistrer: 'Save',
       bibliotheque: 'Project price library',
       bibliothequeDevise: 'The library is in {{bibliotheque}}, the project in {{projet}}: prices will not be converted.',
+      refus: {
+        champInvalide: 'Value refused: {{champ}}.',
+        paysInconnu: 'This country is not known.',
+        bibliothequeInconnue: 'This library no longer exists.',
+        modeleInconnu: 'This project model no longer exists.',
+        corpsRequis: 'Choose at least one trade.',
+      },
     },
     etapes: {
       commencer: 'Start the take-off',

@@ -185,6 +185,13 @@ export const fr = {
       enregistrer: 'Enregistrer',
       bibliotheque: 'Bibliothèque du projet',
       bibliothequeDevise: 'La bibliothèque est en {{bibliotheque}}, le projet en {{projet}} : les prix ne seront pas convertis.',
+      refus: {
+        champInvalide: 'Valeur refusée : {{champ}}.',
+        paysInconnu: "Ce pays n'est pas connu.",
+        bibliothequeInconnue: "Cette bibliothèque n'existe plus.",
+        modeleInconnu: "Ce modèle de projet n'existe plus.",
+        corpsRequis: "Choisissez au moins un corps d'état.",
+      },
     },
     etapes: {
       commencer: 'Commencer le métré',

@@ -32,7 +32,7 @@ export interface OptionsSynchro {
 }
 
 // Every store whose content is synchronised (the tabs are not).
-const MAGASINS_SYNCHRONISES: NomMagasin[] = [
+export const MAGASINS_SYNCHRONISES: readonly NomMagasin[] = [
   'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles',
 ];
 

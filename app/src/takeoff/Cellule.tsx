@@ -8,13 +8,13 @@ import { estDimension, type Colonne } from './colonnes';
 import type { LecteursUnites } from './lecteurs';
 import { formaterDecimal } from '../format';
 import { formulerErreur } from '../i18n/formuler';
-import { dimensionsDeLaLigne, sansObjet, type ContexteRegles } from './regles';
 import { cleUnite } from './unites';
 import type { Rangee } from './vue-metre';
 
 /** Everything a cell reads besides its row, shared by every row and kept across changes of the take-off. */
 export interface VueGrille extends ContexteGrille {
-  regles: ContexteRegles;
+  /** The affaire's status locks the take-off. */
+  verrou: boolean;
   lecteurs: LecteursUnites;
   replies: ReadonlySet<string>;
   basculerRepli: (id: string) => void;
@@ -54,7 +54,7 @@ function celluleUnite(vue: VueGrille, poste: Poste): Affichage {
 
 /** An empty formula cell sums up the dimensions that count: "− 2 × 3,5 × ?". */
 function resumeDimensions(vue: VueGrille, r: Rangee, ligne: Ligne): string | null {
-  const dims = dimensionsDeLaLigne(vue.regles, r);
+  const dims = vue.lecteurs.dimensionsDe(r.unitePoste ?? '');
   if (ligne.nombre.trim() === '' && !dims.some((d) => ligne[d].trim() !== '')) return null;
   const termes = [...(ligne.nombre.trim() !== '' ? [nombre(vue, ligne.nombre)] : []), ...dims.map((d) => (ligne[d].trim() === '' ? '?' : nombre(vue, ligne[d])))];
   return (ligne.deduction ? '− ' : '') + termes.join(' × ');
@@ -118,7 +118,8 @@ export function affichageCellule(vue: VueGrille, rangee: Rangee, colonne: Colonn
   }
   if (noeud.type !== 'ligne') return { contenu: null, genre: 'vide' };
   // Why it does not apply is the column's refusal, which the grid shows.
-  if (sansObjet(vue.regles, rangee, colonne)) return { contenu: null, genre: 'sans-objet' };
+  const raison = rangee.edition[colonne];
+  if (raison === 'formule' || raison === 'unite') return { contenu: null, genre: 'sans-objet' };
   if (colonne === 'formule') {
     if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
     const resume = resumeDimensions(vue, rangee, noeud);

@@ -10,14 +10,14 @@ import type { Editeur } from './useEditeur';
 
 export function GrilleMetre({ editeur }: { editeur: Editeur }) {
   const { t, i18n } = useTranslation();
-  const { vue: vueMetre, repliesListe, total, infoSelection, edition, infoEdition, grilleRef, regles, lecteurs, replies, plageApercu, apercu, basculerRepli, unitesUtilisees } = editeur;
+  const { vue: vueMetre, repliesListe, total, infoSelection, edition, infoEdition, grilleRef, verrou, lecteurs, replies, plageApercu, apercu, basculerRepli, unitesUtilisees } = editeur;
   const tRetenue = useMemo(() => traductionsRetenues(t), [t, i18n.language]); // eslint-disable-line react-hooks/exhaustive-deps
   // The fold button acts on the latest state: a new handler at each selection would render every row again.
   const dernier = useRef(basculerRepli);
   dernier.current = basculerRepli;
   const contexte: VueGrille = useMemo(
-    () => ({ regles, lecteurs, langue: i18n.language, t: tRetenue, replies, basculerRepli: (id: string) => dernier.current(id), unitesUtilisees }),
-    [regles, lecteurs, i18n.language, tRetenue, replies, unitesUtilisees],
+    () => ({ verrou, lecteurs, langue: i18n.language, t: tRetenue, replies, basculerRepli: (id: string) => dernier.current(id), unitesUtilisees }),
+    [verrou, lecteurs, i18n.language, tRetenue, replies, unitesUtilisees],
   );
   const indexEdition = infoEdition?.index;
   return (
@@ -32,7 +32,7 @@ export function GrilleMetre({ editeur }: { editeur: Editeur }) {
       hauteurLigne={HAUTEUR_LIGNE}
       total={total}
       rangees={(debut, fin) => vueMetre.rangees(repliesListe, debut, fin)}
-      lectureSeule={regles.verrou}
+      lectureSeule={verrou}
       pilote={editeur.pilote}
       indexSelection={infoSelection?.index ?? undefined}
       edition={edition}

@@ -6,23 +6,32 @@ import type { VueGrille } from './Cellule';
 import { COLONNES_METRE, refusMetre } from './colonnesMetre';
 import { construireMetre, vueDeTest } from './fixture-de-test';
 import { lecteursUnites } from './lecteurs';
-import { estEditable } from './regles';
-import type { VueMetre } from './vue-metre';
+import { estEditable, type VueMetre } from './vue-metre';
+import type { EspaceDeTravail } from '../engine/espace';
+import { changerStatut } from '../engine/workspace';
 
 let moteur: Moteur;
 let vue: VueMetre;
+let espace: EspaceDeTravail;
+let affaire: string;
 beforeAll(async () => {
   moteur = await chargerMoteurNode();
-  vue = (await vueDeTest(construireMetre([
+  ({ vue, espace, affaire } = await vueDeTest(construireMetre([
     { poste: 'P', unite: 'm', enfants: [{ ligne: 'L', nombre: '2', longueur: '3' }, { ligne: 'F', formule: '2*3' }] },
     { poste: 'V', enfants: [{ ligne: 'W' }] },
-  ]))).vue;
+  ])));
 });
+/** The affaire's status locks its take-off: the view must notice a change of the affaires store alone. */
+const verrouiller = (verrou: boolean) => {
+  changerStatut(espace, affaire, verrou ? 'remise' : 'brouillon');
+  expect(vue.verrou([])).toBe(verrou);
+};
 // The dictionary key itself, so that the test sees which text the grid would show.
 const t = ((cle: string) => cle) as unknown as TFunction;
 const contexte = (verrou: boolean): VueGrille => {
   const lecteurs = lecteursUnites(moteur);
-  return { langue: 'fr', t, lecteurs, regles: { verrou, dimensionsDe: lecteurs.dimensionsDe }, replies: new Set(), basculerRepli: () => {}, unitesUtilisees: () => [] };
+  verrouiller(verrou);
+  return { langue: 'fr', t, lecteurs, verrou, replies: new Set(), basculerRepli: () => {}, unitesUtilisees: () => [] };
 };
 const rangee = (id: string) => vue.noeud([], id)!.rangee;
 
@@ -41,11 +50,18 @@ it.each([
   expect(refusMetre(contexte(verrou), rangee(id), col)).toEqual(attendu);
 });
 
-it('refuses exactly the cells the rules do not let edit, column by column', () => {
-  for (const verrou of [false, true]) {
-    const ctx = contexte(verrou);
-    for (const id of ['P', 'L', 'F', 'V', 'W']) {
-      for (const col of COLONNES_METRE) expect(col.refus(ctx, rangee(id)) === null, `${id}.${col.cle}`).toBe(estEditable(ctx.regles, rangee(id), col.cle));
+it('a status change alone locks every editable cell, and unlocking gives them back', () => {
+  const editables = () => Object.fromEntries(['P', 'L', 'F', 'V', 'W'].map((id) => [id, COLONNES_METRE.filter((c) => c.refus(contexte(false), rangee(id)) === null).map((c) => c.cle)]));
+  verrouiller(false);
+  const libres = editables();
+  expect(libres.L).toEqual(['designation', 'nombre', 'longueur', 'formule']);
+  verrouiller(true);
+  for (const id of Object.keys(libres)) {
+    for (const col of libres[id]) {
+      expect(rangee(id).edition[col], `${id}.${col}`).toBe('verrou');
+      expect(estEditable(rangee(id), col)).toBe(false);
     }
   }
+  verrouiller(false);
+  expect(editables()).toEqual(libres);
 });

@@ -7,7 +7,6 @@ import { affichageCellule, type VueGrille } from './Cellule';
 import { COLONNES, estNumerique, texteStocke, type Colonne } from './colonnes';
 import { ID_LISTE_UNITES, idOption, ListeUnites } from './ListeUnites';
 import { texteAEditer } from '../format';
-import { estEditable, sansObjet } from './regles';
 import { optionsUnites } from './unites';
 import type { Rangee } from './vue-metre';
 
@@ -29,8 +28,8 @@ const FIXE: Refus = { cle: null };
 
 /** Null when the cell can be edited; a ligne's cell that does not apply says why. */
 export function refusMetre(vue: VueGrille, r: Rangee, col: Colonne): Refus | null {
-  if (estEditable(vue.regles, r, col)) return null;
-  const raison = sansObjet(vue.regles, r, col);
+  const raison = r.edition[col];
+  if (raison === null) return null;
   if (raison === 'formule') return { cle: 'metre.sansObjet.formule' };
   if (raison === 'unite') {
     const unite = r.unitePoste && r.unitePoste.trim() !== '' ? r.unitePoste : vue.t('metre.sansObjet.aucuneUnite');

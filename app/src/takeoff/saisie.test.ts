@@ -2,9 +2,11 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { chargerMoteurNode } from '../engine/charger-en-node';
 import type { Moteur } from '../engine/moteur';
 import type { Colonne } from './colonnes';
-import { metreExemple } from './fixture-de-test';
+import { construireMetre, metreExemple, vueDeTest } from './fixture-de-test';
 import { champsAEcrire, convertirSaisie } from './saisie';
-import { normaliserUnite } from '../engine/takeoff';
+import { appliquerMetre, normaliserUnite } from '../engine/takeoff';
+import { documentAffaire } from '../engine/workspace';
+import type { Metre, Poste } from '../engine/types';
 
 let moteur: Moteur;
 beforeAll(async () => {
@@ -37,13 +39,23 @@ describe('typed values', () => {
     expect(convertir('longueur', texte)).toEqual({ ok: false });
   });
 
-  it('writes only what changed; a typed quantity becomes the user’s own', () => {
+  it('writes only what changed', () => {
     const m = metreExemple();
     expect(champsAEcrire(m.noeuds.L1, 'longueur', '2')).toBeNull();
     expect(champsAEcrire(m.noeuds.L1, 'longueur', '2.5')).toEqual({ longueur: '2.5' });
-    expect(champsAEcrire(m.noeuds.P4, 'quantite', '13')).toEqual({ quantiteSaisie: '13', origine: 'saisie' });
+    expect(champsAEcrire(m.noeuds.P4, 'quantite', '13')).toEqual({ quantiteSaisie: '13' });
     expect(champsAEcrire(m.noeuds.P4, 'quantite', '12.5')).toBeNull();
     expect(champsAEcrire(m.noeuds.L1, 'quantite', '1')).toBeNull();
     expect(champsAEcrire(m.noeuds.GO, 'unite', 'm')).toBeNull();
+  });
+
+  it('a typed quantity written through the engine becomes the user’s own', async () => {
+    const metre = construireMetre([{ poste: 'P', unite: 'u', quantiteSaisie: '4' }]);
+    (metre.noeuds.P as Poste).origine = 'importee';
+    const { espace, affaire } = await vueDeTest(metre);
+    const poste = () => documentAffaire<Metre>(espace, 'metre', affaire).noeuds.P;
+    const champs = champsAEcrire(poste(), 'quantite', '5')!;
+    appliquerMetre(espace, affaire, { operation: 'modifierChamps', arguments: { changements: [{ id: 'P', champs }] } });
+    expect(poste()).toMatchObject({ quantiteSaisie: '5', origine: 'saisie' });
   });
 });

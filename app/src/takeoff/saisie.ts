@@ -27,6 +27,6 @@ export function convertirSaisie(moteur: Moteur, normaliser: (t: string) => { cod
 export function champsAEcrire(noeud: Noeud, colonne: Colonne, valeur: string): Record<string, unknown> | null {
   const champ = champDe(noeud, colonne);
   if (!champ || texteStocke(noeud, colonne) === valeur) return null;
-  // A typed quantity is, from now on, the user's own.
-  return colonne === 'quantite' ? { [champ]: valeur, origine: 'saisie' } : { [champ]: valeur };
+  // The engine marks a typed quantity as the user's own.
+  return { [champ]: valeur };
 }

@@ -5,9 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { appliquerMetre, type OperationMetre } from '../engine/takeoff';
-import {
-  annuler as annulerMagasin, etatMagasin, historique as lireHistorique, retablir as retablirMagasin, type Affaire,
-} from '../engine/workspace';
+import { annuler as annulerMagasin, historique as lireHistorique, retablir as retablirMagasin } from '../engine/workspace';
 import { useMagasin } from '../engine/use-magasin';
 import type { Noeud, ResultatLigne } from '../engine/types';
 import { changementsDuCollage, lireCollage, type Changement } from '../grille/collage';
@@ -18,10 +16,9 @@ import { useApplication } from '../cadre/contexte';
 import { COLONNES, type Colonne } from './colonnes';
 import { COLONNE_METRE } from './colonnesMetre';
 import { lecteursUnites } from './lecteurs';
-import { estEditable, type ContexteRegles } from './regles';
 import { demandeDeSuppression, nomAffiche } from './suppression';
 import { champsAEcrire, convertirSaisie } from './saisie';
-import { VueMetre, type NoeudVu, type Rangee } from './vue-metre';
+import { estEditable, VueMetre, type NoeudVu, type Rangee } from './vue-metre';
 
 export const CLE_DETAILS = 'ovrelia.metre.details';
 
@@ -35,13 +32,12 @@ export function useEtatEditeur(affaireId: string) {
   const { moteur, espace } = useApplication();
   const lecteurs = useMemo(() => lecteursUnites(moteur), [moteur]);
 
-  // A change of the take-off store re-renders; the view then answers from the engine for the new value.
+  // A change of the take-off store re-renders, and so does one of the affaires (a status locks the
+  // take-off); the view then answers from the engine for the new value.
   const revision = useMagasin(espace, 'metre', (e) => e.revision('metre'));
+  const revisionAffaires = useMagasin(espace, 'affaires', (e) => e.revision('affaires'));
   const vue = useMemo(() => new VueMetre(espace, affaireId), [espace, affaireId]);
   const historique = useMagasin(espace, 'metre', (e) => lireHistorique(e, 'metre', affaireId));
-  const statut = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires[affaireId]?.statut);
-  // An affaire missing from the registry stays editable, as the store itself allows.
-  const verrou = statut !== undefined && statut !== 'brouillon';
 
   const [replies, setReplies] = useState<ReadonlySet<string>>(() => new Set());
   const repliesListe = useMemo(() => [...replies].sort(), [replies]);
@@ -55,8 +51,9 @@ export function useEtatEditeur(affaireId: string) {
 
   // Read for this revision (the view keeps its answers until the store changes).
   void revision;
+  void revisionAffaires;
   const total = vue.nombreDeRangees(repliesListe);
-  const regles: ContexteRegles = useMemo(() => ({ verrou, dimensionsDe: lecteurs.dimensionsDe }), [verrou, lecteurs]);
+  const verrou = vue.verrou(repliesListe);
   const voir = useCallback((id: string): NoeudVu | null => vue.noeud(repliesListe, id), [vue, repliesListe]);
 
   // A selection or an edit whose row vanished (undo, sync) counts as none.
@@ -124,10 +121,10 @@ export function useEtatEditeur(affaireId: string) {
 
   const commencerEdition = useCallback((sel: Selection, texte?: string) => {
     const r = voir(sel.rowId)?.rangee;
-    if (!r || !estEditable(regles, r, sel.col)) return;
+    if (!r || !estEditable(r, sel.col)) return;
     setSelection(sel);
     setEdition({ ...sel, texte: texte ?? texteAEditerDe(COLONNE_METRE[sel.col], r, i18n.language), invalide: false });
-  }, [voir, regles, i18n.language, setEdition]);
+  }, [voir, i18n.language, setEdition]);
 
   const abandonnerEdition = useCallback(() => {
     setEdition(null);
@@ -187,10 +184,10 @@ export function useEtatEditeur(affaireId: string) {
 
   const vider = useCallback(() => {
     const r = infoSelection?.rangee;
-    if (!selection || !r || !estEditable(regles, r, selection.col)) return;
+    if (!selection || !r || !estEditable(r, selection.col)) return;
     const champs = champsAEcrire(r.noeud, selection.col, '');
     if (champs) modifier([{ id: selection.rowId, champs }]);
-  }, [selection, infoSelection, regles, modifier]);
+  }, [selection, infoSelection, modifier]);
 
   const coller = useCallback((texte: string) => {
     const depart = infoSelection?.index;
@@ -198,12 +195,12 @@ export function useEtatEditeur(affaireId: string) {
     const tableau = lireCollage(texte);
     const rangees = vue.rangees(repliesListe, depart, depart + tableau.length);
     const changements = changementsDuCollage(tableau, rangees, COLONNES, { ligne: 0, colonne: selection.col }, (r: Rangee, col, valeur) => {
-      if (!estEditable(regles, r, col)) return null;
+      if (!estEditable(r, col)) return null;
       const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
       return conversion.ok ? champsAEcrire(r.noeud, col, conversion.valeur) : null;
     });
     modifier(changements);
-  }, [verrou, selection, infoSelection, vue, repliesListe, regles, moteur, lecteurs, modifier]);
+  }, [verrou, selection, infoSelection, vue, repliesListe, moteur, lecteurs, modifier]);
 
   const annuler = useCallback(() => {
     if (!verrou) annulerMagasin(espace, 'metre', affaireId);
@@ -245,7 +242,7 @@ export function useEtatEditeur(affaireId: string) {
   };
 
   return {
-    affaireId, vue, historique, verrou, lecteurs, regles,
+    affaireId, vue, historique, verrou, lecteurs,
     total, replies, repliesListe, selection, infoSelection, noeudSelectionne, resultatSelection, edition, infoEdition, apercu, plageApercu, details,
     grilleRef, pilote,
     setSelection, setApercu, selectionner, validerEdition, basculerRepli, basculerDetails,

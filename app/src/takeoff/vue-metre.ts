@@ -1,18 +1,27 @@
 // The take-off as the grid reads it from the engine: the row count, the rows
 // of an index range, one node with its place in the tree. The engine keeps
 // the display order, the descendant counts and the computation per take-off
-// value; the page only asks for what it shows. Answers are kept until the
-// take-off store changes, and a row whose content did not change keeps its
+// value, and says which cells can be edited; the page only asks for what it
+// shows. Answers are kept until the take-off or the affaires store changes (a
+// status change locks the take-off), and a row whose content did not change keeps its
 // object, so that the grid re-renders only the rows that did.
 import type { EspaceDeTravail } from '../engine/espace';
 import { vueMetreEtat, vueMetreNoeud, vueMetreRangees, vueMetreUnites } from '../engine/takeoff';
 import type { Noeud, ResultatLigne, ResultatPoste } from '../engine/types';
+import type { Colonne } from './colonnes';
 
 export interface Comptes {
   sousLots: number;
   postes: number;
   lignes: number;
 }
+
+/**
+ * Why a cell cannot be edited, null when it can: the field does not exist for
+ * this row type, a formula or the poste's unit makes it not apply, the poste's
+ * quantity is computed from its lignes, or the affaire's status locks it.
+ */
+export type RaisonEdition = null | 'absent' | 'formule' | 'unite' | 'calcule' | 'verrou';
 
 export interface Rangee {
   id: string;
@@ -25,6 +34,12 @@ export interface Rangee {
   /** A ligne's poste's unit text; null elsewhere. */
   unitePoste: string | null;
   resultat: ResultatLigne | ResultatPoste | null;
+  /** Per column: the page's column keys are the engine's field names. */
+  edition: Record<Colonne, RaisonEdition>;
+}
+
+export function estEditable(r: Pick<Rangee, 'edition'>, colonne: Colonne): boolean {
+  return r.edition[colonne] === null;
 }
 
 export interface Rang {
@@ -50,6 +65,8 @@ const MARGE = 60;
 
 export class VueMetre {
   private revisionMagasin = -1;
+  private revisionAffaires = -1;
+  private verrouille = false;
   private revision = -1;
   private cleReplies = '';
   private total = 0;
@@ -113,6 +130,12 @@ export class VueMetre {
     return n;
   }
 
+  /** Whether the affaire's status locks its take-off. */
+  verrou(replies: readonly string[]): boolean {
+    this.synchroniser(replies);
+    return this.verrouille;
+  }
+
   /** Codes of the known units of the take-off's postes, most used first. */
   unites(): string[] {
     this.synchroniser(null);
@@ -123,8 +146,9 @@ export class VueMetre {
   /** Drops what belongs to an older take-off value or another collapsed set. */
   private synchroniser(replies: readonly string[] | null) {
     const revisionMagasin = this.espace.revision('metre');
+    const revisionAffaires = this.espace.revision('affaires');
     const cle = replies === null ? this.cleReplies : replies.join('\u0000');
-    if (revisionMagasin === this.revisionMagasin && cle === this.cleReplies) return;
+    if (revisionMagasin === this.revisionMagasin && revisionAffaires === this.revisionAffaires && cle === this.cleReplies) return;
     const etat = vueMetreEtat(this.espace, this.affaire, replies ?? this.repliesCourants());
     if (etat.revision !== this.revision) {
       this.precedentes = this.actuelles.size > 0 ? this.actuelles : this.precedentes;
@@ -136,6 +160,8 @@ export class VueMetre {
       this.noeuds = new Map();
     }
     this.revisionMagasin = revisionMagasin;
+    this.revisionAffaires = revisionAffaires;
+    this.verrouille = etat.verrou;
     this.revision = etat.revision;
     this.cleReplies = cle;
     this.total = etat.total;

@@ -1,25 +1,16 @@
 // The next-step hint of an affaire on the list; in cards, with the quote's progress bar.
 import { Link } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
-import type { Affaire } from '../../engine/workspace';
-import { totauxDqe } from '../../engine/pricing';
-import { useMagasin } from '../../engine/use-magasin';
+import type { Affaire, EtapeSuivante } from '../../engine/workspace';
 import { formaterPourcentage } from '../../format';
-import { useApplication } from '../../cadre/contexte';
 import './affaires.css';
-import { etapeSuivante } from './etape';
 
 const AVEC_AVANCEMENT = new Set(['mesurer', 'chiffrer', 'remettre']);
 
-/** `differe`: the DQE figures are not computed yet (see apres-peinture.ts). */
-export function EtapeAffaire({ affaire, carte, differe = false }: { affaire: Affaire; carte: boolean; differe?: boolean }) {
+/** `etape` is null while a study's DQE figures are not computed yet (see apres-peinture.ts). */
+export function EtapeAffaire({ affaire, etape, carte }: { affaire: Affaire; etape: EtapeSuivante | null; carte: boolean }) {
   const { t, i18n } = useTranslation();
-  const { espace } = useApplication();
-  // Only a study in progress needs its DQE figures.
-  const enEtude = affaire.statut === 'brouillon';
-  const chiffres = useMagasin(espace, 'prix', (e) => (enEtude && !differe ? totauxDqe(e, affaire.id) : null));
-  if (enEtude && differe) return <span className="etape-affaire" data-testid="etape-affaire" aria-busy="true" />;
-  const etape = etapeSuivante(affaire.statut, chiffres);
+  if (!etape) return <span className="etape-affaire" data-testid="etape-affaire" aria-busy="true" />;
   const texte = t(`affaires.etapes.${etape.code}`, etape.compte === null ? {} : { count: etape.compte });
   const pourcent = formaterPourcentage(String(etape.avancement), i18n.language, 0);
   return (

@@ -5,13 +5,18 @@ import { useTranslation } from 'react-i18next';
 import { useApplication } from '../../cadre/contexte';
 import { nomDevise, nomPays, paysTries } from '../lieux';
 import './affaires.css';
-import { bibliothequesProposees, creerAffaireReglee } from './creation';
-import { type Affaire, etatMagasin, listePays, modifierAffaire, verifierAffaire } from '../../engine/workspace';
-import { initialiserModele, initialiserStructure, modelesDuCatalogue } from '../../engine/takeoff';
+import {
+  type Affaire, creerAffaireReglee, etatMagasin, listePays, type ModeleCreation, modifierAffaire, type RefusCreation, verifierAffaire,
+} from '../../engine/workspace';
+import { bibliothequesProposees } from '../../engine/pricing';
+import { modelesDuCatalogue } from '../../engine/takeoff';
 import { estErreurDuMoteur } from '../../engine/erreurs';
 import { formulerErreur } from '../../i18n/formuler';
 
 export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
+
+/** The label of a field the engine names in a refusal. */
+const LIBELLES_CHAMPS: Record<string, string> = { nom: 'nom', client: 'client', pays: 'pays', devise: 'devise', dateLimiteRemise: 'dateLimite', bibliotheque: 'bibliotheque', modele: 'modele' };
 
 export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormulaire; affaire?: Affaire; fermer: () => void }) {
   const { t, i18n } = useTranslation();
@@ -37,8 +42,6 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const [bibliotheque, setBibliotheque] = useState<string | null>(bibliotheques.preselection);
   const [erreur, setErreur] = useState<string | null>(null);
   const champNom = useRef<HTMLInputElement>(null);
-  // The affaire created by a submit whose template then failed: a retry does not create it twice.
-  const creee = useRef<string | null>(null);
 
   useEffect(() => champNom.current?.focus(), []);
   useEffect(() => {
@@ -72,26 +75,32 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
       setNomManquant(true);
       return;
     }
-    if (verifierAffaire(espace, champs)) return;
-    if (mode === 'creer' && modele === 'techniques' && corps.length === 0) return;
     if (mode === 'modifier' && affaire) {
+      if (verifierAffaire(espace, champs)) return;
       modifierAffaire(espace, affaire.id, champs);
       fermer();
       return;
     }
-    const id = (creee.current ??= creerAffaireReglee(espace, champs, bibliotheque));
-    if (mode === 'creer') {
-      if (modele.startsWith('entreprise:')) {
-        initialiserStructure(espace, id, modele.slice('entreprise:'.length));
-      } else {
-        // Lot names in the interface language; the engine keeps French for any missing one.
-        const traductions = (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })
-          ?.modelesProjet?.lots ?? {};
-        initialiserModele(espace, id, modele, corps, traductions);
-      }
+    // The engine creates the affaire with its take-off, or nothing and says why.
+    const cree = creerAffaireReglee(espace, champs, bibliotheque, mode === 'creer' ? modeleACreer() : null);
+    if (cree.refus) {
+      // The empty trade list is already said under its boxes.
+      if (cree.refus.code !== 'corpsRequis') setErreur(formulerRefus(cree.refus));
+      return;
     }
     fermer();
-    void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: id, section: 'metre' } });
+    void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: cree.id, section: 'metre' } });
+  };
+  const modeleACreer = (): ModeleCreation => {
+    if (modele.startsWith('entreprise:')) return { entreprise: modele.slice('entreprise:'.length) };
+    // Lot names in the interface language; the engine keeps French for any missing one.
+    const traductions = (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })
+      ?.modelesProjet?.lots ?? {};
+    return { cle: modele, corps, traductions };
+  };
+  const formulerRefus = (refus: RefusCreation): string => {
+    const libelle = LIBELLES_CHAMPS[refus.champ];
+    return t(`affaires.formulaire.refus.${refus.code}`, { champ: libelle ? t(`affaires.formulaire.${libelle}`) : refus.champ });
   };
 
   const titre = mode === 'creer' ? t('affaires.formulaire.titreCreer') : mode === 'importer' ? t('affaires.formulaire.titreImporter') : t('affaires.formulaire.titreModifier');

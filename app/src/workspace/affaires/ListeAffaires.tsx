@@ -3,7 +3,7 @@ import { Link } from '@tanstack/react-router';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { EntreeListeAffaires } from '../../engine/workspace';
-import { useMagasin } from '../../engine/use-magasin';
+import { useMagasin, useMagasins } from '../../engine/use-magasin';
 import { useConfirmation } from '../../cadre/Confirmation';
 import { ecrirePreference, lirePreference } from '../../cadre/preferences';
 import { useApplication } from '../../cadre/contexte';
@@ -16,7 +16,7 @@ import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
 import { MontantAffaire } from './MontantAffaire';
 import { correspond } from './recherche';
-import { listeAffaires, supprimerAffaire } from '../../engine/workspace';
+import { listeAffaires, listeAffairesAvecEtapes, SOURCES_ETAPES, supprimerAffaire } from '../../engine/workspace';
 import { nombreDePostes, racinesDesMetres } from '../../engine/takeoff';
 
 // Drawn rather than an emoji: not every system font has one.
@@ -40,9 +40,12 @@ export function ListeAffaires() {
   const { espace } = useApplication();
   const confirmer = useConfirmation();
   const langue = i18n.language;
-  const entrees = useMagasin(espace, 'affaires', (e) => listeAffaires(e, aujourdhuiUtc()));
   const racines = useMagasin(espace, 'metre', (e) => racinesDesMetres(e));
+  // The steps of studies need their DQE figures: asked for once the list has been painted.
   const chiffresPrets = useApresPremierePeinture();
+  const entrees = useMagasins(espace, chiffresPrets ? SOURCES_ETAPES : ['affaires'], (e) =>
+    chiffresPrets ? listeAffairesAvecEtapes(e, aujourdhuiUtc()) : listeAffaires(e, aujourdhuiUtc()),
+  );
   const [requete, setRequete] = useState('');
   const [groupe, setGroupe] = useState<Groupe>('toutes');
   const [vue, setVue] = useState<'liste' | 'cartes'>(() => (lirePreference('ovrelia.vueAffaires') === 'cartes' ? 'cartes' : 'liste'));
@@ -170,7 +173,7 @@ export function ListeAffaires() {
               <tr key={e.affaire.id} data-testid="ligne-affaire">
                 <td>
                   {lien(e)}
-                  <EtapeAffaire affaire={e.affaire} carte={false} differe={!chiffresPrets} />
+                  <EtapeAffaire affaire={e.affaire} etape={e.etape} carte={false} />
                 </td>
                 <td dir="auto">{e.affaire.client ?? ''}</td>
                 <td>{badge(e)}</td>
@@ -191,7 +194,7 @@ export function ListeAffaires() {
               </header>
               {e.affaire.client && <p dir="auto">{e.affaire.client}</p>}
               <p>{montant(e)}</p>
-              <EtapeAffaire affaire={e.affaire} carte differe={!chiffresPrets} />
+              <EtapeAffaire affaire={e.affaire} etape={e.etape} carte />
               {e.affaire.dateLimiteRemise && <p>{echeance(e)}</p>}
               {actions(e)}
             </article>
