@@ -15,7 +15,10 @@ after(async () => {
 
 /** Nothing sticks out sideways: the page never scrolls horizontally. */
 async function sansDebordement(page, ou) {
-  const { large, visible } = await page.evaluate(() => ({ large: document.documentElement.scrollWidth, visible: document.documentElement.clientWidth }));
+  const { large, visible } = await page.evaluate(() => ({
+    large: document.documentElement.scrollWidth,
+    visible: document.documentElement.clientWidth,
+  }));
   assert.ok(large <= visible, `${ou} : ${large} px pour ${visible}`);
 }
 

@@ -24,7 +24,10 @@ test('the next step follows the take-off, with its link and, in cards, the progr
 
   // The demonstration project, fully priced: ready to hand in, its DQE opened at once.
   await page.getByRole('button', { name: 'Projet de démonstration' }).click();
-  await page.getByRole('alertdialog', { name: 'Générer un projet de démonstration ?' }).getByText('Vos prix existants ne sont pas modifiés.', { exact: false }).waitFor();
+  await page
+    .getByRole('alertdialog', { name: 'Générer un projet de démonstration ?' })
+    .getByText('Vos prix existants ne sont pas modifiés.', { exact: false })
+    .waitFor();
   await page.getByRole('button', { name: 'Générer' }).click();
   await page.waitForURL(/\/dqe$/);
   const demo = page.url().split('/').at(-2);
@@ -60,7 +63,13 @@ test('the next step follows the take-off, with its link and, in cards, the progr
   await carte.getByText('Postes sans quantité : 1').waitFor();
   assert.equal(await carte.getByTestId('etape-affaire').getByRole('link').getAttribute('href'), `/affaires/${id}/metre`);
   assert.equal(await carte.getByRole('progressbar', { name: 'Avancement du devis' }).getAttribute('value'), '0');
-  assert.equal(await carte.locator('.avancement').innerText().then((t) => t.replace(/\s+/g, ' ').trim()), 'Avancement du devis 0 %');
+  assert.equal(
+    await carte
+      .locator('.avancement')
+      .innerText()
+      .then((t) => t.replace(/\s+/g, ' ').trim()),
+    'Avancement du devis 0 %',
+  );
   assert.match(await carte.locator('.avancement').innerText(), /0\u00a0%/);
 
   // The list view shows the hint alone, without the bar.

@@ -58,12 +58,21 @@ function adresseAnnoncee(processus) {
  * The service for a page served from `origine`, on `ecoute` (HOTE:PORT; by
  * default the address the page was built for, port 0 for a free one).
  */
-export async function demarrerService(origine, base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db'), ecoute = new URL(ADRESSE_SERVICE).host) {
+export async function demarrerService(
+  origine,
+  base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db'),
+  ecoute = new URL(ADRESSE_SERVICE).host,
+) {
   // Another server on a fixed port would answer in our place.
-  if (!ecoute.endsWith(':0') && (await occupe(`http://${ecoute}`))) throw new Error(`http://${ecoute} est déjà occupé : arrêtez le service qui l'écoute`);
-  const processus = spawn(join(racine, 'build', 'bin', 'ovrelia-service'), ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+  if (!ecoute.endsWith(':0') && (await occupe(`http://${ecoute}`)))
+    throw new Error(`http://${ecoute} est déjà occupé : arrêtez le service qui l'écoute`);
+  const processus = spawn(
+    join(racine, 'build', 'bin', 'ovrelia-service'),
+    ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine],
+    {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    },
+  );
   let adresse;
   try {
     adresse = (await adresseAnnoncee(processus)).replace(/\/+$/, '');
@@ -90,7 +99,8 @@ function verifierPage() {
   const scripts = join(app, 'dist', 'assets');
   if (!existsSync(scripts)) throw new Error("app/dist n'existe pas : construisez la page (make page)");
   const contient = readdirSync(scripts).some((f) => f.endsWith('.js') && readFileSync(join(scripts, f), 'utf8').includes(ADRESSE_SERVICE));
-  if (!contient) throw new Error(`app/dist n'appelle pas ${ADRESSE_SERVICE} : construisez la page avec le même VITE_OVRELIA_SERVICE que les tests`);
+  if (!contient)
+    throw new Error(`app/dist n'appelle pas ${ADRESSE_SERVICE} : construisez la page avec le même VITE_OVRELIA_SERVICE que les tests`);
 }
 
 /**
@@ -100,7 +110,9 @@ function verifierPage() {
 export async function environnement() {
   verifierPage();
   let adresseService = null;
-  const { serveur, adresse } = await servirPage(join(app, 'dist'), 0, { remplacer: () => adresseService && [ADRESSE_SERVICE, adresseService] });
+  const { serveur, adresse } = await servirPage(join(app, 'dist'), 0, {
+    remplacer: () => adresseService && [ADRESSE_SERVICE, adresseService],
+  });
   let service;
   try {
     service = await demarrerService(adresse, undefined, '127.0.0.1:0');
@@ -164,7 +176,11 @@ export async function creerAffaire(page, nom) {
   await page.getByRole('link', { name: 'Affaires et devis' }).click();
 }
 
-export async function inscrire(page, adresse, { nom = 'Awa Traoré', entreprise = 'BTP Lagune', email = emailUnique(), motDePasse = 'motdepasse-solide' } = {}) {
+export async function inscrire(
+  page,
+  adresse,
+  { nom = 'Awa Traoré', entreprise = 'BTP Lagune', email = emailUnique(), motDePasse = 'motdepasse-solide' } = {},
+) {
   await page.goto(`${adresse}/inscription`);
   await page.getByLabel('Nom et prénom').fill(nom);
   await page.getByLabel('Adresse électronique').fill(email);

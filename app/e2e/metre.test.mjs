@@ -13,7 +13,9 @@ let env;
 let moteur;
 before(async () => {
   env = await environnement();
-  moteur = await createOvreliaEngine({ wasmBinary: readFileSync(join(racine, 'app', 'src', 'engine', 'generated', 'ovrelia-engine.wasm')) });
+  moteur = await createOvreliaEngine({
+    wasmBinary: readFileSync(join(racine, 'app', 'src', 'engine', 'generated', 'ovrelia-engine.wasm')),
+  });
 });
 after(async () => {
   await env?.fermer();
@@ -130,7 +132,10 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   assert.equal(poste.unite, 'm²');
   const calcul = calculerMetre(metre);
   assert.deepEqual(calcul.postes[poste.id], { quantite: '69.23', origine: 'calculee', lignesEnErreur: 0 });
-  assert.deepEqual(lignes.map((l) => calcul.lignes[l.id].quantite), ['28', '43.12', '-1.89']);
+  assert.deepEqual(
+    lignes.map((l) => calcul.lignes[l.id].quantite),
+    ['28', '43.12', '-1.89'],
+  );
 
   // Undo the last width from the keyboard: the deduction fails and is left out, with the engine's message.
   await grille(page).focus();
@@ -153,7 +158,10 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   assert.equal(await contenu(page, 5, 'code').innerText(), '2');
   await action(page, 'Ranger dans le lot précédent');
   await attendreAttribut(rangee(page, 5), 'aria-level', '2');
-  assert.equal(await page.getByRole('toolbar').getByRole('button', { name: 'Ranger dans le lot précédent' }).getAttribute('aria-disabled'), 'true');
+  assert.equal(
+    await page.getByRole('toolbar').getByRole('button', { name: 'Ranger dans le lot précédent' }).getAttribute('aria-disabled'),
+    'true',
+  );
   await action(page, 'Sortir du lot');
   await attendreAttribut(rangee(page, 5), 'aria-level', '1');
   await grille(page).focus();
@@ -300,7 +308,10 @@ test('the take-off is read-only once the bid is handed in; French, English and A
     if ((await b.getAttribute('aria-disabled')) !== 'true') actifs.push((await b.getAttribute('aria-label')) ?? (await b.innerText()));
   }
   assert.deepEqual(actifs, ['Détails']);
-  assert.equal(await page.getByRole('toolbar').getByRole('button', { name: 'Supprimer' }).getAttribute('data-infobulle-detail'), "L'offre est remise : reprenez l'étude pour modifier");
+  assert.equal(
+    await page.getByRole('toolbar').getByRole('button', { name: 'Supprimer' }).getAttribute('data-infobulle-detail'),
+    "L'offre est remise : reprenez l'étude pour modifier",
+  );
 
   // Arrows still move; typing, Delete, paste, undo and redo change nothing.
   await grille(page).focus();
@@ -310,7 +321,9 @@ test('the take-off is read-only once the bid is handed in; French, English and A
   await page.evaluate(() => {
     const dt = new DataTransfer();
     dt.setData('text/plain', 'Collé\t\t9');
-    document.querySelector('.grille-metre').dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+    document
+      .querySelector('.grille-metre')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
   });
   assert.equal(await page.locator('.champ-cellule').count(), 0);
   assert.deepEqual(await metreStocke(page), avant);
@@ -327,11 +340,13 @@ test('the take-off is read-only once the bid is handed in; French, English and A
     await page.screenshot({ path: join(captures, `metre-${langue}.png`) });
     // With the side panel open the columns are narrow: a longer origin badge gives way, the quantity never does.
     const debordements = await page.locator('.grille-metre .col-quantite .valeur').evaluateAll((valeurs) =>
-      valeurs.filter((v) => {
-        const boite = v.closest('.contenu-cellule').getBoundingClientRect();
-        const r = v.getBoundingClientRect();
-        return r.left < boite.left - 0.5 || r.right > boite.right + 0.5;
-      }).map((v) => v.textContent),
+      valeurs
+        .filter((v) => {
+          const boite = v.closest('.contenu-cellule').getBoundingClientRect();
+          const r = v.getBoundingClientRect();
+          return r.left < boite.left - 0.5 || r.right > boite.right + 0.5;
+        })
+        .map((v) => v.textContent),
     );
     assert.deepEqual(debordements, [], `${langue}: quantities cut`);
   }

@@ -13,7 +13,13 @@ after(async () => {
 
 /** Every local-storage entry of the application, as text. */
 const stockage = (page) =>
-  page.evaluate(() => Object.fromEntries(Object.keys(localStorage).filter((k) => k.startsWith('ovrelia.')).map((k) => [k, localStorage.getItem(k)])));
+  page.evaluate(() =>
+    Object.fromEntries(
+      Object.keys(localStorage)
+        .filter((k) => k.startsWith('ovrelia.'))
+        .map((k) => [k, localStorage.getItem(k)]),
+    ),
+  );
 
 async function changerPour(page, utilisateur, organisation) {
   await page.getByRole('button', { name: new RegExp(utilisateur) }).click();
@@ -34,7 +40,10 @@ async function verifierSeule(page, attendue, autre) {
   const nomme = (v) => v.includes(autre.id) || v.includes(autre.affaire) || v.includes(autre.organisation);
   const magasins = entrees.filter(([k]) => !k.startsWith('ovrelia.sauvegarde.'));
   assert.match(Object.fromEntries(magasins)['ovrelia.parametres.prototype'], new RegExp(attendue.organisation));
-  assert.deepEqual(magasins.filter(([, v]) => nomme(v)).map(([k]) => k), []);
+  assert.deepEqual(
+    magasins.filter(([, v]) => nomme(v)).map(([k]) => k),
+    [],
+  );
   for (const [, v] of entrees.filter(([k]) => k.startsWith('ovrelia.sauvegarde.'))) assert.equal(JSON.parse(v).raison, 'donnees-locales');
 }
 
@@ -74,7 +83,18 @@ test('switching organisation shows the other one’s affaires and keeps nothing 
 
   // Whichever organisation the invitation left current, switch to the other one, then back.
   const courante = (await awa.locator('.bouton-compte .organisation').innerText()).includes('Sahel') ? 'sahel' : 'lagune';
-  const ordre = courante === 'sahel' ? [[sahel, lagune], [lagune, sahel], [sahel, lagune]] : [[lagune, sahel], [sahel, lagune], [lagune, sahel]];
+  const ordre =
+    courante === 'sahel'
+      ? [
+          [sahel, lagune],
+          [lagune, sahel],
+          [sahel, lagune],
+        ]
+      : [
+          [lagune, sahel],
+          [sahel, lagune],
+          [lagune, sahel],
+        ];
   await verifierSeule(awa, ...ordre[0]);
   for (const [attendue, autre] of ordre.slice(1)) {
     await changerPour(awa, 'Awa Traoré', attendue.organisation);

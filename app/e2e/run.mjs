@@ -60,5 +60,7 @@ const largeur = Math.max(...resultats.map((r) => r.fichier.length), 7);
 console.log(`\n${'fichier'.padEnd(largeur)}  ${'durée'.padStart(8)}  état`);
 for (const r of resultats) console.log(`${r.fichier.padEnd(largeur)}  ${secondes(r.duree).padStart(8)}  ${r.ok ? 'réussi' : 'ÉCHEC'}`);
 const echecs = resultats.filter((r) => !r.ok);
-console.log(`${'total'.padEnd(largeur)}  ${secondes(Date.now() - debut).padStart(8)}  ${echecs.length ? `${echecs.length} en échec` : 'tout réussi'}`);
+console.log(
+  `${'total'.padEnd(largeur)}  ${secondes(Date.now() - debut).padStart(8)}  ${echecs.length ? `${echecs.length} en échec` : 'tout réussi'}`,
+);
 process.exit(echecs.length ? 1 : 0);

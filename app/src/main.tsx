@@ -45,7 +45,9 @@ async function demarrer() {
   ecrireApresChangements(espace, { fenetre: globalThis.window, document: globalThis.document });
   purger(espace);
   performance.mark('ovrelia:magasins-restaures');
-  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), { prechargement: prechargement.documents });
+  const synchro = new Synchronisation(espace, (methode, chemin, corps, options) => service.brute(methode, chemin, corps, options), {
+    prechargement: prechargement.documents,
+  });
   const compte = new Compte(service, synchro, prechargement.moi);
   const application: Application = { moteur, espace, compte, service, synchro };
   const routeur = creerRouteur(application);

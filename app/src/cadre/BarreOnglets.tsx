@@ -19,13 +19,19 @@ export function BarreOnglets() {
   const fermer = (id: string) => {
     const suivant = fermerOnglet(espace, id);
     if (id !== ouverte) return;
-    if (suivant) void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: suivant.id, section: suivant.section ?? 'apercu' } });
+    if (suivant)
+      void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: suivant.id, section: suivant.section ?? 'apercu' } });
     else void naviguer({ to: '/affaires' });
   };
 
   return (
     <div className="barre-onglets" role="tablist">
-      <Link to="/affaires" className={`onglet accueil ${ouverte ? '' : 'actif'}`} data-infobulle={t('onglets.accueil')} aria-label={t('onglets.accueil')}>
+      <Link
+        to="/affaires"
+        className={`onglet accueil ${ouverte ? '' : 'actif'}`}
+        data-infobulle={t('onglets.accueil')}
+        aria-label={t('onglets.accueil')}
+      >
         ⌂
       </Link>
       {onglets

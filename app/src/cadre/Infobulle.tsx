@@ -20,7 +20,7 @@ function bulleDe(el: HTMLElement): Bulle | null {
   if (!porteur) return null;
   const tronque = porteur.hasAttribute('data-infobulle-tronque');
   if (tronque && porteur.scrollWidth <= porteur.clientWidth + 1) return null;
-  const texte = porteur.dataset.infobulle || (tronque ? porteur.textContent ?? '' : '');
+  const texte = porteur.dataset.infobulle || (tronque ? (porteur.textContent ?? '') : '');
   if (!texte) return null;
   return { cible: porteur, texte, detail: porteur.dataset.infobulleDetail, raccourci: porteur.dataset.infobulleRaccourci };
 }

@@ -39,7 +39,11 @@ export function MenuCompte({ replie }: { replie: boolean }) {
 
   if (!moi) return null;
   const etatTexte = t(`compte.synchro.${synchro.etat}`);
-  const point = ['hors_ligne', 'erreur', 'lecture_seule'].includes(synchro.etat) ? 'ambre' : synchro.etat === 'enregistrement' ? 'bleu' : 'vert';
+  const point = ['hors_ligne', 'erreur', 'lecture_seule'].includes(synchro.etat)
+    ? 'ambre'
+    : synchro.etat === 'enregistrement'
+      ? 'bleu'
+      : 'vert';
   const role = t(`compte.roles.${moi.organisation.role}`);
   const aide = synchro.conflits > 0 ? t('compte.menu.conflits', { count: synchro.conflits }) : t('compte.menu.enLigne');
 
@@ -113,7 +117,11 @@ export function MenuCompte({ replie }: { replie: boolean }) {
             </span>
             {synchro.etat !== 'inactif' && (
               <span className="etat-synchro" data-testid="etat-synchro">
-                {(synchro.etat === 'enregistrement' || synchro.etat === 'chargement') && <span className="rotation" aria-hidden>⟳</span>}
+                {(synchro.etat === 'enregistrement' || synchro.etat === 'chargement') && (
+                  <span className="rotation" aria-hidden>
+                    ⟳
+                  </span>
+                )}
                 {etatTexte}
               </span>
             )}

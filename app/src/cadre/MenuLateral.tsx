@@ -21,7 +21,9 @@ export function MenuLateral() {
   const chemin = useRouterState({ select: (s) => s.location.pathname });
   const affaireId = /^\/affaires\/([^/]+)/.exec(chemin)?.[1];
   const affaire = useMagasin(espace, 'affaires', (e) =>
-    affaireId ? etatMagasin<{ affaires: Record<string, { nom: string }> }>(e, 'affaires').affaires[decodeURIComponent(affaireId)] : undefined,
+    affaireId
+      ? etatMagasin<{ affaires: Record<string, { nom: string }> }>(e, 'affaires').affaires[decodeURIComponent(affaireId)]
+      : undefined,
   );
 
   const basculer = () =>
@@ -57,8 +59,7 @@ export function MenuLateral() {
     </Link>
   );
 
-  const section = (s: string, icone: string) =>
-    affaireId && entree(`/affaires/${affaireId}/${s}`, icone, t(`affaire.sections.${s}.titre`));
+  const section = (s: string, icone: string) => affaireId && entree(`/affaires/${affaireId}/${s}`, icone, t(`affaire.sections.${s}.titre`));
 
   return (
     <nav className={`menu-lateral ${replie ? 'replie' : ''}`} aria-label="OVRELIA">

@@ -23,7 +23,9 @@ function cible(depuis: string, specificateur: string): string | null {
 }
 
 it('has no import cycle', () => {
-  const graphe = new Map(modules(racine).map((m) => [m, [...readFileSync(m, 'utf8').matchAll(IMPORT)].map((i) => cible(m, i[1])).filter((c) => c !== null)]));
+  const graphe = new Map(
+    modules(racine).map((m) => [m, [...readFileSync(m, 'utf8').matchAll(IMPORT)].map((i) => cible(m, i[1])).filter((c) => c !== null)]),
+  );
   const cycles: string[] = [];
   const etat = new Map<string, 'ouvert' | 'ferme'>();
   const pile: string[] = [];

@@ -24,7 +24,10 @@ export function ouvrirOnglet(espace: EspaceDeTravail, onglet: Onglet) {
 export function memoriserSection(espace: EspaceDeTravail, id: string, section: string) {
   const onglets = lireOnglets(espace);
   if (onglets.some((o) => o.id === id && o.section !== section)) {
-    ecrire(espace, onglets.map((o) => (o.id === id ? { ...o, section } : o)));
+    ecrire(
+      espace,
+      onglets.map((o) => (o.id === id ? { ...o, section } : o)),
+    );
   }
 }
 

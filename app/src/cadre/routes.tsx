@@ -55,7 +55,13 @@ const connecte = createRoute({
   component: Coque,
 });
 
-const accueil = createRoute({ getParentRoute: () => connecte, path: '/', beforeLoad: () => { throw redirect({ to: '/affaires' }); } });
+const accueil = createRoute({
+  getParentRoute: () => connecte,
+  path: '/',
+  beforeLoad: () => {
+    throw redirect({ to: '/affaires' });
+  },
+});
 const affaires = createRoute({ getParentRoute: () => connecte, path: '/affaires', component: ListeAffaires });
 const affaire = createRoute({
   getParentRoute: () => connecte,

@@ -21,7 +21,9 @@ beforeAll(async () => {
 describe('facade', () => {
   it('returns decimal text and raises CalcError with the French message', () => {
     expect(evaluerFormule(moteur, '=2*(3,50+4,20)*2,80')).toBe('43.12');
-    expect(() => evaluerFormule(moteur, '2(3)')).toThrowError(new CalcError({ code: 'formule.symboleInattendu', parametres: { symbole: '(' }, message: 'Symbole inattendu : (' }));
+    expect(() => evaluerFormule(moteur, '2(3)')).toThrowError(
+      new CalcError({ code: 'formule.symboleInattendu', parametres: { symbole: '(' }, message: 'Symbole inattendu : (' }),
+    );
     expect(nombreSaisi(moteur, '  ')).toBeNull();
     expect(() => nombreSaisi(moteur, '1 000')).toThrowError(CalcError);
     expect(arrondirAuPas(moteur, '1234.5', { pas: '5', sens: 'proche' })).toBe('1235');
@@ -34,10 +36,60 @@ describe('facade', () => {
   it('computes a take-off the same way as the native tool', () => {
     const metre: Metre = {
       noeuds: {
-        P: { id: 'P', parent: 'racine', type: 'poste', code: '1', designation: 'Dalle', unite: 'm²', quantiteSaisie: '', origine: 'saisie', referencePlan: '', note: '' },
-        a: { id: 'a', parent: 'P', type: 'ligne', designation: '', deduction: false, nombre: '2', longueur: '3,5', largeur: '4', hauteur: '', formule: '', referencePlan: '', note: '' },
-        b: { id: 'b', parent: 'P', type: 'ligne', designation: '', deduction: true, nombre: '', longueur: '', largeur: '', hauteur: '', formule: '1/3', referencePlan: '', note: '' },
-        c: { id: 'c', parent: 'P', type: 'ligne', designation: '', deduction: false, nombre: 'x', longueur: '', largeur: '', hauteur: '', formule: '', referencePlan: '', note: '' },
+        P: {
+          id: 'P',
+          parent: 'racine',
+          type: 'poste',
+          code: '1',
+          designation: 'Dalle',
+          unite: 'm²',
+          quantiteSaisie: '',
+          origine: 'saisie',
+          referencePlan: '',
+          note: '',
+        },
+        a: {
+          id: 'a',
+          parent: 'P',
+          type: 'ligne',
+          designation: '',
+          deduction: false,
+          nombre: '2',
+          longueur: '3,5',
+          largeur: '4',
+          hauteur: '',
+          formule: '',
+          referencePlan: '',
+          note: '',
+        },
+        b: {
+          id: 'b',
+          parent: 'P',
+          type: 'ligne',
+          designation: '',
+          deduction: true,
+          nombre: '',
+          longueur: '',
+          largeur: '',
+          hauteur: '',
+          formule: '1/3',
+          referencePlan: '',
+          note: '',
+        },
+        c: {
+          id: 'c',
+          parent: 'P',
+          type: 'ligne',
+          designation: '',
+          deduction: false,
+          nombre: 'x',
+          longueur: '',
+          largeur: '',
+          hauteur: '',
+          formule: '',
+          referencePlan: '',
+          note: '',
+        },
       },
       enfants: { racine: ['P'], P: ['a', 'b', 'c'] },
     };
@@ -57,7 +109,10 @@ describe('WebAssembly and native builds', () => {
     const fichier = join(corpus, 'decimal', 'decimaljs_vectors.tsv');
     if (!existsSync(fichier)) return;
     const natif = execFileSync(outilNatif, ['vecteurs', fichier], { encoding: 'utf8', maxBuffer: 1 << 26 });
-    const lignes = readFileSync(fichier, 'utf8').split('\n').slice(1).filter((l) => l.length > 0);
+    const lignes = readFileSync(fichier, 'utf8')
+      .split('\n')
+      .slice(1)
+      .filter((l) => l.length > 0);
     const wasm = lignes
       .map((l) => {
         const [op, a, b, digits, rounding] = l.split('\t');

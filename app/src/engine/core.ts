@@ -12,13 +12,21 @@ export function nombreSaisi(moteur: Moteur, texte: string | null | undefined): D
 export function arrondirDecimales(moteur: Moteur, valeur: DecimalTexte, decimales: number): DecimalTexte {
   return appelerMoteur(moteur, 'arrondirDecimales', { valeur, decimales });
 }
-export function arrondirAuPas(moteur: Moteur, valeur: DecimalTexte, reglage: { pas: DecimalTexte; sens: 'proche' | 'superieur' }): DecimalTexte {
+export function arrondirAuPas(
+  moteur: Moteur,
+  valeur: DecimalTexte,
+  reglage: { pas: DecimalTexte; sens: 'proche' | 'superieur' },
+): DecimalTexte {
   return appelerMoteur(moteur, 'arrondirAuPas', { valeur, ...reglage });
 }
 export function pourcentage(moteur: Moteur, texte: string | null | undefined): DecimalTexte | null {
   return appelerMoteur(moteur, 'pourcentage', { texte: texte ?? null });
 }
-export function ecartPourcent(moteur: Moteur, nouveau: string | null | undefined, reference: string | null | undefined): DecimalTexte | null {
+export function ecartPourcent(
+  moteur: Moteur,
+  nouveau: string | null | undefined,
+  reference: string | null | undefined,
+): DecimalTexte | null {
   return appelerMoteur(moteur, 'ecartPourcent', { nouveau: nouveau ?? null, reference: reference ?? null });
 }
 export function evaluerFormule(moteur: Moteur, formule: string): DecimalTexte {
@@ -26,9 +34,6 @@ export function evaluerFormule(moteur: Moteur, formule: string): DecimalTexte {
 }
 
 /** One line of the public decimal vectors, worked by the engine's arithmetic (cross-build checks). */
-export function vecteurDecimal(
-  moteur: Moteur,
-  v: { op: string; a: string; b?: string; digits?: string; rounding: string },
-): string {
+export function vecteurDecimal(moteur: Moteur, v: { op: string; a: string; b?: string; digits?: string; rounding: string }): string {
   return appelerMoteur(moteur, 'vecteurDecimal', v);
 }

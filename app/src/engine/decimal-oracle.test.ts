@@ -44,15 +44,24 @@ function texte(x: Decimal): string {
 function attendu(op: string, a: string, b: string): string {
   const x = new D(a);
   switch (op) {
-    case 'plus': return texte(x.plus(b));
-    case 'minus': return texte(x.minus(b));
-    case 'times': return texte(x.times(b));
-    case 'div': return new D(b).isZero() ? 'division' : texte(x.div(b));
-    case 'toDP': return texte(x.toDP(Number(b), Decimal.ROUND_HALF_UP));
-    case 'ceil': return texte(x.ceil());
-    case 'floor': return texte(x.floor());
-    case 'trunc': return texte(x.trunc());
-    default: return texte(x.round());
+    case 'plus':
+      return texte(x.plus(b));
+    case 'minus':
+      return texte(x.minus(b));
+    case 'times':
+      return texte(x.times(b));
+    case 'div':
+      return new D(b).isZero() ? 'division' : texte(x.div(b));
+    case 'toDP':
+      return texte(x.toDP(Number(b), Decimal.ROUND_HALF_UP));
+    case 'ceil':
+      return texte(x.ceil());
+    case 'floor':
+      return texte(x.floor());
+    case 'trunc':
+      return texte(x.trunc());
+    default:
+      return texte(x.round());
   }
 }
 

@@ -8,7 +8,16 @@ import type { Moteur } from './moteur';
 import { stockageNavigateur, type PortStockage, type StockageCleValeur } from './stockage-navigateur';
 
 export const NOMS_MAGASINS = [
-  'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles', 'onglets',
+  'affaires',
+  'metre',
+  'prix',
+  'ressources',
+  'situations',
+  'couts',
+  'versions',
+  'parametres',
+  'modeles',
+  'onglets',
 ] as const;
 export type NomMagasin = (typeof NOMS_MAGASINS)[number];
 

@@ -87,7 +87,12 @@ describe('store names of the page', () => {
     // A store key the base keeps for nothing: its store was renamed or removed.
     const cles = new Set(liste.map((m) => m.cle));
     expect([...CLES_DU_MOTEUR].filter((c) => c.endsWith('.prototype') && !cles.has(c))).toEqual([]);
-    expect([...MAGASINS_SYNCHRONISES].sort()).toEqual(liste.filter((m) => m.partage !== 'aucun').map((m) => m.nom).sort());
+    expect([...MAGASINS_SYNCHRONISES].sort()).toEqual(
+      liste
+        .filter((m) => m.partage !== 'aucun')
+        .map((m) => m.nom)
+        .sort(),
+    );
     // A shared store carries document types; one that is not shared has none to send.
     for (const m of liste) expect(m.types.length > 0, m.nom).toBe(m.partage !== 'aucun');
   });

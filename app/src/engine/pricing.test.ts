@@ -9,7 +9,6 @@ import type { Moteur } from './moteur';
 import { appliquerPrix, genererDemonstration, totauxDqe, vueDiagnostics, vueDqe, vuePrix } from './pricing';
 import { StockageDeTest } from './stockage-de-test';
 
-
 let moteur: Moteur;
 beforeAll(async () => {
   moteur = await chargerMoteurNode();

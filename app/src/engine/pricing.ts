@@ -65,7 +65,7 @@ export interface VuePrix {
 }
 
 export type CodeDiagnostic =
-  | 'quantite_nulle' | 'dimension_inutile' | 'sans_prix' | 'main_oeuvre_elevee' | 'marge_negative' | 'marge_faible';
+  'quantite_nulle' | 'dimension_inutile' | 'sans_prix' | 'main_oeuvre_elevee' | 'marge_negative' | 'marge_faible';
 
 export interface Diagnostic {
   code: CodeDiagnostic;
@@ -106,7 +106,15 @@ export type LigneDqe =
       prestation?: 'fourniture' | 'pose';
       natureQuantite?: 'forfaitaire';
     }
-  | { type: 'sousTotal'; id: string; profondeur: number; code: string; designation: string; montant: DecimalTexte | null; incomplets: number };
+  | {
+      type: 'sousTotal';
+      id: string;
+      profondeur: number;
+      code: string;
+      designation: string;
+      montant: DecimalTexte | null;
+      incomplets: number;
+    };
 
 export interface VueDqe {
   lignes: LigneDqe[];
@@ -173,15 +181,24 @@ export function detailPoste(espace: EspaceDeTravail, affaire: string, poste: str
 export type OperationRessources =
   | { operation: 'ajouterRessource'; arguments: { champs?: Record<string, unknown>; apres?: string | null } }
   | { operation: 'modifierRessource'; arguments: { id: string; champs: Record<string, unknown> } }
-  | { operation: 'supprimerRessource' | 'supprimerOuvrage' | 'supprimerBibliotheque' | 'definirParDefaut' | 'activerBibliotheque'; arguments: { id: string } }
-  | { operation: 'fixerPrix'; arguments: { bibliotheque: string; ressource: string; valeur: string; source?: 'saisie' | 'tarif' | 'reference' } }
+  | {
+      operation: 'supprimerRessource' | 'supprimerOuvrage' | 'supprimerBibliotheque' | 'definirParDefaut' | 'activerBibliotheque';
+      arguments: { id: string };
+    }
+  | {
+      operation: 'fixerPrix';
+      arguments: { bibliotheque: string; ressource: string; valeur: string; source?: 'saisie' | 'tarif' | 'reference' };
+    }
   | { operation: 'reviserPrix'; arguments: { bibliotheque: string; ressources: string[]; pourcent: string } }
   | { operation: 'creerBibliotheque'; arguments: { champs?: Record<string, unknown> } }
   | { operation: 'dupliquerBibliotheque'; arguments: { id: string; nom: string } }
   | { operation: 'modifierBibliotheque' | 'modifierOuvrage'; arguments: { id: string; champs: Record<string, unknown> } }
   | { operation: 'attribuerBibliotheque'; arguments: { affaire: string; bibliotheque: string | null } }
   | { operation: 'fixerSurcharge'; arguments: { affaire: string; ressource: string; valeur: string } }
-  | { operation: 'appliquerPropositions'; arguments: { affaire: string; cible: 'projet' | 'bibliotheque'; items: { ressourceId: string; valeur: string; source?: string }[] } }
+  | {
+      operation: 'appliquerPropositions';
+      arguments: { affaire: string; cible: 'projet' | 'bibliotheque'; items: { ressourceId: string; valeur: string; source?: string }[] };
+    }
   | { operation: 'ressourceDepuisReference'; arguments: { item: Record<string, unknown>; bibliotheque: string | null } }
   | { operation: 'catalogueDeDepart'; arguments: { bibliotheque: string } }
   | { operation: 'creerOuvrage'; arguments: { champs?: Record<string, unknown> } }
@@ -215,7 +232,10 @@ export function bibliothequesProposees(espace: EspaceDeTravail): { choix: Biblio
 export type OperationPrix =
   | { operation: 'modifierTarification'; arguments: { poste: string; champs: Record<string, unknown> } }
   | { operation: 'lierOuvrage'; arguments: { poste: string; ouvrage: string } }
-  | { operation: 'modifierComposition'; arguments: { poste: string; action: 'ajouter' | 'modifier' | 'supprimer'; ligne?: string; champs?: Record<string, unknown> } }
+  | {
+      operation: 'modifierComposition';
+      arguments: { poste: string; action: 'ajouter' | 'modifier' | 'supprimer'; ligne?: string; champs?: Record<string, unknown> };
+    }
   | { operation: 'reprendreOuvrage'; arguments: { poste: string } }
   | { operation: 'garderVersion'; arguments: { poste: string } }
   | { operation: 'fixerK'; arguments: { champ: ChampK; valeur: string | null } }
@@ -266,7 +286,13 @@ export function beneficePourK(espace: EspaceDeTravail, k: DecimalTexte, pourcent
 export function totalMoyens(
   espace: EspaceDeTravail,
   affaire: string,
-): { total: DecimalTexte; lignesEnErreur: number; pourcent: DecimalTexte | null; debourse: DecimalTexte | null; postesSansDebourse: number } {
+): {
+  total: DecimalTexte;
+  lignesEnErreur: number;
+  pourcent: DecimalTexte | null;
+  debourse: DecimalTexte | null;
+  postesSansDebourse: number;
+} {
   return appelerEspace(espace, 'prix.moyens', { affaire });
 }
 

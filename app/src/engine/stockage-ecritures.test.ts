@@ -30,10 +30,44 @@ async function jusqua(t: number) {
 describe('writes after changes', () => {
   it.each([
     // changes at these times (ms), then the writes seen at each of the given times
-    ['one change', [0], [[249, 0], [250, 1], [5000, 1]]],
-    ['a burst of keys is written once, after the last', [0, 80, 160, 240, 320], [[569, 0], [570, 1], [5000, 1]]],
-    ['typing without pause is written by the bound', Array.from({ length: 40 }, (_, i) => i * 100), [[1999, 0], [2000, 1], [3999, 1], [4000, 2], [9000, 2]]],
-    ['two bursts apart are two writes', [0, 1000], [[250, 1], [1249, 1], [1250, 2]]],
+    [
+      'one change',
+      [0],
+      [
+        [249, 0],
+        [250, 1],
+        [5000, 1],
+      ],
+    ],
+    [
+      'a burst of keys is written once, after the last',
+      [0, 80, 160, 240, 320],
+      [
+        [569, 0],
+        [570, 1],
+        [5000, 1],
+      ],
+    ],
+    [
+      'typing without pause is written by the bound',
+      Array.from({ length: 40 }, (_, i) => i * 100),
+      [
+        [1999, 0],
+        [2000, 1],
+        [3999, 1],
+        [4000, 2],
+        [9000, 2],
+      ],
+    ],
+    [
+      'two bursts apart are two writes',
+      [0, 1000],
+      [
+        [250, 1],
+        [1249, 1],
+        [1250, 2],
+      ],
+    ],
   ] as [string, number[], [number, number][]][])('%s', async (_cas, changements, regards) => {
     const b = banc();
     const evenements = [...changements.map((t) => ({ t, changer: true })), ...regards.map(([t, n]) => ({ t, n }))].sort(

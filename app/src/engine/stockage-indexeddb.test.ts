@@ -107,9 +107,25 @@ describe('IndexedDB medium', () => {
 
   it.each([
     ['no IndexedDB', () => undefined],
-    ['open throws', () => ({ open: () => { throw new DOMException('refusé', 'SecurityError'); } })],
+    [
+      'open throws',
+      () => ({
+        open: () => {
+          throw new DOMException('refusé', 'SecurityError');
+        },
+      }),
+    ],
     ['open never answers', () => ({ open: () => ({}) })],
-    ['open fails', () => ({ open: () => { const r: Record<string, unknown> = { error: new DOMException('x', 'InvalidStateError') }; setTimeout(() => (r.onerror as () => void)()); return r; } })],
+    [
+      'open fails',
+      () => ({
+        open: () => {
+          const r: Record<string, unknown> = { error: new DOMException('x', 'InvalidStateError') };
+          setTimeout(() => (r.onerror as () => void)());
+          return r;
+        },
+      }),
+    ],
   ])('gives way to localStorage when %s', async (_cas, fabrique) => {
     const local = new StockageDeTest();
     local.setItem('ovrelia.onglets', enveloppe({ onglets: [] }));

@@ -65,13 +65,28 @@ export function initialiserModele(
 }
 
 // The grid's view: the engine keeps display order and counts; rows are typed by the grid.
-export function vueMetreEtat(espace: EspaceDeTravail, affaire: string, replies: readonly string[]): { revision: number; verrou: boolean; total: number } {
+export function vueMetreEtat(
+  espace: EspaceDeTravail,
+  affaire: string,
+  replies: readonly string[],
+): { revision: number; verrou: boolean; total: number } {
   return appelerEspace(espace, 'metre.vue.etat', { affaire, replies });
 }
-export function vueMetreRangees<R>(espace: EspaceDeTravail, affaire: string, replies: readonly string[], debut: number, fin: number): { verrou: boolean; debut: number; rangees: R[] } {
+export function vueMetreRangees<R>(
+  espace: EspaceDeTravail,
+  affaire: string,
+  replies: readonly string[],
+  debut: number,
+  fin: number,
+): { verrou: boolean; debut: number; rangees: R[] } {
   return appelerEspace(espace, 'metre.vue.rangees', { affaire, replies, debut, fin });
 }
-export function vueMetreNoeud<N>(espace: EspaceDeTravail, affaire: string, replies: readonly string[], id: string): (N & { revision: number; verrou: boolean }) | null {
+export function vueMetreNoeud<N>(
+  espace: EspaceDeTravail,
+  affaire: string,
+  replies: readonly string[],
+  id: string,
+): (N & { revision: number; verrou: boolean }) | null {
   return appelerEspace(espace, 'metre.vue.noeud', { affaire, replies, id });
 }
 /** Codes of the known units of the take-off's postes, most used first. */

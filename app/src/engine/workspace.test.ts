@@ -8,13 +8,25 @@ import { chargerMoteurNode, outilNatif } from './charger-en-node';
 import { ErreurMetre } from './erreurs';
 import type { Moteur } from './moteur';
 import { StockageDeTest } from './stockage-de-test';
-import { creerAffaire, creerAffaireReglee, changerStatut, etatMagasin, fusionnerMagasin, historique, listeAffaires, listeAffairesAvecEtapes, type ModeleCreation, modifierAffaire, purger, type RefusCreation } from './workspace';
+import {
+  creerAffaire,
+  creerAffaireReglee,
+  changerStatut,
+  etatMagasin,
+  fusionnerMagasin,
+  historique,
+  listeAffaires,
+  listeAffairesAvecEtapes,
+  type ModeleCreation,
+  modifierAffaire,
+  purger,
+  type RefusCreation,
+} from './workspace';
 import { appliquerRessources, bibliothequesProposees } from './pricing';
 import { construireMetre } from '../takeoff/fixture-de-test';
 import { appliquerMetre, documentMetre, initialiserModele } from './takeoff';
 import { appelerEspace } from './appel';
 import { type OperationEspace } from './operations';
-
 
 // Same deterministic ports as the native tool's --maintenant and --ids.
 function portsFixes(stockage: StockageDeTest) {
@@ -42,7 +54,19 @@ const script: [OperationEspace, object][] = [
   ['metre.initialiserModele', { affaire: 't-2', modele: 'batiment' }],
   ['metre.appliquer', { affaire: 't-2', operation: 'ajouterPoste', arguments: { selection: 't-6' } }],
   ['metre.appliquer', { affaire: 't-2', operation: 'ajouterLigne', arguments: { selection: 't-25' } }],
-  ['metre.appliquer', { affaire: 't-2', operation: 'modifierChamps', arguments: { changements: [{ id: 't-26', champs: { longueur: '3.5', nombre: '2' } }, { id: 't-25', champs: { unite: 'ml', designation: 'Béton « propre » \n' } }] } }],
+  [
+    'metre.appliquer',
+    {
+      affaire: 't-2',
+      operation: 'modifierChamps',
+      arguments: {
+        changements: [
+          { id: 't-26', champs: { longueur: '3.5', nombre: '2' } },
+          { id: 't-25', champs: { unite: 'ml', designation: 'Béton « propre » \n' } },
+        ],
+      },
+    },
+  ],
   ['annuler', { magasin: 'metre', affaire: 't-2' }],
   ['retablir', { magasin: 'metre', affaire: 't-2' }],
   ['affaires.creer', { champs: { nom: 'Dispensaire' } }],
@@ -63,7 +87,16 @@ describe('workspace in WebAssembly', () => {
     const dossier = mkdtempSync(join(tmpdir(), 'ovrelia-espace-'));
     writeFileSync(join(dossier, 'script.json'), JSON.stringify(script));
     const fichier = join(dossier, 'espace.json');
-    execFileSync(outilNatif, ['espace', fichier, '--script', join(dossier, 'script.json'), '--maintenant', '2026-12-13T10:00:00.000Z', '--ids', 't']);
+    execFileSync(outilNatif, [
+      'espace',
+      fichier,
+      '--script',
+      join(dossier, 'script.json'),
+      '--maintenant',
+      '2026-12-13T10:00:00.000Z',
+      '--ids',
+      't',
+    ]);
     const natif = JSON.parse(readFileSync(fichier, 'utf8')) as Record<string, string>;
 
     expect(Object.keys(natif).sort()).toEqual([...stockage.valeurs.keys()].sort());
@@ -80,7 +113,10 @@ describe('workspace in WebAssembly', () => {
     const premier = creerEspace(moteur, { stockage });
     const id = creerAffaire(premier, { nom: 'Route de Bouaké' });
     initialiserModele(premier, id, 'route');
-    const ajout = appliquerMetre(premier, id, { operation: 'ajouterPoste', arguments: { selection: documentMetre(premier, id).enfants.racine[3] } });
+    const ajout = appliquerMetre(premier, id, {
+      operation: 'ajouterPoste',
+      arguments: { selection: documentMetre(premier, id).enfants.racine[3] },
+    });
     expect(ajout.applique).toBe(true);
     premier.detruire();
 
@@ -110,8 +146,11 @@ describe('workspace in WebAssembly', () => {
     modifierAffaire(espace, id, { nom: 'Pont sur la Comoé' });
     expect(vus).toEqual(['affaires:1']);
 
-    expect(() => appliquerMetre(espace, id, { operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }))
-      .toThrowError(new ErreurMetre({ code: 'metre.placement', parametres: { type: 'ligne' }, message: 'Un ligne ne peut pas être placé ici' }));
+    expect(() =>
+      appliquerMetre(espace, id, { operation: 'inserer', arguments: { noeud: { id: 'x', parent: 'racine', type: 'ligne' }, index: 0 } }),
+    ).toThrowError(
+      new ErreurMetre({ code: 'metre.placement', parametres: { type: 'ligne' }, message: 'Un ligne ne peut pas être placé ici' }),
+    );
     espace.detruire();
   });
 });
@@ -132,7 +171,10 @@ describe('creating an affaire in one step', () => {
     ] as [string, ModeleCreation, RefusCreation['code']][]) {
       expect(creerAffaireReglee(espace, champs, bib, modele)).toEqual({ id: null, refus: { code, champ: expect.any(String) } });
     }
-    expect(creerAffaireReglee(espace, { ...champs, pays: 'ZZ' }, null)).toMatchObject({ id: null, refus: { code: 'paysInconnu', champ: 'pays' } });
+    expect(creerAffaireReglee(espace, { ...champs, pays: 'ZZ' }, null)).toMatchObject({
+      id: null,
+      refus: { code: 'paysInconnu', champ: 'pays' },
+    });
     expect(espace.revision('affaires')).toBe(revision);
 
     const cree = creerAffaireReglee(espace, champs, bibliotheque, { cle: 'route', traductions: {} });
@@ -140,7 +182,9 @@ describe('creating an affaire in one step', () => {
     const id = cree.id!;
     expect(listeAffaires(espace, '2026-12-13').map((e) => e.affaire.id)).toEqual([id]);
     expect(documentMetre(espace, id).enfants.racine.length).toBeGreaterThan(0);
-    expect(etatMagasin<{ etat: { affectations: Record<string, string | null> } }>(espace, 'ressources').etat.affectations[id]).toBe(bibliotheque);
+    expect(etatMagasin<{ etat: { affectations: Record<string, string | null> } }>(espace, 'ressources').etat.affectations[id]).toBe(
+      bibliotheque,
+    );
     // Born settled: nothing to undo.
     expect(historique(espace, 'metre', id)).toEqual({ passe: 0, futur: 0 });
     espace.detruire();
@@ -159,7 +203,14 @@ describe('the next step of each affaire on the list', () => {
     // Read again without a change: the same value, so React sees no new snapshot.
     expect(listeAffairesAvecEtapes(espace, jour)).toBe(listeAffairesAvecEtapes(espace, jour));
 
-    fusionnerMagasin(espace, 'metre', { metres: { [id]: construireMetre([{ poste: 'P', unite: 'u' }, { poste: 'Q', unite: 'u', quantiteSaisie: '2' }]) } });
+    fusionnerMagasin(espace, 'metre', {
+      metres: {
+        [id]: construireMetre([
+          { poste: 'P', unite: 'u' },
+          { poste: 'Q', unite: 'u', quantiteSaisie: '2' },
+        ]),
+      },
+    });
     expect(etape()).toEqual({ code: 'mesurer', compte: 1, section: 'metre', avancement: 0 });
     appliquerMetre(espace, id, { operation: 'modifierChamps', arguments: { changements: [{ id: 'P', champs: { quantiteSaisie: '3' } }] } });
     expect(etape()).toMatchObject({ code: 'chiffrer', compte: 2, section: 'prix' });

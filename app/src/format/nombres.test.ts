@@ -63,7 +63,12 @@ describe('amounts', () => {
     ['0.125', EUR, '0.13'],
     ['-0.004', EUR, '0'],
   ] as const)('%s %o in the three languages', (texte, devise, attendu) => {
-    const options = { style: 'currency', currency: devise.code, minimumFractionDigits: devise.decimales, maximumFractionDigits: devise.decimales } as const;
+    const options = {
+      style: 'currency',
+      currency: devise.code,
+      minimumFractionDigits: devise.decimales,
+      maximumFractionDigits: devise.decimales,
+    } as const;
     for (const langue of ['fr', 'en', 'ar']) expect(formaterMontant(texte, devise, langue), langue).toBe(oracle(attendu, langue, options));
   });
 

@@ -5,8 +5,18 @@
 // clipboard events. The columns are laid out in the page's direction: a
 // right-to-left page shows them mirrored.
 import {
-  useCallback, useLayoutEffect, useMemo, useRef, useState,
-  type ClipboardEvent, type CompositionEvent, type FocusEvent, type FormEvent, type KeyboardEvent, type MouseEvent, type RefObject,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type CompositionEvent,
+  type FocusEvent,
+  type FormEvent,
+  type KeyboardEvent,
+  type MouseEvent,
+  type RefObject,
 } from 'react';
 import { actionDeTouche, type TableRaccourcis } from './actions';
 import { commandeDeTouche } from './clavier';
@@ -109,7 +119,12 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
   useLayoutEffect(() => {
     const grille = refGrille.current;
     if (!grille || indexSelection === undefined) return;
-    const cible = defilementPourVoir(indexSelection, grille.scrollTop, grille.clientHeight - (enteteRef.current?.offsetHeight ?? 0), hauteurLigne);
+    const cible = defilementPourVoir(
+      indexSelection,
+      grille.scrollTop,
+      grille.clientHeight - (enteteRef.current?.offsetHeight ?? 0),
+      hauteurLigne,
+    );
     if (cible !== null) {
       grille.scrollTop = cible;
       setDefilement(grille.scrollTop);

@@ -55,7 +55,8 @@ function LigneGrille<R, C extends ContexteGrille>({
   if (teinte) classes += ` teinte-${teinte}`;
   if (edition) classes += ' en-edition';
   // One handler per row for its cells' clicks (the cell is found by its column).
-  const colonneDe = (cible: EventTarget): string | null => (cible as Element).closest?.('[data-colonne]')?.getAttribute('data-colonne') ?? null;
+  const colonneDe = (cible: EventTarget): string | null =>
+    (cible as Element).closest?.('[data-colonne]')?.getAttribute('data-colonne') ?? null;
   return (
     <div
       role="row"

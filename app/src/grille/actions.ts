@@ -51,7 +51,11 @@ export function actionDeTouche<N extends string>(table: TableRaccourcis<N>, t: T
 }
 
 /** Runs an action when it applies; false when it does not. */
-export async function executerAction<C, N extends string, R extends string>(table: TableActions<C, N, R>, nom: N, ctx: C): Promise<boolean> {
+export async function executerAction<C, N extends string, R extends string>(
+  table: TableActions<C, N, R>,
+  nom: N,
+  ctx: C,
+): Promise<boolean> {
   const d = definition(table, nom);
   if (d.raison(ctx) !== null) return false;
   await d.executer(ctx);

@@ -2,7 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { commandeDeTouche, type Touche } from './clavier';
 import { colonneVoisine } from './colonnes';
 
-const touche = (key: string, m: Partial<Touche> = {}): Touche => ({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...m });
+const touche = (key: string, m: Partial<Touche> = {}): Touche => ({
+  key,
+  ctrlKey: false,
+  metaKey: false,
+  shiftKey: false,
+  altKey: false,
+  ...m,
+});
 
 it.each([
   [touche('z', { ctrlKey: true }), false, null],

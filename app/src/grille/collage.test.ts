@@ -6,8 +6,20 @@ type Colonne = (typeof COLONNES)[number];
 
 describe('spreadsheet paste', () => {
   it.each([
-    ['a\tb\r\nc\td\r\n', [['a', 'b'], ['c', 'd']]],
-    ['a\tb\nc\td', [['a', 'b'], ['c', 'd']]],
+    [
+      'a\tb\r\nc\td\r\n',
+      [
+        ['a', 'b'],
+        ['c', 'd'],
+      ],
+    ],
+    [
+      'a\tb\nc\td',
+      [
+        ['a', 'b'],
+        ['c', 'd'],
+      ],
+    ],
     ['1,5', [['1,5']]],
     ['a\n\n', [['a'], ['']]],
     ['\t2\n', [['', '2']]],
@@ -24,7 +36,13 @@ describe('spreadsheet paste', () => {
       if (n.id === 'c' && col === 'longueur') return null; // not applicable on that row
       return { [col]: texte };
     };
-    const changements = changementsDuCollage(lireCollage('1\t2\n3\t4\n5\t6\n7\t8\n'), lignes, COLONNES, { ligne: 1, colonne: 'nombre' }, champsDe);
+    const changements = changementsDuCollage(
+      lireCollage('1\t2\n3\t4\n5\t6\n7\t8\n'),
+      lignes,
+      COLONNES,
+      { ligne: 1, colonne: 'nombre' },
+      champsDe,
+    );
     expect(vus).toEqual(['b.nombre=1', 'b.longueur=2', 'c.nombre=3', 'c.longueur=4', 'd.nombre=5', 'd.longueur=6']);
     expect(changements).toEqual([
       { id: 'b', champs: { nombre: '1', longueur: '2' } },
@@ -34,7 +52,9 @@ describe('spreadsheet paste', () => {
   });
 
   it('stops at the last column', () => {
-    const changements = changementsDuCollage([['q', 'au-delà']], lignes, COLONNES, { ligne: 0, colonne: 'quantite' }, (_n, col, t) => ({ [col]: t }));
+    const changements = changementsDuCollage([['q', 'au-delà']], lignes, COLONNES, { ligne: 0, colonne: 'quantite' }, (_n, col, t) => ({
+      [col]: t,
+    }));
     expect(changements).toEqual([{ id: 'a', champs: { quantite: 'q' } }]);
   });
 });

@@ -92,7 +92,11 @@ export function colonneVoisine<K extends string>(cles: readonly K[], depuis: K, 
 }
 
 /** The text an edit of this row's cell opens with. */
-export function texteAEditerDe<R>(c: { lire: (r: R) => string; aEditer?: (texte: string, langue: string) => string }, r: R, langue: string): string {
+export function texteAEditerDe<R>(
+  c: { lire: (r: R) => string; aEditer?: (texte: string, langue: string) => string },
+  r: R,
+  langue: string,
+): string {
   const stocke = c.lire(r);
   return c.aEditer ? c.aEditer(stocke, langue) : stocke;
 }

@@ -10,12 +10,28 @@ export { Grille, type EditionEnCours, type PiloteGrille, type ProprietesGrille, 
 export type { EditionCellule, GestesLigne, RenduLignes } from './Ligne';
 export type { GestesEdition, TexteEdition } from './ChampEdition';
 export {
-  alignementDe, colonneVoisine, directionSaisie, estNumerique, pistesDeColonnes, texteAEditerDe,
-  type Affichage, type ContexteGrille, type DefinitionColonne, type Propositions, type Refus, type TypeColonne,
+  alignementDe,
+  colonneVoisine,
+  directionSaisie,
+  estNumerique,
+  pistesDeColonnes,
+  texteAEditerDe,
+  type Affichage,
+  type ContexteGrille,
+  type DefinitionColonne,
+  type Propositions,
+  type Refus,
+  type TypeColonne,
 } from './colonnes';
 export {
-  actionDeTouche, correspond, definition, executerAction,
-  type DefinitionAction, type Raccourci, type TableActions, type TableRaccourcis,
+  actionDeTouche,
+  correspond,
+  definition,
+  executerAction,
+  type DefinitionAction,
+  type Raccourci,
+  type TableActions,
+  type TableRaccourcis,
 } from './actions';
 export { commandeDeTouche, type Commande, type Touche } from './clavier';
 export { changementsDuCollage, lireCollage, type Changement } from './collage';

@@ -2,7 +2,13 @@
 // of rows beyond each edge.
 export const MARGE_DE_LIGNES = 20;
 
-export function plageVisible(defilement: number, hauteurVue: number, hauteurLigne: number, total: number, marge = MARGE_DE_LIGNES): { debut: number; fin: number } {
+export function plageVisible(
+  defilement: number,
+  hauteurVue: number,
+  hauteurLigne: number,
+  total: number,
+  marge = MARGE_DE_LIGNES,
+): { debut: number; fin: number } {
   const premiere = Math.floor(Math.max(0, defilement) / hauteurLigne);
   const derniere = Math.ceil((Math.max(0, defilement) + Math.max(0, hauteurVue)) / hauteurLigne);
   return { debut: Math.max(0, premiere - marge), fin: Math.min(total, derniere + marge) };

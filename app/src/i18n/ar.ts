@@ -143,7 +143,14 @@ export const ar = {
     vueCartesAide: 'العرض على شكل بطاقات',
     vide: { titre: 'لا توجد مشاريع بعد', texte: 'استورد جدول كميات Excel أو أنشئ مشروعك الأول.', importer: 'استيراد' },
     aucunResultat: 'لا يوجد مشروع يطابق البحث.',
-    colonnes: { nom: 'الاسم', client: 'العميل', statut: 'الحالة', montant: 'المبلغ دون ضريبة', dateLimite: 'الموعد النهائي', modifiee: 'آخر تعديل' },
+    colonnes: {
+      nom: 'الاسم',
+      client: 'العميل',
+      statut: 'الحالة',
+      montant: 'المبلغ دون ضريبة',
+      dateLimite: 'الموعد النهائي',
+      modifiee: 'آخر تعديل',
+    },
     modifier: 'تعديل المشروع',
     supprimer: 'حذف المشروع',
     statuts: {

@@ -6,9 +6,7 @@ import { en } from './en';
 import { fr } from './fr';
 
 function cles(objet: object, prefixe = ''): string[] {
-  return Object.entries(objet).flatMap(([k, v]) =>
-    typeof v === 'object' && v !== null ? cles(v, `${prefixe}${k}.`) : [`${prefixe}${k}`],
-  );
+  return Object.entries(objet).flatMap(([k, v]) => (typeof v === 'object' && v !== null ? cles(v, `${prefixe}${k}.`) : [`${prefixe}${k}`]));
 }
 function valeurs(objet: object, prefixe = ''): Record<string, unknown> {
   return Object.fromEntries(
@@ -29,7 +27,10 @@ it('has the same keys in the three languages, with the plural forms of each', ()
     expect(cles(en)).toContain(`${base}_one`);
   }
   // Every text is written: only the idle sync state is empty on purpose.
-  for (const [langue, dico] of [['en', en], ['ar', ar]] as const) {
+  for (const [langue, dico] of [
+    ['en', en],
+    ['ar', ar],
+  ] as const) {
     const vides = Object.entries(valeurs(dico)).filter(([cle, v]) => v === '' && !cle.endsWith('.inactif'));
     expect(vides, langue).toEqual([]);
   }

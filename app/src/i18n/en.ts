@@ -141,7 +141,14 @@ export const en: Dictionnaire = {
     vueCartesAide: 'Show as cards',
     vide: { titre: 'No job yet', texte: 'Import an Excel bill or create your first job.', importer: 'Import' },
     aucunResultat: 'No job matches the search.',
-    colonnes: { nom: 'Name', client: 'Client', statut: 'Status', montant: 'Amount excl. tax', dateLimite: 'Deadline', modifiee: 'Modified' },
+    colonnes: {
+      nom: 'Name',
+      client: 'Client',
+      statut: 'Status',
+      montant: 'Amount excl. tax',
+      dateLimite: 'Deadline',
+      modifiee: 'Modified',
+    },
     modifier: 'Edit the job',
     supprimer: 'Delete the job',
     statuts: {

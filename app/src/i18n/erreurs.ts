@@ -71,7 +71,7 @@ export const erreursFr = {
     },
     quantite_nulle: 'Quantité nulle ou absente',
     dimension_inutile: "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?",
-    sans_prix: 'Ni ouvrage ni déboursé sec : le poste n\'a pas de prix',
+    sans_prix: "Ni ouvrage ni déboursé sec : le poste n'a pas de prix",
     main_oeuvre_elevee: "Main-d'œuvre : {{valeur}} % du déboursé sec",
     marge_negative: 'Marge négative : {{valeur}} %',
     marge_faible: 'Marge faible : {{valeur}} %',

@@ -32,7 +32,11 @@ describe('the dictionaries against the engine table', () => {
 
   it('word every code in fr, en and ar with the engine parameters', () => {
     for (const { code, francais } of table) {
-      for (const [langue, dico] of [['fr', fr], ['en', en], ['ar', ar]] as const) {
+      for (const [langue, dico] of [
+        ['fr', fr],
+        ['en', en],
+        ['ar', ar],
+      ] as const) {
         const t = texte(dico, `moteur.codes.${code}`);
         expect(typeof t, `${langue} ${code}`).toBe('string');
         expect(parametresDe(t as string).sort(), `${langue} ${code}`).toEqual(parametresMoteur(francais));
@@ -51,7 +55,11 @@ describe('formulerErreur', () => {
   const t: Record<'fr' | 'en' | 'ar', TFunction> = {} as never;
   beforeAll(async () => {
     const instance = i18next.createInstance();
-    await instance.init({ resources: { fr: { translation: fr }, en: { translation: en }, ar: { translation: ar } }, lng: 'fr', fallbackLng: 'fr' });
+    await instance.init({
+      resources: { fr: { translation: fr }, en: { translation: en }, ar: { translation: ar } },
+      lng: 'fr',
+      fallbackLng: 'fr',
+    });
     for (const l of ['fr', 'en', 'ar'] as const) t[l] = instance.getFixedT(l);
   });
 
@@ -72,8 +80,20 @@ describe('formulerErreur', () => {
       ar: 'JSON غير صالح (الموضع 12): fin',
     },
     // Parameters naming a thing of the product are worded too.
-    { code: 'metre.placement', parametres: { type: 'ligne' }, fr: 'Un ligne ne peut pas être placé ici', en: 'Cannot place a measurement line here', ar: 'لا يمكن وضع سطر قياس هنا' },
-    { code: 'quantite.dimensionManquante', parametres: { dimension: 'hauteur' }, fr: 'Dimension manquante : hauteur', en: 'Missing dimension: height', ar: 'بُعد مفقود: الارتفاع' },
+    {
+      code: 'metre.placement',
+      parametres: { type: 'ligne' },
+      fr: 'Un ligne ne peut pas être placé ici',
+      en: 'Cannot place a measurement line here',
+      ar: 'لا يمكن وضع سطر قياس هنا',
+    },
+    {
+      code: 'quantite.dimensionManquante',
+      parametres: { dimension: 'hauteur' },
+      fr: 'Dimension manquante : hauteur',
+      en: 'Missing dimension: height',
+      ar: 'بُعد مفقود: الارتفاع',
+    },
     {
       code: 'k.champNegatif',
       parametres: { champ: 'aleas' },
@@ -82,7 +102,13 @@ describe('formulerErreur', () => {
       ar: 'لا يمكن أن تكون قيمة الطوارئ سالبة',
     },
     // A value the page has no word for is shown as sent.
-    { code: 'metre.placement', parametres: { type: 'chapitre' }, fr: 'Un chapitre ne peut pas être placé ici', en: 'Cannot place chapitre here', ar: 'لا يمكن وضع chapitre هنا' },
+    {
+      code: 'metre.placement',
+      parametres: { type: 'chapitre' },
+      fr: 'Un chapitre ne peut pas être placé ici',
+      en: 'Cannot place chapitre here',
+      ar: 'لا يمكن وضع chapitre هنا',
+    },
     { code: 'marge_faible', parametres: { valeur: '3.5' }, fr: 'Marge faible : 3.5 %', en: 'Low margin: 3.5 %', ar: 'هامش ضعيف: 3.5 %' },
     { code: 'erreur.autre', parametres: { message: 'texte libre' }, fr: 'texte libre', en: 'texte libre', ar: 'texte libre' },
   ];
@@ -90,7 +116,10 @@ describe('formulerErreur', () => {
   it('words a code with its parameters in each language', () => {
     for (const c of cas) {
       for (const langue of ['fr', 'en', 'ar'] as const) {
-        expect(formulerErreur(t[langue], { code: c.code, parametres: c.parametres, message: 'message du moteur' }), `${langue} ${c.code}`).toBe(c[langue]);
+        expect(
+          formulerErreur(t[langue], { code: c.code, parametres: c.parametres, message: 'message du moteur' }),
+          `${langue} ${c.code}`,
+        ).toBe(c[langue]);
       }
     }
   });
@@ -110,7 +139,8 @@ describe('formulerErreur', () => {
   });
 
   it('words the errors the facade raises, with or without a code', () => {
-    const avecCode = '{"ok":false,"erreur":{"type":"CalcError","code":"formule.symboleInattendu","parametres":{"symbole":"("},"message":"Symbole inattendu : ("}}';
+    const avecCode =
+      '{"ok":false,"erreur":{"type":"CalcError","code":"formule.symboleInattendu","parametres":{"symbole":"("},"message":"Symbole inattendu : ("}}';
     const sansCode = '{"ok":false,"erreur":{"type":"ErreurMetre","message":"Un lot ne peut pas être placé ici"}}';
     const leve = (json: string) => {
       try {
@@ -135,7 +165,9 @@ describe('formulerErreur', () => {
     const d = { code: 'main_oeuvre_elevee', valeur: '62.25', message: "Main-d'œuvre : 62.25 % du déboursé sec" };
     expect(formulerDiagnostic(t.fr, d, 'fr')).toBe("Main-d'œuvre : 62,3 % du déboursé sec");
     expect(formulerDiagnostic(t.en, d, 'en')).toBe('Labour: 62.3 % of the direct cost');
-    expect(formulerDiagnostic(t.en, { code: 'quantite_nulle', valeur: null, message: 'Quantité nulle ou absente' }, 'en')).toBe('Zero or missing quantity');
+    expect(formulerDiagnostic(t.en, { code: 'quantite_nulle', valeur: null, message: 'Quantité nulle ou absente' }, 'en')).toBe(
+      'Zero or missing quantity',
+    );
   });
 
   // Holds for an engine that sends codes and for one that sends only its French text.
@@ -152,10 +184,33 @@ describe('formulerErreur', () => {
     expect(texteDErreur(t.fr, e)).toBe('Division par zéro');
     expect(texteDErreur(t.en, e)).toBe(e.code ? 'Division by zero' : e.message);
 
-    const ligne = { parent: 'P', type: 'ligne', designation: '', deduction: false, nombre: '', longueur: '3', largeur: '2', hauteur: '', formule: '', referencePlan: '', note: '' } as const;
+    const ligne = {
+      parent: 'P',
+      type: 'ligne',
+      designation: '',
+      deduction: false,
+      nombre: '',
+      longueur: '3',
+      largeur: '2',
+      hauteur: '',
+      formule: '',
+      referencePlan: '',
+      note: '',
+    } as const;
     const metre: Metre = {
       noeuds: {
-        P: { id: 'P', parent: 'racine', type: 'poste', code: '1', designation: 'Béton', unite: 'm3', quantiteSaisie: '', origine: 'saisie', referencePlan: '', note: '' },
+        P: {
+          id: 'P',
+          parent: 'racine',
+          type: 'poste',
+          code: '1',
+          designation: 'Béton',
+          unite: 'm3',
+          quantiteSaisie: '',
+          origine: 'saisie',
+          referencePlan: '',
+          note: '',
+        },
         a: { id: 'a', ...ligne },
       },
       enfants: { racine: ['P'], P: ['a'] },

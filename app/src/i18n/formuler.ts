@@ -16,7 +16,9 @@ export interface ErreurAFormuler {
 type Arbre = { [cle: string]: string | Arbre };
 
 function feuilles(arbre: Arbre, prefixe = ''): [string, string][] {
-  return Object.entries(arbre).flatMap(([cle, v]) => (typeof v === 'string' ? [[prefixe + cle, v] as [string, string]] : feuilles(v, `${prefixe}${cle}.`)));
+  return Object.entries(arbre).flatMap(([cle, v]) =>
+    typeof v === 'string' ? [[prefixe + cle, v] as [string, string]] : feuilles(v, `${prefixe}${cle}.`),
+  );
 }
 
 /** The placeholders of a wording, in order: "{{a}} et {{b}}" → a, b. */
@@ -51,7 +53,11 @@ export function formulerErreur(t: TFunction, erreur: ErreurAFormuler): string {
 }
 
 /** A pricing diagnostic: its `valeur` (decimal text) in the language's number format. */
-export function formulerDiagnostic(t: TFunction, diagnostic: { code: string; valeur: string | null; message: string }, langue: string): string {
+export function formulerDiagnostic(
+  t: TFunction,
+  diagnostic: { code: string; valeur: string | null; message: string },
+  langue: string,
+): string {
   const parametres: Record<string, string> = diagnostic.valeur === null ? {} : { valeur: formaterDecimal(diagnostic.valeur, langue, 1) };
   return formulerErreur(t, { code: diagnostic.code, parametres, message: diagnostic.message });
 }

@@ -48,7 +48,8 @@ export const fr = {
   },
   erreur: {
     titre: 'Un problème est survenu sur cet écran',
-    ecran: "Le reste de l'application fonctionne toujours : vous pouvez changer de page avec le menu ou les onglets. Vos données sont conservées.",
+    ecran:
+      "Le reste de l'application fonctionne toujours : vous pouvez changer de page avec le menu ou les onglets. Vos données sont conservées.",
     application: "L'application a rencontré un problème. Vos données sont conservées dans ce navigateur.",
     reessayer: 'Réessayer',
     accueil: "Retour à l'accueil",
@@ -74,7 +75,7 @@ export const fr = {
     },
     inscription: {
       titre: 'Créer un compte',
-      texte: 'Votre entreprise est créée en même temps ; vous en êtes l\'administrateur.',
+      texte: "Votre entreprise est créée en même temps ; vous en êtes l'administrateur.",
       bouton: 'Créer le compte',
       dejaUnCompte: 'Déjà un compte ?',
       seConnecter: 'Se connecter',
@@ -106,7 +107,8 @@ export const fr = {
     menu: {
       changerEntreprise: "Changer d'entreprise",
       deconnexion: 'Se déconnecter',
-      conflits: 'Modifié en même temps ailleurs : la version enregistrée a été reprise ({{count}}). Votre version est sauvegardée dans ce navigateur.',
+      conflits:
+        'Modifié en même temps ailleurs : la version enregistrée a été reprise ({{count}}). Votre version est sauvegardée dans ce navigateur.',
       enLigne: "Vos données sont enregistrées en ligne, pour toute l'entreprise.",
     },
     synchro: {

@@ -22,7 +22,8 @@ export const parametresFr = {
   },
   chiffrage: {
     kTitre: 'Coefficient K par défaut',
-    kTexte: 'K transforme le déboursé sec en prix de vente : il couvre les frais de chantier, les frais généraux, les frais administratifs, les aléas et le bénéfice.',
+    kTexte:
+      'K transforme le déboursé sec en prix de vente : il couvre les frais de chantier, les frais généraux, les frais administratifs, les aléas et le bénéfice.',
     materiauxTitre: "Matériaux et main-d'œuvre",
     materiauxTexte: "Ce qui s'ajoute aux prix de la bibliothèque dans le calcul du déboursé sec.",
     majoration: 'Transport et emballage des matériaux',
@@ -35,7 +36,8 @@ export const parametresFr = {
     sens_proche: 'Au plus proche',
     sens_superieur: 'Toujours au supérieur',
     controlesTitre: 'Contrôles avant remise',
-    controlesTexte: "Signalent les postes dont le chiffrage paraît anormal. Rien n'est bloqué : les points sont rappelés avant la remise de l'offre.",
+    controlesTexte:
+      "Signalent les postes dont le chiffrage paraît anormal. Rien n'est bloqué : les points sont rappelés avant la remise de l'offre.",
     margeMin: 'Marge minimale',
     partMainOeuvreMax: "Part de main-d'œuvre maximale",
   },
@@ -64,7 +66,8 @@ export const parametresFr = {
     partageTexte:
       "Les prix de référence du catalogue de base sont calculés à partir des prix des entreprises qui l'acceptent. Aucun prix d'une entreprise n'est jamais visible par une autre : seuls des agrégats (médiane, fourchette) sont publiés, à partir de 5 entreprises.",
     partageCase: 'Mon entreprise partage ses prix, anonymisés, pour les prix de référence',
-    partageNote: "Vaut pour les prix observés à partir d'aujourd'hui. Révocable à tout moment : les prix de l'entreprise sortent alors du calcul suivant.",
+    partageNote:
+      "Vaut pour les prix observés à partir d'aujourd'hui. Révocable à tout moment : les prix de l'entreprise sortent alors du calcul suivant.",
     accordeLe: 'Partage accordé le {{date}}.',
     reserveAdmin: "Seul un administrateur de l'entreprise peut modifier ce choix.",
     echec: "Le choix n'a pas pu être enregistré. Réessayez.",
@@ -94,7 +97,8 @@ export const parametresEn: typeof parametresFr = {
   },
   chiffrage: {
     kTitre: 'Default coefficient K',
-    kTexte: 'K turns the dry cost into the selling price: it covers site overheads, general overheads, administrative costs, contingencies and profit.',
+    kTexte:
+      'K turns the dry cost into the selling price: it covers site overheads, general overheads, administrative costs, contingencies and profit.',
     materiauxTitre: 'Materials and labour',
     materiauxTexte: 'What is added to library prices when computing the dry cost.',
     majoration: 'Transport and packing of materials',
@@ -205,7 +209,8 @@ export const parametresAr: typeof parametresFr = {
   },
   donnees: {
     partageTitre: 'مشاركة الأسعار',
-    partageTexte: 'تُحسب الأسعار المرجعية للكتالوج الأساسي من أسعار الشركات الموافقة. لا يرى أي شركة أسعار شركة أخرى أبدًا: تُنشر المؤشرات المجمّعة فقط (الوسيط، المجال) ابتداءً من 5 شركات.',
+    partageTexte:
+      'تُحسب الأسعار المرجعية للكتالوج الأساسي من أسعار الشركات الموافقة. لا يرى أي شركة أسعار شركة أخرى أبدًا: تُنشر المؤشرات المجمّعة فقط (الوسيط، المجال) ابتداءً من 5 شركات.',
     partageCase: 'شركتي تشارك أسعارها، مجهولة المصدر، من أجل الأسعار المرجعية',
     partageNote: 'يسري على الأسعار المرصودة ابتداءً من اليوم. قابل للإلغاء في أي وقت: تخرج أسعار الشركة عندئذ من الحساب التالي.',
     accordeLe: 'مُنحت المشاركة في {{date}}.',
@@ -216,7 +221,8 @@ export const parametresAr: typeof parametresFr = {
 
 export const membresFr = {
   titre: 'Membres',
-  texte: "Les personnes de l'entreprise et leur rôle : administrateur (tout, y compris les membres), chiffreur (affaires, prix, ressources), lecteur (consultation seule).",
+  texte:
+    "Les personnes de l'entreprise et leur rôle : administrateur (tout, y compris les membres), chiffreur (affaires, prix, ressources), lecteur (consultation seule).",
   vous: 'vous',
   role: 'Rôle',
   quitter: "Quitter l'entreprise",
@@ -255,7 +261,8 @@ export const membresFr = {
 
 export const membresEn: typeof membresFr = {
   titre: 'Members',
-  texte: 'The people of the company and their role: administrator (everything, members included), estimator (jobs, prices, resources), reader (view only).',
+  texte:
+    'The people of the company and their role: administrator (everything, members included), estimator (jobs, prices, resources), reader (view only).',
   vous: 'you',
   role: 'Role',
   quitter: 'Leave the company',

@@ -21,7 +21,7 @@ export interface Demarrage {
 export function prechargerDemarrage(service: ClientService): Demarrage {
   const moi = demanderMoi(service);
   const documents = moi.then(async (m) => {
-    if (!m) return null;  // not signed in, or no service: the start goes its usual way
+    if (!m) return null; // not signed in, or no service: the start goes its usual way
     try {
       const reponse = await service.brute('GET', '/documents', undefined, { octets: true });
       return reponse.statut === 'reseau' ? null : { organisationId: m.organisation.organisationId, reponse };

@@ -27,7 +27,10 @@ function pont(jeton: string | null) {
 
 describe('service client', () => {
   it('outside the desktop host keeps no token and sends no authorization header', async () => {
-    const { appels, faireFetch } = faux([{ statut: 200, corps: { jeton: 'secret' } }, { statut: 200, corps: {} }]);
+    const { appels, faireFetch } = faux([
+      { statut: 200, corps: { jeton: 'secret' } },
+      { statut: 200, corps: {} },
+    ]);
     const c = new ClientService('http://service', null, faireFetch);
     await c.json('POST', '/auth/connexion', { email: 'a@b.ci', motDePasse: 'x' });
     await c.stockerJeton('secret');
@@ -43,7 +46,10 @@ describe('service client', () => {
     await c.json('GET', '/auth/moi');
     await c.json('GET', '/membres');
     expect(commandes).toEqual(['jeton_lire']);
-    expect(appels.map((a) => (a.init.headers as Record<string, string>).authorization)).toEqual(['Bearer jeton-stocke', 'Bearer jeton-stocke']);
+    expect(appels.map((a) => (a.init.headers as Record<string, string>).authorization)).toEqual([
+      'Bearer jeton-stocke',
+      'Bearer jeton-stocke',
+    ]);
     expect(appels[0]!.url).toBe('http://service/auth/moi');
     await c.stockerJeton(null);
     await c.json('GET', '/auth/moi');

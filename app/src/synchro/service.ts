@@ -91,7 +91,7 @@ export class ClientService {
       try {
         return { statut: r.status, corps: null, octets: r.status === 204 ? new Uint8Array(0) : new Uint8Array(await r.arrayBuffer()) };
       } catch {
-        return { statut: 'reseau' };  // the connection broke while the body came
+        return { statut: 'reseau' }; // the connection broke while the body came
       }
     }
     let json: unknown;

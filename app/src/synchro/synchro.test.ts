@@ -7,7 +7,6 @@ import { Synchronisation, type ReponseService, type Visibilite } from './synchro
 import { appliquerMetre, documentMetre } from '../engine/takeoff';
 import { creerAffaire, listeAffaires } from '../engine/workspace';
 
-
 // The documents interface of the service, in memory: versions checked on
 // every write, a cursor that counts accepted writes.
 class ServiceFactice {
@@ -155,7 +154,10 @@ describe('document sync driven by the page', () => {
     await ecrivain.attendreEnvois();
     const reponse = await service.transport('GET', '/documents', undefined, { octets: true });
 
-    for (const [organisation, pris] of [['org', true], ['org2', false]] as const) {
+    for (const [organisation, pris] of [
+      ['org', true],
+      ['org2', false],
+    ] as const) {
       service.requetes = [];
       const m = machine();
       ouverts.push(m.espace);

@@ -4,14 +4,27 @@
 // class only decides when to ask and carries the requests.
 import type { EspaceDeTravail, NomMagasin } from '../engine/espace';
 import {
-  arreterSynchro, chargerSynchro, demarrerSynchro, envoyerSynchro, planifierSynchro, recevoirTirageSynchro,
-  repondreSynchro, terminerEnvoiSynchro, tirerSynchro, type EtatSynchro,
+  arreterSynchro,
+  chargerSynchro,
+  demarrerSynchro,
+  envoyerSynchro,
+  planifierSynchro,
+  recevoirTirageSynchro,
+  repondreSynchro,
+  terminerEnvoiSynchro,
+  tirerSynchro,
+  type EtatSynchro,
 } from '../engine/synchro';
 import type { Prechargement } from './prechargement';
 import type { ReponseService } from './service';
 
 export type { ReponseService };
-export type Transport = (methode: 'GET' | 'PUT', chemin: string, corps?: unknown, options?: { octets?: boolean }) => Promise<ReponseService>;
+export type Transport = (
+  methode: 'GET' | 'PUT',
+  chemin: string,
+  corps?: unknown,
+  options?: { octets?: boolean },
+) => Promise<ReponseService>;
 
 /** What the sync needs of `document`: the visibility and its change event. */
 export interface Visibilite {
@@ -33,7 +46,15 @@ export interface OptionsSynchro {
 
 // Every store whose content is synchronised (the tabs are not).
 export const MAGASINS_SYNCHRONISES: readonly NomMagasin[] = [
-  'affaires', 'metre', 'prix', 'ressources', 'situations', 'couts', 'versions', 'parametres', 'modeles',
+  'affaires',
+  'metre',
+  'prix',
+  'ressources',
+  'situations',
+  'couts',
+  'versions',
+  'parametres',
+  'modeles',
 ];
 
 // Marks of the first load, read by the start-up benchmark.
@@ -63,8 +84,7 @@ export class Synchronisation {
     this.delaiEnvoi = options.delaiEnvoi ?? 1000;
     this.intervalleTirage = options.intervalleTirage ?? 20_000;
     this.prechargement = options.prechargement ?? null;
-    this.visibilite =
-      options.visibilite !== undefined ? options.visibilite : ((globalThis as { document?: Visibilite }).document ?? null);
+    this.visibilite = options.visibilite !== undefined ? options.visibilite : ((globalThis as { document?: Visibilite }).document ?? null);
   }
 
   /** The published state; the same object until it changes (useSyncExternalStore). */
@@ -96,7 +116,8 @@ export class Synchronisation {
     if (r.suite !== 'charger' || !r.chemin) return;
     // The whole workspace: its bytes go to the engine as they came.
     marquer('ovrelia:synchro-demandee');
-    const reponse = (await this.prendrePrechargement(organisationId, r.chemin)) ?? (await this.requete('GET', r.chemin, undefined, { octets: true }));
+    const reponse =
+      (await this.prendrePrechargement(organisationId, r.chemin)) ?? (await this.requete('GET', r.chemin, undefined, { octets: true }));
     marquer('ovrelia:synchro-recue');
     const session = r.session;
     const chargement = this.moteur(() => chargerSynchro(this.espace, session, reponse));

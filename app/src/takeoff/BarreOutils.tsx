@@ -42,7 +42,11 @@ function Resume({ editeur }: { editeur: Editeur }) {
   if (!n) return <span className="resume-selection indice">{t('metre.selection.aucune')}</span>;
   const c = editeur.infoSelection?.rangee.comptes;
   const suite =
-    n.type === 'poste' && (c?.lignes ?? 0) > 0 ? ` · ${t('metre.comptes.lignes', { count: c!.lignes })}` : n.type === 'lot' ? ` · ${t('metre.comptes.postes', { count: c?.postes ?? 0 })}` : '';
+    n.type === 'poste' && (c?.lignes ?? 0) > 0
+      ? ` · ${t('metre.comptes.lignes', { count: c!.lignes })}`
+      : n.type === 'lot'
+        ? ` · ${t('metre.comptes.postes', { count: c?.postes ?? 0 })}`
+        : '';
   return (
     <span className="resume-selection">
       <strong>{t(`metre.types.${n.type}`)}</strong>

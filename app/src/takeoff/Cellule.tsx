@@ -42,7 +42,13 @@ function celluleUnite(vue: VueGrille, poste: Poste): Affichage {
   if (poste.unite.trim() === '') return { contenu: indice(t('metre.indices.unite')), genre: 'modifiable' };
   const u = vue.lecteurs.normaliser(poste.unite);
   if (!u.connue) {
-    return { contenu: poste.unite, genre: 'modifiable', classe: 'unite-inconnue', infobulle: t('metre.unite.inconnue'), detail: t('metre.unite.inconnueDetail') };
+    return {
+      contenu: poste.unite,
+      genre: 'modifiable',
+      classe: 'unite-inconnue',
+      infobulle: t('metre.unite.inconnue'),
+      detail: t('metre.unite.inconnueDetail'),
+    };
   }
   return {
     contenu: poste.unite,
@@ -56,19 +62,37 @@ function celluleUnite(vue: VueGrille, poste: Poste): Affichage {
 function resumeDimensions(vue: VueGrille, r: Rangee, ligne: Ligne): string | null {
   const dims = vue.lecteurs.dimensionsDe(r.unitePoste ?? '');
   if (ligne.nombre.trim() === '' && !dims.some((d) => ligne[d].trim() !== '')) return null;
-  const termes = [...(ligne.nombre.trim() !== '' ? [nombre(vue, ligne.nombre)] : []), ...dims.map((d) => (ligne[d].trim() === '' ? '?' : nombre(vue, ligne[d])))];
+  const termes = [
+    ...(ligne.nombre.trim() !== '' ? [nombre(vue, ligne.nombre)] : []),
+    ...dims.map((d) => (ligne[d].trim() === '' ? '?' : nombre(vue, ligne[d]))),
+  ];
   return (ligne.deduction ? '− ' : '') + termes.join(' × ');
 }
 
 function quantiteLigne(vue: VueGrille, ligne: Ligne, resultat: ResultatLigne | null): Affichage {
   const r = resultat;
   if (!r) return { contenu: null, genre: 'calcule' };
-  if (r.ok) return { contenu: <strong dir="ltr">{nombre(vue, r.quantite)}</strong>, genre: 'calcule', classe: ligne.deduction ? 'negatif' : undefined };
+  if (r.ok)
+    return {
+      contenu: <strong dir="ltr">{nombre(vue, r.quantite)}</strong>,
+      genre: 'calcule',
+      classe: ligne.deduction ? 'negatif' : undefined,
+    };
   const infobulle =
     r.erreur === 'incomplet' && r.dimension
       ? vue.t('metre.quantites.manquante', { dimension: vue.t(`metre.titresColonnes.${r.dimension}`) })
       : vue.t('metre.quantites.invalide');
-  return { contenu: <span className="avertissement" aria-label={infobulle}>⚠</span>, genre: 'calcule', classe: 'en-erreur', infobulle, detail: formulerErreur(vue.t, r) };
+  return {
+    contenu: (
+      <span className="avertissement" aria-label={infobulle}>
+        ⚠
+      </span>
+    ),
+    genre: 'calcule',
+    classe: 'en-erreur',
+    infobulle,
+    detail: formulerErreur(vue.t, r),
+  };
 }
 
 function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, avecLignes: boolean): Affichage {
@@ -78,7 +102,12 @@ function quantitePoste(vue: VueGrille, poste: Poste, r: ResultatPoste | null, av
   let detail: string | undefined;
   if (r?.origine) {
     infobulle = t(`metre.quantites.originesAides.${r.origine}`);
-    detail = r.lignesEnErreur > 0 ? t('metre.quantites.nonComptees', { count: r.lignesEnErreur }) : r.origine === 'calculee' ? t('metre.quantites.calculeeDetail') : undefined;
+    detail =
+      r.lignesEnErreur > 0
+        ? t('metre.quantites.nonComptees', { count: r.lignesEnErreur })
+        : r.origine === 'calculee'
+          ? t('metre.quantites.calculeeDetail')
+          : undefined;
     badge = <span className={`origine origine-${r.origine}`}>{t(`metre.quantites.origines.${r.origine}`)}</span>;
   }
   const valeur = avecLignes ? (

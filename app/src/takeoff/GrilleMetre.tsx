@@ -10,13 +10,36 @@ import type { Editeur } from './useEditeur';
 
 export function GrilleMetre({ editeur }: { editeur: Editeur }) {
   const { t, i18n } = useTranslation();
-  const { vue: vueMetre, repliesListe, total, infoSelection, edition, infoEdition, grilleRef, verrou, lecteurs, replies, plageApercu, apercu, basculerRepli, unitesUtilisees } = editeur;
+  const {
+    vue: vueMetre,
+    repliesListe,
+    total,
+    infoSelection,
+    edition,
+    infoEdition,
+    grilleRef,
+    verrou,
+    lecteurs,
+    replies,
+    plageApercu,
+    apercu,
+    basculerRepli,
+    unitesUtilisees,
+  } = editeur;
   const tRetenue = useMemo(() => traductionsRetenues(t), [t, i18n.language]); // eslint-disable-line react-hooks/exhaustive-deps
   // The fold button acts on the latest state: a new handler at each selection would render every row again.
   const dernier = useRef(basculerRepli);
   dernier.current = basculerRepli;
   const contexte: VueGrille = useMemo(
-    () => ({ verrou, lecteurs, langue: i18n.language, t: tRetenue, replies, basculerRepli: (id: string) => dernier.current(id), unitesUtilisees }),
+    () => ({
+      verrou,
+      lecteurs,
+      langue: i18n.language,
+      t: tRetenue,
+      replies,
+      basculerRepli: (id: string) => dernier.current(id),
+      unitesUtilisees,
+    }),
     [verrou, lecteurs, i18n.language, tRetenue, replies, unitesUtilisees],
   );
   const indexEdition = infoEdition?.index;
@@ -36,7 +59,11 @@ export function GrilleMetre({ editeur }: { editeur: Editeur }) {
       pilote={editeur.pilote}
       indexSelection={infoSelection?.index ?? undefined}
       edition={edition}
-      rangeeEdition={edition && infoEdition && indexEdition !== null && indexEdition !== undefined ? { rangee: infoEdition.rangee, index: indexEdition } : null}
+      rangeeEdition={
+        edition && infoEdition && indexEdition !== null && indexEdition !== undefined
+          ? { rangee: infoEdition.rangee, index: indexEdition }
+          : null
+      }
       teinte={plageApercu && apercu ? { ...plageApercu, nom: apercu } : null}
       actions={{ table: editeur.actions.table, executer: (nom) => void editeur.actions.executer(nom) }}
     />

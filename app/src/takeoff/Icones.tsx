@@ -20,7 +20,18 @@ const TRACES: Partial<Record<Action, ReactNode>> = {
 
 export function Icone({ action }: { action: Action }) {
   return (
-    <svg className="icone-action" viewBox="0 0 24 24" width="18" height="18" fill="none" stroke="currentColor" strokeWidth="1.8" strokeLinecap="round" strokeLinejoin="round" aria-hidden>
+    <svg
+      className="icone-action"
+      viewBox="0 0 24 24"
+      width="18"
+      height="18"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="1.8"
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      aria-hidden
+    >
       {TRACES[action]}
     </svg>
   );

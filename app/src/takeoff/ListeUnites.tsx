@@ -49,14 +49,31 @@ export function ListeUnites({
     >
       {vide && <div className="unite-inconnue-aide">{t('metre.unites.inconnue', { saisie: saisie.trim() })}</div>}
       {groupes.map((g) => (
-        <div key={g.groupe ?? 'resultats'} role="group" aria-label={g.groupe ? t(g.groupe === 'utilisees' ? 'metre.unites.utilisees' : `metre.unites.groupes.${g.groupe}`) : undefined}>
-          {g.groupe && <div className="titre-groupe-unites">{t(g.groupe === 'utilisees' ? 'metre.unites.utilisees' : `metre.unites.groupes.${g.groupe}`)}</div>}
+        <div
+          key={g.groupe ?? 'resultats'}
+          role="group"
+          aria-label={g.groupe ? t(g.groupe === 'utilisees' ? 'metre.unites.utilisees' : `metre.unites.groupes.${g.groupe}`) : undefined}
+        >
+          {g.groupe && (
+            <div className="titre-groupe-unites">
+              {t(g.groupe === 'utilisees' ? 'metre.unites.utilisees' : `metre.unites.groupes.${g.groupe}`)}
+            </div>
+          )}
           {g.unites.map((u) => {
             rang++;
             const i = rang;
             return (
-              <div key={u.code} id={idOption(i)} role="option" aria-selected={i === surbrillance} className="option-unite" onClick={() => choisir(u)}>
-                <span className="code-unite" dir="ltr">{u.code}</span>
+              <div
+                key={u.code}
+                id={idOption(i)}
+                role="option"
+                aria-selected={i === surbrillance}
+                className="option-unite"
+                onClick={() => choisir(u)}
+              >
+                <span className="code-unite" dir="ltr">
+                  {u.code}
+                </span>
                 <span className="libelle-unite">{t(`metre.unites.libelles.${cleUnite(u.code)}`)}</span>
                 <span className="dimensions-unite">{dimensions(u)}</span>
               </div>

@@ -6,7 +6,17 @@ import type { Ligne, Noeud, Poste } from '../engine/types';
 import type { Editeur } from './useEditeur';
 import { formulerErreur } from '../i18n/formuler';
 
-function ChampTexte({ editeur, noeud, champ, multiligne }: { editeur: Editeur; noeud: Poste | Ligne; champ: 'referencePlan' | 'note'; multiligne?: boolean }) {
+function ChampTexte({
+  editeur,
+  noeud,
+  champ,
+  multiligne,
+}: {
+  editeur: Editeur;
+  noeud: Poste | Ligne;
+  champ: 'referencePlan' | 'note';
+  multiligne?: boolean;
+}) {
   const { t } = useTranslation();
   const [texte, setTexte] = useState(noeud[champ]);
   const ecrire = () => {
@@ -33,7 +43,11 @@ function ChampsPoste({ editeur, poste }: { editeur: Editeur; poste: Poste }) {
     <>
       <label>
         {t('metre.panneau.prestation')}
-        <select value={poste.prestation ?? 'fourni_pose'} disabled={editeur.verrou} onChange={(e) => ecrire({ prestation: e.target.value })}>
+        <select
+          value={poste.prestation ?? 'fourni_pose'}
+          disabled={editeur.verrou}
+          onChange={(e) => ecrire({ prestation: e.target.value })}
+        >
           {(['fourni_pose', 'fourniture', 'pose'] as const).map((p) => (
             <option key={p} value={p}>
               {t(`metre.panneau.prestations.${p}`)}
@@ -63,7 +77,10 @@ function ChampsLigne({ editeur, ligne }: { editeur: Editeur; ligne: Ligne }) {
     <>
       {r && !r.ok && (
         <p className="erreur" role="status">
-          {t('metre.panneau.raison', { raison: t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide'), message: formulerErreur(t, r) })}
+          {t('metre.panneau.raison', {
+            raison: t(r.erreur === 'incomplet' ? 'metre.panneau.incomplet' : 'metre.panneau.invalide'),
+            message: formulerErreur(t, r),
+          })}
         </p>
       )}
       <label className="choix">

@@ -56,7 +56,14 @@ it('under the lock every action but the details toggle gives the lock reason', (
 });
 
 describe('shortcuts of the action table', () => {
-  const touche = (key: string, m: Partial<Touche> = {}): Touche => ({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...m });
+  const touche = (key: string, m: Partial<Touche> = {}): Touche => ({
+    key,
+    ctrlKey: false,
+    metaKey: false,
+    shiftKey: false,
+    altKey: false,
+    ...m,
+  });
   it.each([
     [touche('z', { ctrlKey: true }), 'annuler'],
     [touche('z', { metaKey: true }), 'annuler'],

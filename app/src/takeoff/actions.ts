@@ -6,15 +6,25 @@ import type { DefinitionAction, TableActions } from '../grille/actions';
 import type { Rang } from './vue-metre';
 
 export const ACTIONS = [
-  'importer', 'lot', 'poste', 'ligne', 'deduction',
-  'dupliquer', 'supprimer', 'monter', 'descendre', 'desindenter', 'indenter',
-  'annuler', 'retablir', 'details',
+  'importer',
+  'lot',
+  'poste',
+  'ligne',
+  'deduction',
+  'dupliquer',
+  'supprimer',
+  'monter',
+  'descendre',
+  'desindenter',
+  'indenter',
+  'annuler',
+  'retablir',
+  'details',
 ] as const;
 export type Action = (typeof ACTIONS)[number];
 
 export type Raison =
-  | 'verrou' | 'ligne' | 'selection' | 'premier' | 'dernier'
-  | 'ligneReste' | 'racine' | 'lotAuDessus' | 'rienAnnuler' | 'rienRetablir';
+  'verrou' | 'ligne' | 'selection' | 'premier' | 'dernier' | 'ligneReste' | 'racine' | 'lotAuDessus' | 'rienAnnuler' | 'rienRetablir';
 
 export interface EtatActions {
   /** The selected node with its place among its siblings. */
@@ -85,7 +95,11 @@ export interface ContexteActions extends EtatActions {
 type Def = DefinitionAction<ContexteActions, Action, Raison>;
 
 /** An action that changes the take-off: the edit in progress is committed first, the grid gets the focus back. */
-function modification(nom: Action, faire: (c: ContexteActions, selection: Noeud | null) => void | Promise<void>, plus: Partial<Def> = {}): Def {
+function modification(
+  nom: Action,
+  faire: (c: ContexteActions, selection: Noeud | null) => void | Promise<void>,
+  plus: Partial<Def> = {},
+): Def {
   return {
     nom,
     libelle: `metre.actions.${nom}`,
@@ -109,11 +123,21 @@ export const ACTIONS_METRE: TableActions<ContexteActions, Action, Raison> = {
   cleRaison: (r) => `metre.raisons.${r}`,
   actions: [
     // Its dialog does not exist yet: the button is a placeholder.
-    { nom: 'importer', libelle: 'metre.actions.importer', aide: 'metre.aides.importer', raison: (c) => raisonIndisponible('importer', c), executer: () => {} },
+    {
+      nom: 'importer',
+      libelle: 'metre.actions.importer',
+      aide: 'metre.aides.importer',
+      raison: (c) => raisonIndisponible('importer', c),
+      executer: () => {},
+    },
     modification('lot', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLot', arguments: { selection: s?.id ?? null } }))),
     modification('poste', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterPoste', arguments: { selection: s?.id ?? null } }))),
-    modification('ligne', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: false } }))),
-    modification('deduction', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: true } }))),
+    modification('ligne', (c, s) =>
+      nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: false } })),
+    ),
+    modification('deduction', (c, s) =>
+      nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: true } })),
+    ),
     modification('dupliquer', (c, s) => {
       if (s) nouveau(c, c.appliquer({ operation: 'dupliquer', arguments: { id: s.id } }));
     }),
@@ -141,6 +165,12 @@ export const ACTIONS_METRE: TableActions<ContexteActions, Action, Raison> = {
       raccourcis: [{ cle: 'z', maj: true }, { cle: 'y' }],
       raccourciAffiche: { cle: 'metre.raccourcis.retablir', apple: '⇧⌘Z' },
     }),
-    { nom: 'details', libelle: 'metre.actions.details', aide: 'metre.aides.details', raison: () => null, executer: (c) => c.basculerDetails() },
+    {
+      nom: 'details',
+      libelle: 'metre.actions.details',
+      aide: 'metre.aides.details',
+      raison: () => null,
+      executer: (c) => c.basculerDetails(),
+    },
   ],
 };

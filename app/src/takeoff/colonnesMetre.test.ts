@@ -16,10 +16,19 @@ let espace: EspaceDeTravail;
 let affaire: string;
 beforeAll(async () => {
   moteur = await chargerMoteurNode();
-  ({ vue, espace, affaire } = await vueDeTest(construireMetre([
-    { poste: 'P', unite: 'm', enfants: [{ ligne: 'L', nombre: '2', longueur: '3' }, { ligne: 'F', formule: '2*3' }] },
-    { poste: 'V', enfants: [{ ligne: 'W' }] },
-  ])));
+  ({ vue, espace, affaire } = await vueDeTest(
+    construireMetre([
+      {
+        poste: 'P',
+        unite: 'm',
+        enfants: [
+          { ligne: 'L', nombre: '2', longueur: '3' },
+          { ligne: 'F', formule: '2*3' },
+        ],
+      },
+      { poste: 'V', enfants: [{ ligne: 'W' }] },
+    ]),
+  ));
 });
 /** The affaire's status locks its take-off: the view must notice a change of the affaires store alone. */
 const verrouiller = (verrou: boolean) => {
@@ -51,7 +60,13 @@ it.each([
 });
 
 it('a status change alone locks every editable cell, and unlocking gives them back', () => {
-  const editables = () => Object.fromEntries(['P', 'L', 'F', 'V', 'W'].map((id) => [id, COLONNES_METRE.filter((c) => c.refus(contexte(false), rangee(id)) === null).map((c) => c.cle)]));
+  const editables = () =>
+    Object.fromEntries(
+      ['P', 'L', 'F', 'V', 'W'].map((id) => [
+        id,
+        COLONNES_METRE.filter((c) => c.refus(contexte(false), rangee(id)) === null).map((c) => c.cle),
+      ]),
+    );
   verrouiller(false);
   const libres = editables();
   expect(libres.L).toEqual(['designation', 'nombre', 'longueur', 'formule']);

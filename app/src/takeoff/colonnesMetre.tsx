@@ -50,8 +50,22 @@ function propositionsUnites(vue: VueGrille) {
       valeur: (i: number) => options[i]?.code,
       idListe: ID_LISTE_UNITES,
       idOption,
-      liste: ({ surbrillance, ancre, choisir }: { surbrillance: number; ancre: { current: HTMLInputElement | null }; choisir: (i: number) => void }) => (
-        <ListeUnites groupes={groupes} surbrillance={surbrillance} saisie={texte} ancre={ancre} choisir={(u: Unite) => choisir(options.indexOf(u))} />
+      liste: ({
+        surbrillance,
+        ancre,
+        choisir,
+      }: {
+        surbrillance: number;
+        ancre: { current: HTMLInputElement | null };
+        choisir: (i: number) => void;
+      }) => (
+        <ListeUnites
+          groupes={groupes}
+          surbrillance={surbrillance}
+          saisie={texte}
+          ancre={ancre}
+          choisir={(u: Unite) => choisir(options.indexOf(u))}
+        />
       ),
     };
   };
@@ -124,7 +138,9 @@ export const RENDU_METRE: RenduLignes<Rangee, VueGrille> = {
     return (
       <>
         {n.type === 'lot' && <span className="compte-sous">{vue.t('metre.comptes.postes', { count: comptes?.postes ?? 0 })}</span>}
-        {n.type === 'poste' && (comptes?.lignes ?? 0) > 0 && <span className="compte-sous">{vue.t('metre.comptes.lignes', { count: comptes?.lignes ?? 0 })}</span>}
+        {n.type === 'poste' && (comptes?.lignes ?? 0) > 0 && (
+          <span className="compte-sous">{vue.t('metre.comptes.lignes', { count: comptes?.lignes ?? 0 })}</span>
+        )}
         {/* The diagnostics of this poste show here once they are computed. */}
         {n.type === 'poste' && <span className="emplacement-diagnostics" />}
       </>
@@ -132,4 +148,7 @@ export const RENDU_METRE: RenduLignes<Rangee, VueGrille> = {
   },
 };
 
-export const COLONNE_METRE = Object.fromEntries(COLONNES_METRE.map((c) => [c.cle, c])) as Record<Colonne, DefinitionColonne<Rangee, VueGrille, Colonne>>;
+export const COLONNE_METRE = Object.fromEntries(COLONNES_METRE.map((c) => [c.cle, c])) as Record<
+  Colonne,
+  DefinitionColonne<Rangee, VueGrille, Colonne>
+>;

@@ -22,14 +22,33 @@ export function construireMetre(elements: Elément[]): Metre {
       n = { id: e.lot, parent, type: 'lot', code: e.code ?? '', designation: e.designation ?? '' } satisfies Lot;
     } else if ('poste' in e) {
       n = {
-        id: e.poste, parent, type: 'poste', code: e.code ?? '', designation: e.designation ?? '', unite: e.unite ?? '',
-        quantiteSaisie: e.quantiteSaisie ?? '', origine: 'saisie', referencePlan: '', note: '',
+        id: e.poste,
+        parent,
+        type: 'poste',
+        code: e.code ?? '',
+        designation: e.designation ?? '',
+        unite: e.unite ?? '',
+        quantiteSaisie: e.quantiteSaisie ?? '',
+        origine: 'saisie',
+        referencePlan: '',
+        note: '',
       } satisfies Poste;
     } else {
       const { ligne, ...champs } = e;
       n = {
-        id: ligne, parent, type: 'ligne', designation: '', deduction: false, nombre: '', longueur: '', largeur: '', hauteur: '',
-        formule: '', referencePlan: '', note: '', ...champs,
+        id: ligne,
+        parent,
+        type: 'ligne',
+        designation: '',
+        deduction: false,
+        nombre: '',
+        longueur: '',
+        largeur: '',
+        hauteur: '',
+        formule: '',
+        referencePlan: '',
+        note: '',
+        ...champs,
       } satisfies Ligne;
     }
     metre.noeuds[n.id] = n;
@@ -47,13 +66,34 @@ export function construireMetre(elements: Elément[]): Metre {
 export const metreExemple = () =>
   construireMetre([
     {
-      lot: 'GO', code: '2', designation: 'Gros œuvre',
+      lot: 'GO',
+      code: '2',
+      designation: 'Gros œuvre',
       enfants: [
-        { poste: 'P1', code: '2.1', designation: 'Béton de propreté', unite: 'm³', enfants: [{ ligne: 'L1', longueur: '2', largeur: '3', hauteur: '0.05' }, { ligne: 'L2', formule: '2*3' }] },
         {
-          lot: 'SL', code: '2.2', designation: 'Élévations',
+          poste: 'P1',
+          code: '2.1',
+          designation: 'Béton de propreté',
+          unite: 'm³',
           enfants: [
-            { poste: 'P2', code: '2.2.1', unite: 'm²', enfants: [{ ligne: 'L3', nombre: '2', longueur: '3' }, { ligne: 'L4', deduction: true, longueur: '1', largeur: '1' }] },
+            { ligne: 'L1', longueur: '2', largeur: '3', hauteur: '0.05' },
+            { ligne: 'L2', formule: '2*3' },
+          ],
+        },
+        {
+          lot: 'SL',
+          code: '2.2',
+          designation: 'Élévations',
+          enfants: [
+            {
+              poste: 'P2',
+              code: '2.2.1',
+              unite: 'm²',
+              enfants: [
+                { ligne: 'L3', nombre: '2', longueur: '3' },
+                { ligne: 'L4', deduction: true, longueur: '1', largeur: '1' },
+              ],
+            },
             { poste: 'P3', code: '2.2.2', unite: 'boite', enfants: [{ ligne: 'L5' }] },
           ],
         },

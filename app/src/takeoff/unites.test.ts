@@ -11,7 +11,8 @@ beforeAll(async () => {
   moteur = await chargerMoteurNode();
   table = tableDesUnites(moteur);
 });
-const codes = (saisie: string, utilisees: string[] = []) => optionsUnites(saisie, table, utilisees).map((g) => [g.groupe, g.unites.map((u) => u.code)]);
+const codes = (saisie: string, utilisees: string[] = []) =>
+  optionsUnites(saisie, table, utilisees).map((g) => [g.groupe, g.unites.map((u) => u.code)]);
 
 describe('unit list', () => {
   it('groups every unit when nothing is typed, those of the project first', () => {

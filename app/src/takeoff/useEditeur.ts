@@ -39,7 +39,8 @@ export function useEditeur(affaireId: string) {
   const executer = useCallback((action: Action) => executerAction(ACTIONS_METRE, action, dernier.current).then(() => undefined), []);
   const { setApercu } = etat;
   const pointerAction = useCallback(
-    (action: Action | null) => setApercu(action && definition(ACTIONS_METRE, action).raison(dernier.current) === null ? apercuDe(action) : null),
+    (action: Action | null) =>
+      setApercu(action && definition(ACTIONS_METRE, action).raison(dernier.current) === null ? apercuDe(action) : null),
     [setApercu],
   );
   const actions = { table: ACTIONS_METRE, raison, executer, pointer: pointerAction };

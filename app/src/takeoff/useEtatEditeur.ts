@@ -119,12 +119,15 @@ export function useEtatEditeur(affaireId: string) {
     return true;
   }, [voir, verrou, moteur, lecteurs, modifier, setEdition]);
 
-  const commencerEdition = useCallback((sel: Selection, texte?: string) => {
-    const r = voir(sel.rowId)?.rangee;
-    if (!r || !estEditable(r, sel.col)) return;
-    setSelection(sel);
-    setEdition({ ...sel, texte: texte ?? texteAEditerDe(COLONNE_METRE[sel.col], r, i18n.language), invalide: false });
-  }, [voir, i18n.language, setEdition]);
+  const commencerEdition = useCallback(
+    (sel: Selection, texte?: string) => {
+      const r = voir(sel.rowId)?.rangee;
+      if (!r || !estEditable(r, sel.col)) return;
+      setSelection(sel);
+      setEdition({ ...sel, texte: texte ?? texteAEditerDe(COLONNE_METRE[sel.col], r, i18n.language), invalide: false });
+    },
+    [voir, i18n.language, setEdition],
+  );
 
   const abandonnerEdition = useCallback(() => {
     setEdition(null);
@@ -132,55 +135,73 @@ export function useEtatEditeur(affaireId: string) {
   }, [setEdition, focaliserGrille]);
 
   /** The cell reached by a move from the selection, stopping at the edges; null when already at the edge. */
-  const voisine = useCallback((dl: number, dc: number): Selection | null => {
-    const premiere = vue.rangee(repliesListe, 0);
-    if (!premiere) return null;
-    if (!selection) return { rowId: premiere.id, col: 'designation' };
-    const i = Math.min(total - 1, Math.max(0, (infoSelection?.index ?? 0) + dl));
-    const rangee = vue.rangee(repliesListe, i);
-    if (!rangee) return null;
-    const cible = { rowId: rangee.id, col: colonneVoisine(COLONNES, selection.col, dc) };
-    return cible.rowId === selection.rowId && cible.col === selection.col ? null : cible;
-  }, [vue, repliesListe, total, selection, infoSelection]);
+  const voisine = useCallback(
+    (dl: number, dc: number): Selection | null => {
+      const premiere = vue.rangee(repliesListe, 0);
+      if (!premiere) return null;
+      if (!selection) return { rowId: premiere.id, col: 'designation' };
+      const i = Math.min(total - 1, Math.max(0, (infoSelection?.index ?? 0) + dl));
+      const rangee = vue.rangee(repliesListe, i);
+      if (!rangee) return null;
+      const cible = { rowId: rangee.id, col: colonneVoisine(COLONNES, selection.col, dc) };
+      return cible.rowId === selection.rowId && cible.col === selection.col ? null : cible;
+    },
+    [vue, repliesListe, total, selection, infoSelection],
+  );
 
-  const deplacer = useCallback((dl: number, dc: number): boolean => {
-    const cible = voisine(dl, dc);
-    if (cible) setSelection(cible);
-    return cible !== null;
-  }, [voisine]);
+  const deplacer = useCallback(
+    (dl: number, dc: number): boolean => {
+      const cible = voisine(dl, dc);
+      if (cible) setSelection(cible);
+      return cible !== null;
+    },
+    [voisine],
+  );
 
   /** Enter or Tab inside the edit: commit, then move (the move is refused while the text is unreadable). */
-  const validerEtDeplacer = useCallback((dl: number, dc: number) => {
-    if (!validerEdition()) return;
-    deplacer(dl, dc);
-    focaliserGrille();
-  }, [validerEdition, deplacer, focaliserGrille]);
-
-  const changerTexte = useCallback((texte: string) => {
-    const e = editionRef.current;
-    if (e) setEdition({ ...e, texte, invalide: false });
-  }, [setEdition]);
-
-  const selectionner = useCallback((sel: Selection | null) => {
-    if (!validerEdition()) return;
-    setSelection(sel);
-  }, [validerEdition]);
-
-  const basculerRepli = useCallback((id: string) => {
-    if (replies.has(id)) {
-      setReplies((r) => {
-        const n = new Set(r);
-        n.delete(id);
-        return n;
-      });
-      return;
-    }
-    if (selection && infoSelection?.ancetres.includes(id)) {
+  const validerEtDeplacer = useCallback(
+    (dl: number, dc: number) => {
       if (!validerEdition()) return;
-      setSelection({ rowId: id, col: 'designation' });
-    }
-    setReplies((r) => new Set(r).add(id));
-  }, [replies, selection, infoSelection, validerEdition]);
+      deplacer(dl, dc);
+      focaliserGrille();
+    },
+    [validerEdition, deplacer, focaliserGrille],
+  );
+
+  const changerTexte = useCallback(
+    (texte: string) => {
+      const e = editionRef.current;
+      if (e) setEdition({ ...e, texte, invalide: false });
+    },
+    [setEdition],
+  );
+
+  const selectionner = useCallback(
+    (sel: Selection | null) => {
+      if (!validerEdition()) return;
+      setSelection(sel);
+    },
+    [validerEdition],
+  );
+
+  const basculerRepli = useCallback(
+    (id: string) => {
+      if (replies.has(id)) {
+        setReplies((r) => {
+          const n = new Set(r);
+          n.delete(id);
+          return n;
+        });
+        return;
+      }
+      if (selection && infoSelection?.ancetres.includes(id)) {
+        if (!validerEdition()) return;
+        setSelection({ rowId: id, col: 'designation' });
+      }
+      setReplies((r) => new Set(r).add(id));
+    },
+    [replies, selection, infoSelection, validerEdition],
+  );
 
   const vider = useCallback(() => {
     const r = infoSelection?.rangee;
@@ -189,18 +210,27 @@ export function useEtatEditeur(affaireId: string) {
     if (champs) modifier([{ id: selection.rowId, champs }]);
   }, [selection, infoSelection, modifier]);
 
-  const coller = useCallback((texte: string) => {
-    const depart = infoSelection?.index;
-    if (verrou || !selection || depart === null || depart === undefined) return;
-    const tableau = lireCollage(texte);
-    const rangees = vue.rangees(repliesListe, depart, depart + tableau.length);
-    const changements = changementsDuCollage(tableau, rangees, COLONNES, { ligne: 0, colonne: selection.col }, (r: Rangee, col, valeur) => {
-      if (!estEditable(r, col)) return null;
-      const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
-      return conversion.ok ? champsAEcrire(r.noeud, col, conversion.valeur) : null;
-    });
-    modifier(changements);
-  }, [verrou, selection, infoSelection, vue, repliesListe, moteur, lecteurs, modifier]);
+  const coller = useCallback(
+    (texte: string) => {
+      const depart = infoSelection?.index;
+      if (verrou || !selection || depart === null || depart === undefined) return;
+      const tableau = lireCollage(texte);
+      const rangees = vue.rangees(repliesListe, depart, depart + tableau.length);
+      const changements = changementsDuCollage(
+        tableau,
+        rangees,
+        COLONNES,
+        { ligne: 0, colonne: selection.col },
+        (r: Rangee, col, valeur) => {
+          if (!estEditable(r, col)) return null;
+          const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
+          return conversion.ok ? champsAEcrire(r.noeud, col, conversion.valeur) : null;
+        },
+      );
+      modifier(changements);
+    },
+    [verrou, selection, infoSelection, vue, repliesListe, moteur, lecteurs, modifier],
+  );
 
   const annuler = useCallback(() => {
     if (!verrou) annulerMagasin(espace, 'metre', affaireId);
@@ -220,7 +250,10 @@ export function useEtatEditeur(affaireId: string) {
   const demandeSuppression = useCallback((n: Noeud) => demandeDeSuppression(n, voir(n.id)?.rangee.comptes ?? undefined, t), [voir, t]);
 
   /** The display rows an enabled button under the pointer would act on: the selection and its shown subtree. */
-  const plageApercu = apercu && infoSelection && infoSelection.index !== null && infoSelection.fin !== null ? { debut: infoSelection.index, fin: infoSelection.fin } : null;
+  const plageApercu =
+    apercu && infoSelection && infoSelection.index !== null && infoSelection.fin !== null
+      ? { debut: infoSelection.index, fin: infoSelection.fin }
+      : null;
   const resultatSelection = infoSelection?.rangee.noeud.type === 'ligne' ? (infoSelection.rangee.resultat as ResultatLigne | null) : null;
   const unitesUtilisees = useCallback(() => vue.unites(), [vue]);
 
@@ -242,11 +275,39 @@ export function useEtatEditeur(affaireId: string) {
   };
 
   return {
-    affaireId, vue, historique, verrou, lecteurs,
-    total, replies, repliesListe, selection, infoSelection, noeudSelectionne, resultatSelection, edition, infoEdition, apercu, plageApercu, details,
-    grilleRef, pilote,
-    setSelection, setApercu, selectionner, validerEdition, basculerRepli, basculerDetails,
-    appliquer, annuler, retablir, modifier, nomDe, demandeSuppression, focaliserGrille, unitesUtilisees,
+    affaireId,
+    vue,
+    historique,
+    verrou,
+    lecteurs,
+    total,
+    replies,
+    repliesListe,
+    selection,
+    infoSelection,
+    noeudSelectionne,
+    resultatSelection,
+    edition,
+    infoEdition,
+    apercu,
+    plageApercu,
+    details,
+    grilleRef,
+    pilote,
+    setSelection,
+    setApercu,
+    selectionner,
+    validerEdition,
+    basculerRepli,
+    basculerDetails,
+    appliquer,
+    annuler,
+    retablir,
+    modifier,
+    nomDe,
+    demandeSuppression,
+    focaliserGrille,
+    unitesUtilisees,
   };
 }
 

@@ -15,7 +15,13 @@ export function BoutonDemonstration() {
   const naviguer = useNavigate();
   const [erreur, setErreur] = useState<string | null>(null);
   const generer = async () => {
-    const oui = await confirmer({ titre: t('demo.titre'), message: t('demo.message'), note: t('demo.note'), confirmer: t('demo.generer'), ton: 'normal' });
+    const oui = await confirmer({
+      titre: t('demo.titre'),
+      message: t('demo.message'),
+      note: t('demo.note'),
+      confirmer: t('demo.generer'),
+      ton: 'normal',
+    });
     if (!oui) return;
     setErreur(null);
     let affaire: string;

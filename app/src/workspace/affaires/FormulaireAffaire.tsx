@@ -6,7 +6,14 @@ import { useApplication } from '../../cadre/contexte';
 import { nomDevise, nomPays, paysTries } from '../lieux';
 import './affaires.css';
 import {
-  type Affaire, creerAffaireReglee, etatMagasin, listePays, type ModeleCreation, modifierAffaire, type RefusCreation, verifierAffaire,
+  type Affaire,
+  creerAffaireReglee,
+  etatMagasin,
+  listePays,
+  type ModeleCreation,
+  modifierAffaire,
+  type RefusCreation,
+  verifierAffaire,
 } from '../../engine/workspace';
 import { bibliothequesProposees } from '../../engine/pricing';
 import { modelesDuCatalogue } from '../../engine/takeoff';
@@ -16,7 +23,15 @@ import { formulerErreur } from '../../i18n/formuler';
 export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
 
 /** The label of a field the engine names in a refusal. */
-const LIBELLES_CHAMPS: Record<string, string> = { nom: 'nom', client: 'client', pays: 'pays', devise: 'devise', dateLimiteRemise: 'dateLimite', bibliotheque: 'bibliotheque', modele: 'modele' };
+const LIBELLES_CHAMPS: Record<string, string> = {
+  nom: 'nom',
+  client: 'client',
+  pays: 'pays',
+  devise: 'devise',
+  dateLimiteRemise: 'dateLimite',
+  bibliotheque: 'bibliotheque',
+  modele: 'modele',
+};
 
 export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormulaire; affaire?: Affaire; fermer: () => void }) {
   const { t, i18n } = useTranslation();
@@ -94,8 +109,8 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
   const modeleACreer = (): ModeleCreation => {
     if (modele.startsWith('entreprise:')) return { entreprise: modele.slice('entreprise:'.length) };
     // Lot names in the interface language; the engine keeps French for any missing one.
-    const traductions = (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })
-      ?.modelesProjet?.lots ?? {};
+    const traductions =
+      (i18n.getResourceBundle(langue, 'translation') as { modelesProjet?: { lots?: Record<string, string> } })?.modelesProjet?.lots ?? {};
     return { cle: modele, corps, traductions };
   };
   const formulerRefus = (refus: RefusCreation): string => {
@@ -103,10 +118,23 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
     return t(`affaires.formulaire.refus.${refus.code}`, { champ: libelle ? t(`affaires.formulaire.${libelle}`) : refus.champ });
   };
 
-  const titre = mode === 'creer' ? t('affaires.formulaire.titreCreer') : mode === 'importer' ? t('affaires.formulaire.titreImporter') : t('affaires.formulaire.titreModifier');
+  const titre =
+    mode === 'creer'
+      ? t('affaires.formulaire.titreCreer')
+      : mode === 'importer'
+        ? t('affaires.formulaire.titreImporter')
+        : t('affaires.formulaire.titreModifier');
   return (
     <div className="fond-modal" onClick={fermer}>
-      <form role="dialog" aria-modal="true" aria-labelledby="formulaire-affaire-titre" className="dialogue formulaire" onClick={(e) => e.stopPropagation()} onSubmit={soumettre} noValidate>
+      <form
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="formulaire-affaire-titre"
+        className="dialogue formulaire"
+        onClick={(e) => e.stopPropagation()}
+        onSubmit={soumettre}
+        noValidate
+      >
         <h2 id="formulaire-affaire-titre">{titre}</h2>
         {mode === 'importer' && <p>{t('affaires.formulaire.ligneImporter')}</p>}
         <label>
@@ -230,7 +258,12 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
                 <div className="titre-groupe">{t('modelesProjet.entreprise')}</div>
                 {modelesEntreprise.map((m) => (
                   <label key={m.id} className="choix">
-                    <input type="radio" name="modele" checked={modele === `entreprise:${m.id}`} onChange={() => setModele(`entreprise:${m.id}`)} />
+                    <input
+                      type="radio"
+                      name="modele"
+                      checked={modele === `entreprise:${m.id}`}
+                      onChange={() => setModele(`entreprise:${m.id}`)}
+                    />
                     <span dir="auto">{m.nom}</span>
                   </label>
                 ))}
@@ -249,11 +282,14 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
             {t('commun.annuler')}
           </button>
           <button type="submit" className="bouton-principal">
-            {mode === 'creer' ? t('affaires.formulaire.creer') : mode === 'importer' ? t('affaires.formulaire.creerImporter') : t('affaires.formulaire.enregistrer')}
+            {mode === 'creer'
+              ? t('affaires.formulaire.creer')
+              : mode === 'importer'
+                ? t('affaires.formulaire.creerImporter')
+                : t('affaires.formulaire.enregistrer')}
           </button>
         </div>
       </form>
     </div>
   );
 }
-

@@ -56,7 +56,9 @@ export function ListeAffaires() {
     for (const e of entrees) c[e.groupe]++;
     return c;
   }, [entrees]);
-  const visibles = entrees.filter((e) => (groupe === 'toutes' || e.groupe === groupe) && correspond(e.affaire.nom, e.affaire.client, requete));
+  const visibles = entrees.filter(
+    (e) => (groupe === 'toutes' || e.groupe === groupe) && correspond(e.affaire.nom, e.affaire.client, requete),
+  );
 
   const changerVue = (v: 'liste' | 'cartes') => {
     setVue(v);
@@ -65,12 +67,20 @@ export function ListeAffaires() {
 
   const supprimer = async (e: EntreeListeAffaires) => {
     const postes = nombreDePostes(espace, e.affaire.id);
-    const message = postes > 0 ? t('affaires.suppression.avecPostes', { nom: e.affaire.nom, count: postes }) : t('affaires.suppression.simple', { nom: e.affaire.nom });
+    const message =
+      postes > 0
+        ? t('affaires.suppression.avecPostes', { nom: e.affaire.nom, count: postes })
+        : t('affaires.suppression.simple', { nom: e.affaire.nom });
     if (await confirmer({ titre: t('affaires.suppression.titre'), message, annulable: false })) supprimerAffaire(espace, e.affaire.id);
   };
 
   const montant = (e: EntreeListeAffaires) => (
-    <MontantAffaire affaireId={e.affaire.id} devise={e.affaire.devise} sansMetre={(racines[e.affaire.id] ?? 0) === 0} differe={!chiffresPrets} />
+    <MontantAffaire
+      affaireId={e.affaire.id}
+      devise={e.affaire.devise}
+      sansMetre={(racines[e.affaire.id] ?? 0) === 0}
+      differe={!chiffresPrets}
+    />
   );
   const echeance = (e: EntreeListeAffaires) => {
     if (!e.affaire.dateLimiteRemise) return '—';
@@ -92,17 +102,33 @@ export function ListeAffaires() {
   const badge = (e: EntreeListeAffaires) => (
     <span
       className={`badge statut-${e.affaire.statut}`}
-      data-infobulle={e.depuis ? `${t(`affaires.statuts.${e.affaire.statut}`)} · ${t('affaires.depuis', { date: dateMoyenne(e.depuis, langue) })}` : t(`affaires.statuts.${e.affaire.statut}`)}
+      data-infobulle={
+        e.depuis
+          ? `${t(`affaires.statuts.${e.affaire.statut}`)} · ${t('affaires.depuis', { date: dateMoyenne(e.depuis, langue) })}`
+          : t(`affaires.statuts.${e.affaire.statut}`)
+      }
     >
       {t(`affaires.statuts.${e.affaire.statut}`)}
     </span>
   );
   const actions = (e: EntreeListeAffaires) => (
     <span className="actions">
-      <button type="button" className="bouton-icone" aria-label={t('affaires.modifier')} data-infobulle={t('affaires.modifier')} onClick={() => setFormulaire({ mode: 'modifier', id: e.affaire.id })}>
+      <button
+        type="button"
+        className="bouton-icone"
+        aria-label={t('affaires.modifier')}
+        data-infobulle={t('affaires.modifier')}
+        onClick={() => setFormulaire({ mode: 'modifier', id: e.affaire.id })}
+      >
         ✎
       </button>
-      <button type="button" className="bouton-icone" aria-label={t('affaires.supprimer')} data-infobulle={t('affaires.supprimer')} onClick={() => void supprimer(e)}>
+      <button
+        type="button"
+        className="bouton-icone"
+        aria-label={t('affaires.supprimer')}
+        data-infobulle={t('affaires.supprimer')}
+        onClick={() => void supprimer(e)}
+      >
         <IconeCorbeille />
       </button>
     </span>
@@ -117,7 +143,12 @@ export function ListeAffaires() {
     <section className="liste-affaires">
       <ListeDemarrage ouvrirCreation={() => setFormulaire({ mode: 'creer' })} />
       <div className="barre-actions">
-        <button type="button" className="bouton-principal" data-infobulle={t('affaires.nouvelleAide')} onClick={() => setFormulaire({ mode: 'creer' })}>
+        <button
+          type="button"
+          className="bouton-principal"
+          data-infobulle={t('affaires.nouvelleAide')}
+          onClick={() => setFormulaire({ mode: 'creer' })}
+        >
           {t('affaires.nouvelle')}
         </button>
         <button type="button" data-infobulle={t('affaires.importerAide')} onClick={() => setFormulaire({ mode: 'importer' })}>
@@ -125,19 +156,41 @@ export function ListeAffaires() {
         </button>
       </div>
       <div className="barre-filtres">
-        <input type="search" placeholder={t('affaires.rechercher')} aria-label={t('affaires.rechercher')} value={requete} onChange={(e) => setRequete(e.target.value)} />
+        <input
+          type="search"
+          placeholder={t('affaires.rechercher')}
+          aria-label={t('affaires.rechercher')}
+          value={requete}
+          onChange={(e) => setRequete(e.target.value)}
+        />
         <div role="group" aria-label={t('affaires.filtrer')} className="groupes">
           {GROUPES.map((g) => (
-            <button key={g} type="button" aria-pressed={groupe === g} data-infobulle={t(`affaires.groupesAides.${g}`)} onClick={() => setGroupe(g)}>
+            <button
+              key={g}
+              type="button"
+              aria-pressed={groupe === g}
+              data-infobulle={t(`affaires.groupesAides.${g}`)}
+              onClick={() => setGroupe(g)}
+            >
               {t(`affaires.groupes.${g}`)} <span className="compte">{comptes[g]}</span>
             </button>
           ))}
         </div>
         <div role="group" className="vues">
-          <button type="button" aria-pressed={vue === 'liste'} data-infobulle={t('affaires.vueListeAide')} onClick={() => changerVue('liste')}>
+          <button
+            type="button"
+            aria-pressed={vue === 'liste'}
+            data-infobulle={t('affaires.vueListeAide')}
+            onClick={() => changerVue('liste')}
+          >
             {t('affaires.vueListe')}
           </button>
-          <button type="button" aria-pressed={vue === 'cartes'} data-infobulle={t('affaires.vueCartesAide')} onClick={() => changerVue('cartes')}>
+          <button
+            type="button"
+            aria-pressed={vue === 'cartes'}
+            data-infobulle={t('affaires.vueCartesAide')}
+            onClick={() => changerVue('cartes')}
+          >
             {t('affaires.vueCartes')}
           </button>
         </div>

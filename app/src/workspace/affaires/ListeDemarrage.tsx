@@ -22,8 +22,14 @@ export function ListeDemarrage({ ouvrirCreation }: { ouvrirCreation: () => void 
   const [membres, setMembres] = useState<number | null>(null);
   const admin = moi?.organisation.role === 'admin';
 
-  const parametres = useMagasin(espace, 'parametres', (e) => etatMagasin<{ entreprise: { nom: string; adresse: string; identifiants: Record<string, string> } }>(e, 'parametres'));
-  const affaires = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, { statut: string }> }>(e, 'affaires').affaires);
+  const parametres = useMagasin(espace, 'parametres', (e) =>
+    etatMagasin<{ entreprise: { nom: string; adresse: string; identifiants: Record<string, string> } }>(e, 'parametres'),
+  );
+  const affaires = useMagasin(
+    espace,
+    'affaires',
+    (e) => etatMagasin<{ affaires: Record<string, { statut: string }> }>(e, 'affaires').affaires,
+  );
   const ressources = useMagasin(espace, 'ressources', (e) => etatMagasin<{ etat: Ressources }>(e, 'ressources').etat);
 
   useEffect(() => {
@@ -37,11 +43,17 @@ export function ListeDemarrage({ ouvrirCreation }: { ouvrirCreation: () => void 
   if (!moi || masque) return null;
   const e = parametres.entreprise;
   const etapes = [
-    { cle: 'entreprise', faite: !!e.nom && (!!e.adresse || Object.values(e.identifiants ?? {}).some(Boolean)), vers: '/parametres/entreprise' },
+    {
+      cle: 'entreprise',
+      faite: !!e.nom && (!!e.adresse || Object.values(e.identifiants ?? {}).some(Boolean)),
+      vers: '/parametres/entreprise',
+    },
     { cle: 'affaire', faite: Object.keys(affaires).length > 0 },
     {
       cle: 'catalogue',
-      faite: Object.keys(ressources.ressources ?? {}).length > 0 && Object.values(ressources.bibliotheques ?? {}).some((b) => Object.keys(b.prix ?? {}).length > 0),
+      faite:
+        Object.keys(ressources.ressources ?? {}).length > 0 &&
+        Object.values(ressources.bibliotheques ?? {}).some((b) => Object.keys(b.prix ?? {}).length > 0),
       vers: '/ressources/bibliotheques',
     },
     ...(admin ? [{ cle: 'equipe', faite: membres !== null && membres > 1, vers: '/parametres/equipe' }] : []),

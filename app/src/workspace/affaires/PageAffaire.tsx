@@ -13,7 +13,11 @@ import { ecransDesSections } from '../../cadre/ecrans-sections';
 export function PageAffaire({ affaireId, section }: { affaireId: string; section: SectionAffaire }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
-  const affaire = useMagasin(espace, 'affaires', (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires[affaireId]);
+  const affaire = useMagasin(
+    espace,
+    'affaires',
+    (e) => etatMagasin<{ affaires: Record<string, Affaire> }>(e, 'affaires').affaires[affaireId],
+  );
 
   useEffect(() => {
     if (!affaire) return;

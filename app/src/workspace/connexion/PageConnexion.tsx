@@ -57,7 +57,8 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
     }
   };
 
-  const message = erreurMoteur ?? (erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne')));
+  const message =
+    erreurMoteur ?? (erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne')));
   const autre = inscription ? '/connexion' : '/inscription';
   return (
     <div className="page-connexion">
@@ -117,7 +118,11 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
           </p>
         )}
         <button type="submit" className="bouton-principal" disabled={enCours}>
-          {enCours && <span className="rotation" aria-hidden>⟳ </span>}
+          {enCours && (
+            <span className="rotation" aria-hidden>
+              ⟳{' '}
+            </span>
+          )}
           {t(`compte.${mode}.bouton`)}
         </button>
         <p className="bascule">

@@ -27,7 +27,9 @@ export function PageInvitation({ jeton }: { jeton: string }) {
 
   useEffect(() => {
     void compte.utilisateur();
-    service.json<Invitation>('GET', `/invitations/${encodeURIComponent(jeton)}`).then(setInvitation, (e) => setErreur(e instanceof ErreurService ? e.code : 'interne'));
+    service
+      .json<Invitation>('GET', `/invitations/${encodeURIComponent(jeton)}`)
+      .then(setInvitation, (e) => setErreur(e instanceof ErreurService ? e.code : 'interne'));
   }, [compte, service, jeton]);
 
   const accepter = async (corps: { nom?: string; motDePasse?: string }) => {
@@ -52,7 +54,11 @@ export function PageInvitation({ jeton }: { jeton: string }) {
       <div className="page-connexion">
         <div className="carte-connexion">
           <div className="logo">OVRELIA</div>
-          {erreur ? <p className="erreur">{t(`membres.erreurs.${erreur}`, { defaultValue: t('membres.erreurs.interne') })}</p> : <p>{t('commun.chargement')}</p>}
+          {erreur ? (
+            <p className="erreur">{t(`membres.erreurs.${erreur}`, { defaultValue: t('membres.erreurs.interne') })}</p>
+          ) : (
+            <p>{t('commun.chargement')}</p>
+          )}
         </div>
       </div>
     );
@@ -87,7 +93,14 @@ export function PageInvitation({ jeton }: { jeton: string }) {
               </label>
               <label>
                 {t('compte.champs.motDePasse')}
-                <input type="password" value={motDePasse} required minLength={10} onChange={(e) => setMotDePasse(e.target.value)} dir="ltr" />
+                <input
+                  type="password"
+                  value={motDePasse}
+                  required
+                  minLength={10}
+                  onChange={(e) => setMotDePasse(e.target.value)}
+                  dir="ltr"
+                />
                 <small>{t('compte.champs.minimum', { min: 10 })}</small>
               </label>
               <button type="submit" className="bouton-principal" disabled={enCours}>

@@ -14,7 +14,13 @@ interface Parametres {
   diagnostics: { margeMin: string; partMainOeuvreMax: string };
 }
 
-const DEFAUTS_K: Record<string, string> = { fraisChantier: '10', fraisGeneraux: '12', fraisAdministratifs: '0', aleas: '3', benefice: '10' };
+const DEFAUTS_K: Record<string, string> = {
+  fraisChantier: '10',
+  fraisGeneraux: '12',
+  fraisAdministratifs: '0',
+  aleas: '3',
+  benefice: '10',
+};
 
 export function Chiffrage({ desactive }: { desactive: boolean }) {
   const { t } = useTranslation();
@@ -45,8 +51,20 @@ export function Chiffrage({ desactive }: { desactive: boolean }) {
         <h2>{t('parametres.chiffrage.materiauxTitre')}</h2>
         <p>{t('parametres.chiffrage.materiauxTexte')}</p>
         <div className="grille-champs">
-          <ChampPourcentage libelle={t('parametres.chiffrage.majoration')} valeur={p.majorationMateriaux} defaut="0" desactive={desactive} enregistrer={(v) => modifier({ majorationMateriaux: v })} />
-          <ChampPourcentage libelle={t('parametres.chiffrage.charges')} valeur={p.chargesSociales} defaut="0" desactive={desactive} enregistrer={(v) => modifier({ chargesSociales: v })} />
+          <ChampPourcentage
+            libelle={t('parametres.chiffrage.majoration')}
+            valeur={p.majorationMateriaux}
+            defaut="0"
+            desactive={desactive}
+            enregistrer={(v) => modifier({ majorationMateriaux: v })}
+          />
+          <ChampPourcentage
+            libelle={t('parametres.chiffrage.charges')}
+            valeur={p.chargesSociales}
+            defaut="0"
+            desactive={desactive}
+            enregistrer={(v) => modifier({ chargesSociales: v })}
+          />
           <ChampPourcentage
             libelle={t('parametres.chiffrage.heures')}
             suffixe="h"
@@ -64,7 +82,13 @@ export function Chiffrage({ desactive }: { desactive: boolean }) {
         <p>{t('parametres.chiffrage.arrondiTexte')}</p>
         <div role="group" aria-label={t('parametres.chiffrage.pas')} className="groupes">
           {['1', '5', '10', '100'].map((pas) => (
-            <button key={pas} type="button" disabled={desactive} aria-pressed={p.arrondi.pas === pas} onClick={() => modifier({ arrondi: { ...p.arrondi, pas } })}>
+            <button
+              key={pas}
+              type="button"
+              disabled={desactive}
+              aria-pressed={p.arrondi.pas === pas}
+              onClick={() => modifier({ arrondi: { ...p.arrondi, pas } })}
+            >
               {pas}
             </button>
           ))}
@@ -72,7 +96,12 @@ export function Chiffrage({ desactive }: { desactive: boolean }) {
         <div role="radiogroup" aria-label={t('parametres.chiffrage.sens')}>
           {(['proche', 'superieur'] as const).map((sens) => (
             <label key={sens} className="choix">
-              <input type="radio" disabled={desactive} checked={p.arrondi.sens === sens} onChange={() => modifier({ arrondi: { ...p.arrondi, sens } })} />
+              <input
+                type="radio"
+                disabled={desactive}
+                checked={p.arrondi.sens === sens}
+                onChange={() => modifier({ arrondi: { ...p.arrondi, sens } })}
+              />
               {t(`parametres.chiffrage.sens_${sens}`)}
             </label>
           ))}
@@ -82,7 +111,13 @@ export function Chiffrage({ desactive }: { desactive: boolean }) {
         <h2>{t('parametres.chiffrage.controlesTitre')}</h2>
         <p>{t('parametres.chiffrage.controlesTexte')}</p>
         <div className="grille-champs">
-          <ChampPourcentage libelle={t('parametres.chiffrage.margeMin')} valeur={p.diagnostics.margeMin} defaut="5" desactive={desactive} enregistrer={(v) => modifier({ diagnostics: { ...p.diagnostics, margeMin: v } })} />
+          <ChampPourcentage
+            libelle={t('parametres.chiffrage.margeMin')}
+            valeur={p.diagnostics.margeMin}
+            defaut="5"
+            desactive={desactive}
+            enregistrer={(v) => modifier({ diagnostics: { ...p.diagnostics, margeMin: v } })}
+          />
           <ChampPourcentage
             libelle={t('parametres.chiffrage.partMainOeuvreMax')}
             valeur={p.diagnostics.partMainOeuvreMax}

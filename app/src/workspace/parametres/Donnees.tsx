@@ -38,7 +38,12 @@ export function Donnees() {
         <h2>{t('parametres.donnees.partageTitre')}</h2>
         <p>{t('parametres.donnees.partageTexte')}</p>
         <label className="choix">
-          <input type="checkbox" checked={!!partage?.partageDonnees} disabled={!admin || !partage} onChange={(e) => void changer(e.target.checked)} />
+          <input
+            type="checkbox"
+            checked={!!partage?.partageDonnees}
+            disabled={!admin || !partage}
+            onChange={(e) => void changer(e.target.checked)}
+          />
           {t('parametres.donnees.partageCase')}
         </label>
         <p className="note">{t('parametres.donnees.partageNote')}</p>

@@ -8,12 +8,32 @@ import { ChampPourcentage } from './ChampPourcentage';
 import { changerPays, etatMagasin, listePays, modifierParametres, packPays } from '../../engine/workspace';
 
 interface Parametres {
-  entreprise: { nom: string; adresse: string; telephone: string; email: string; identifiantFiscal: string; identifiants: Record<string, string>; pays: string };
+  entreprise: {
+    nom: string;
+    adresse: string;
+    telephone: string;
+    email: string;
+    identifiantFiscal: string;
+    identifiants: Record<string, string>;
+    pays: string;
+  };
   tva: string;
   devise: string;
 }
 
-function ChampTexte({ libelle, valeur, desactive, enregistrer, type = 'text' }: { libelle: string; valeur: string; desactive: boolean; enregistrer: (v: string) => void; type?: string }) {
+function ChampTexte({
+  libelle,
+  valeur,
+  desactive,
+  enregistrer,
+  type = 'text',
+}: {
+  libelle: string;
+  valeur: string;
+  desactive: boolean;
+  enregistrer: (v: string) => void;
+  type?: string;
+}) {
   const [texte, setTexte] = useState(valeur);
   return (
     <label>
@@ -46,7 +66,12 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
       <section className="bloc">
         <h2>{t('parametres.entreprise.identite')}</h2>
         <p>{t('parametres.entreprise.identiteTexte')}</p>
-        <ChampTexte libelle={t('parametres.entreprise.raisonSociale')} valeur={p.entreprise.nom} desactive={desactive} enregistrer={(nom) => entreprise({ nom })} />
+        <ChampTexte
+          libelle={t('parametres.entreprise.raisonSociale')}
+          valeur={p.entreprise.nom}
+          desactive={desactive}
+          enregistrer={(nom) => entreprise({ nom })}
+        />
         {pack.identifiants.map((id) => (
           <ChampTexte
             key={id}
@@ -56,11 +81,32 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
             enregistrer={(v) => entreprise({ identifiants: { ...p.entreprise.identifiants, [id]: v } })}
           />
         ))}
-        <ChampTexte libelle={t('parametres.entreprise.adresse')} valeur={p.entreprise.adresse} desactive={desactive} enregistrer={(adresse) => entreprise({ adresse })} />
-        <ChampTexte libelle={t('parametres.entreprise.telephone')} valeur={p.entreprise.telephone} desactive={desactive} enregistrer={(telephone) => entreprise({ telephone })} />
-        <ChampTexte libelle={t('parametres.entreprise.courriel')} type="email" valeur={p.entreprise.email} desactive={desactive} enregistrer={(email) => entreprise({ email })} />
+        <ChampTexte
+          libelle={t('parametres.entreprise.adresse')}
+          valeur={p.entreprise.adresse}
+          desactive={desactive}
+          enregistrer={(adresse) => entreprise({ adresse })}
+        />
+        <ChampTexte
+          libelle={t('parametres.entreprise.telephone')}
+          valeur={p.entreprise.telephone}
+          desactive={desactive}
+          enregistrer={(telephone) => entreprise({ telephone })}
+        />
+        <ChampTexte
+          libelle={t('parametres.entreprise.courriel')}
+          type="email"
+          valeur={p.entreprise.email}
+          desactive={desactive}
+          enregistrer={(email) => entreprise({ email })}
+        />
         {pack.identifiants.length === 0 && (
-          <ChampTexte libelle={t('parametres.entreprise.identifiantFiscal')} valeur={p.entreprise.identifiantFiscal} desactive={desactive} enregistrer={(identifiantFiscal) => entreprise({ identifiantFiscal })} />
+          <ChampTexte
+            libelle={t('parametres.entreprise.identifiantFiscal')}
+            valeur={p.entreprise.identifiantFiscal}
+            desactive={desactive}
+            enregistrer={(identifiantFiscal) => entreprise({ identifiantFiscal })}
+          />
         )}
       </section>
       <section className="bloc">
@@ -94,7 +140,12 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
           />
           <small>{t('parametres.entreprise.deviseAide')}</small>
         </label>
-        <ChampPourcentage libelle={t('parametres.entreprise.tva')} valeur={p.tva} desactive={desactive} enregistrer={(tva) => modifierParametres(espace, { tva })} />
+        <ChampPourcentage
+          libelle={t('parametres.entreprise.tva')}
+          valeur={p.tva}
+          desactive={desactive}
+          enregistrer={(tva) => modifierParametres(espace, { tva })}
+        />
       </section>
     </>
   );

@@ -72,7 +72,11 @@ export function Equipe() {
                   <span dir="auto">{m.nom}</span>
                   {soi && <> ({t('membres.vous')})</>} · <span dir="ltr">{m.email}</span>
                   {admin ? (
-                    <select aria-label={t('membres.role')} value={m.role} onChange={(e) => void agir(() => service.json('PUT', `/membres/${m.utilisateurId}`, { role: e.target.value }))}>
+                    <select
+                      aria-label={t('membres.role')}
+                      value={m.role}
+                      onChange={(e) => void agir(() => service.json('PUT', `/membres/${m.utilisateurId}`, { role: e.target.value }))}
+                    >
                       {ROLES.map((r) => (
                         <option key={r} value={r}>
                           {t(`compte.roles.${r}`)}
@@ -97,7 +101,8 @@ export function Equipe() {
               <ul>
                 {liste.invitations.map((i) => (
                   <li key={i.id}>
-                    <span dir="ltr">{i.email}</span> · {t(`compte.roles.${i.role}`)} · {t('membres.expire', { date: dateMoyenne(i.expireLe.slice(0, 10), i18n.language) })}
+                    <span dir="ltr">{i.email}</span> · {t(`compte.roles.${i.role}`)} ·{' '}
+                    {t('membres.expire', { date: dateMoyenne(i.expireLe.slice(0, 10), i18n.language) })}
                     <button type="button" onClick={() => void agir(() => service.json('DELETE', `/invitations/${i.id}`))}>
                       {t('commun.annuler')}
                     </button>
@@ -111,7 +116,15 @@ export function Equipe() {
       {admin && (
         <form onSubmit={inviter} className="formulaire-invitation">
           <h3>{t('membres.inviter')}</h3>
-          <input type="email" required placeholder={t('membres.emailIndication')} value={email} onChange={(e) => setEmail(e.target.value)} dir="ltr" aria-label={t('compte.champs.email')} />
+          <input
+            type="email"
+            required
+            placeholder={t('membres.emailIndication')}
+            value={email}
+            onChange={(e) => setEmail(e.target.value)}
+            dir="ltr"
+            aria-label={t('compte.champs.email')}
+          />
           <select value={role} onChange={(e) => setRole(e.target.value as Role)} aria-label={t('membres.role')}>
             {ROLES.map((r) => (
               <option key={r} value={r}>
@@ -131,7 +144,10 @@ export function Equipe() {
           <button
             type="button"
             onClick={async () => {
-              await navigator.clipboard.writeText(lien).then(() => setCopie(true), () => undefined);
+              await navigator.clipboard.writeText(lien).then(
+                () => setCopie(true),
+                () => undefined,
+              );
             }}
           >
             {copie ? t('commun.copie') : t('commun.copier')}
