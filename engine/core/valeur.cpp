@@ -189,7 +189,8 @@ void Valeur::texteDepuis(Type type, std::string_view texte) {
     liberer();
     court_ = true;
     longueur_ = static_cast<std::uint8_t>(texte.size());
-    std::memcpy(d_.court, texte.data(), texte.size());
+    // An empty view may hold a null pointer, which memcpy must not be given.
+    if (!texte.empty()) std::memcpy(d_.court, texte.data(), texte.size());
     return;
   }
   fixerBloc(blocTexte(texte));
