@@ -8,7 +8,7 @@ namespace ovrelia {
 
 std::string appeler(const std::string& operation, const std::string& argumentsJson) {
   OperationSansEtat f = registreOperations().sansEtat(operation);
-  if (!f) return echec("ArgumentInvalide", formuler("operation.inconnue", {{"operation", operation}}));
+  if (!f) return echec("ArgumentInvalide", ArgumentInvalide("operation.inconnue", {{"operation", operation}}));
   return repondre([&](std::string& out) { f(lireArguments(argumentsJson)).ecrireJson(out); });
 }
 

@@ -4,9 +4,6 @@
 
 namespace ovrelia {
 
-ArgumentInvalide::ArgumentInvalide(const char* code, const Parametres& parametres)
-    : std::invalid_argument(formuler(code, parametres)) {}
-
 const Valeur& champ(const Valeur& args, const char* nom) {
   const Valeur* v = args.trouver(nom);
   if (!v) throw ArgumentInvalide("argument.manquant", {{"nom", nom}});

@@ -15,9 +15,9 @@
 namespace ovrelia {
 
 // A request the engine refuses: a missing or ill-typed argument, an unknown operation.
-class ArgumentInvalide : public std::invalid_argument {
+class ArgumentInvalide : public DonneeInvalide {
  public:
-  ArgumentInvalide(const char* code, const Parametres& parametres = {});
+  ArgumentInvalide(const char* code, Parametres parametres = {}) : DonneeInvalide(code, std::move(parametres)) {}
 };
 
 // The argument `nom`, present (null included).

@@ -2,6 +2,7 @@
 #include "api/arguments.hpp"
 #include "api/registre_operations.hpp"
 #include "core/formule.hpp"
+#include "core/messages.hpp"
 #include "core/nombres.hpp"
 #include "core/vecteurs_decimaux.hpp"
 #include "documents/en_lettres.hpp"
@@ -29,6 +30,14 @@ Valeur textesEnValeur(const std::vector<std::string>& liste) {
 }  // namespace
 
 void enregistrerCalcul(RegistreOperations& r) {
+  // The page words every code of this table in its three languages.
+  r.ajouter("messages.liste", [](const Valeur&) {
+    std::vector<Valeur> out;
+    for (const ModeleMessage& m : tableDesMessages()) {
+      out.push_back(Valeur::objet({{"code", Valeur(m.code)}, {"francais", Valeur(m.francais)}}));
+    }
+    return Valeur::tableau(std::move(out));
+  });
   r.ajouter("decimalStrict", [](const Valeur& a) { return Valeur(decimalStrict(texte(a, "texte")).toString()); });
   r.ajouter("nombreSaisi", [](const Valeur& a) { return decimalOuRien(nombreSaisi(vue(texteOuRien(a, "texte")))); });
   r.ajouter("arrondirDecimales", [](const Valeur& a) {

@@ -10,8 +10,10 @@ Valeur parametresEnValeur(const Parametres& p) {
   return Valeur::objet(std::move(membres));
 }
 
-std::string echec(const char* type, std::string_view message) {
-  Message m = decoder(message);
+std::string echec(const char* type, const std::exception& e) {
+  std::string_view message = e.what();
+  const auto* codee = dynamic_cast<const AvecCode*>(&e);
+  Message m = codee ? codee->detail() : decoder(message);
   return Valeur::objet({{"ok", Valeur(false)},
                         {"erreur", Valeur::objet({{"type", Valeur(type)},
                                                   {"code", Valeur(m.code)},

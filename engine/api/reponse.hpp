@@ -17,8 +17,9 @@ namespace ovrelia {
 
 Valeur parametresEnValeur(const Parametres& p);
 
-// The failure answer; the code and its parameters are read from the French message.
-std::string echec(const char* type, std::string_view message);
+// The failure answer: the code and parameters the failure carries, or, for a
+// failure from outside the engine, the ones read back from its message.
+std::string echec(const char* type, const std::exception& e);
 
 // The arguments as an object (none: an empty one); throws ArgumentInvalide otherwise.
 Valeur lireArguments(const std::string& argumentsJson);
@@ -32,11 +33,11 @@ std::string repondre(F&& executer) {
     out += "}";
     return out;
   } catch (const CalcError& e) {
-    return echec("CalcError", e.what());
+    return echec("CalcError", e);
   } catch (const ErreurMetre& e) {
-    return echec("ErreurMetre", e.what());
+    return echec("ErreurMetre", e);
   } catch (const std::exception& e) {
-    return echec("ArgumentInvalide", e.what());
+    return echec("ArgumentInvalide", e);
   }
 }
 

@@ -54,7 +54,7 @@ int usage(const std::string& message) {
 
 Decimal nombreRequis(const std::string& texte) {
   auto n = nombreSaisi(texte);
-  if (!n) throw CalcError("Valeur décimale vide");
+  if (!n) throw CalcError("nombre.decimalVide", {});
   return *n;
 }
 
@@ -84,7 +84,7 @@ int commandeMontant(const std::vector<std::string>& args) {
   if (args.size() != 4) return usage("montant attend MONTANT DEVISE DECIMALES LANGUE");
   Decimal decimales = nombreRequis(args[2]);
   if (decimales.isNegative() || !decimales.isInteger() || decimales > Decimal(30)) {
-    throw CalcError("Nombre de décimales invalide : " + args[2]);
+    throw CalcError("nombre.decimalesInvalides", {{"valeur", args[2]}});
   }
   auto phrase = montantEnLettres(nombreRequis(args[0]), args[1], std::stoi(decimales.toString()), args[3]);
   if (phrase) std::cout << *phrase << "\n";

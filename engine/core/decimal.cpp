@@ -36,7 +36,7 @@ const std::vector<BigInt>& powersOfTen() {
 
 BigInt pow10(std::int64_t n) {
   if (n < kCachedPowers) return powersOfTen()[static_cast<std::size_t>(n)];
-  if (n > 4 * kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+  if (n > 4 * kMaxExponent) throw DecimalRangeError("nombre.horsLimites");
   BigInt r = powersOfTen()[kCachedPowers - 1];
   for (std::int64_t left = n - (kCachedPowers - 1); left > 0;) {
     std::int64_t step = std::min<std::int64_t>(left, kCachedPowers - 1);
@@ -95,7 +95,7 @@ BigInt dropDigits(const BigInt& c, std::int64_t drop, bool negative, RoundingMod
 }
 
 void checkExponent(std::int64_t e) {
-  if (e > kMaxExponent || e < -kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+  if (e > kMaxExponent || e < -kMaxExponent) throw DecimalRangeError("nombre.horsLimites");
 }
 
 }  // namespace
@@ -208,21 +208,21 @@ Decimal Decimal::parseGeneral(std::string_view text) {
     ++i;
     while (i < n && text[i] >= '0' && text[i] <= '9') digits.push_back(text[i++]), ++fracDigits;
   }
-  if (intDigits + fracDigits == 0) throw DecimalSyntaxError("not a decimal number");
+  if (intDigits + fracDigits == 0) throw DecimalSyntaxError();
   std::int64_t exponent = -static_cast<std::int64_t>(fracDigits);
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool expNegative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
-    if (i == n) throw DecimalSyntaxError("not a decimal number");
+    if (i == n) throw DecimalSyntaxError();
     std::int64_t e = 0;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
       e = e * 10 + (text[i++] - '0');
-      if (e > 4 * kMaxExponent) throw DecimalRangeError("Valeur décimale hors limites");
+      if (e > 4 * kMaxExponent) throw DecimalRangeError("nombre.horsLimites");
     }
     exponent += expNegative ? -e : e;
   }
-  if (i != n) throw DecimalSyntaxError("not a decimal number");
+  if (i != n) throw DecimalSyntaxError();
 
   // Leading zeros carry no value; trailing zeros move into the exponent.
   std::size_t first = digits.find_first_not_of('0');
@@ -445,7 +445,7 @@ Decimal Decimal::divCourte(const Decimal& a, const Decimal& b, const DecimalCont
 }
 
 Decimal Decimal::div(const Decimal& a, const Decimal& b, const DecimalContext& ctx) {
-  if (b.isZero()) throw DecimalRangeError("Division par zéro");
+  if (b.isZero()) throw DecimalRangeError("formule.divisionParZero");
   if (a.isZero()) return Decimal();
   if (tientEn64(a.coefficient_) && tientEn64(b.coefficient_)) return divCourte(a, b, ctx);
   // Scale the dividend so the quotient has at least precision + 1 digits; a

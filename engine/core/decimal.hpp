@@ -7,6 +7,8 @@
 // point as separator, no exponent, no trailing zeros, never "-0".
 #pragma once
 
+#include "core/messages.hpp"
+
 // In WebAssembly, 64-bit limbs would make every limb operation a call to the
 // runtime's emulation of 128-bit arithmetic (__multi3, __udivmodti4); 32-bit
 // limbs use the machine's own 64-bit operations.
@@ -52,14 +54,15 @@ struct DecimalContext {
 };
 
 // Text that is not a decimal number (or an infinity/NaN spelling).
-class DecimalSyntaxError : public std::invalid_argument {
+class DecimalSyntaxError : public std::invalid_argument, public AvecCode {
  public:
-  using std::invalid_argument::invalid_argument;
+  DecimalSyntaxError()
+      : std::invalid_argument(formuler("nombre.pasUnDecimal")), AvecCode({"nombre.pasUnDecimal", {}}) {}
 };
 // A value that would not be finite: division by zero, exponent out of range.
-class DecimalRangeError : public std::range_error {
+class DecimalRangeError : public std::range_error, public AvecCode {
  public:
-  using std::range_error::range_error;
+  explicit DecimalRangeError(const char* code) : std::range_error(formuler(code)), AvecCode({code, {}}) {}
 };
 
 class SommeCourte;

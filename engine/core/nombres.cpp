@@ -10,13 +10,13 @@ std::string_view trimmed(std::string_view text) { return trimSpaces(text); }
 
 Decimal decimalStrict(std::string_view text) {
   std::string_view t = trimmed(text);
-  if (t.empty()) throw CalcError("Valeur décimale vide");
+  if (t.empty()) throw CalcError("nombre.decimalVide", {});
   try {
     return Decimal::parse(t);
   } catch (const DecimalSyntaxError&) {
   } catch (const DecimalRangeError&) {
   }
-  throw CalcError("Valeur décimale invalide : " + std::string(text));
+  throw CalcError("nombre.decimalInvalide", {{"valeur", std::string(text)}});
 }
 
 namespace {
@@ -110,7 +110,7 @@ std::optional<Decimal> produitSaisiCourt(const std::string_view* facteurs, std::
 }
 
 Decimal arrondirDecimales(const Decimal& valeur, long long decimales) {
-  if (decimales < 0) throw CalcError("Nombre de décimales invalide : " + std::to_string(decimales));
+  if (decimales < 0) throw CalcError("nombre.decimalesInvalides", {{"valeur", std::to_string(decimales)}});
   return valeur.roundToPlaces(decimales, RoundingMode::HalfUp);
 }
 
@@ -119,10 +119,10 @@ Decimal arrondirDecimales(const Decimal& valeur, std::string_view decimales) {
   try {
     d = Decimal::parse(trimmed(decimales));
   } catch (const std::exception&) {
-    throw CalcError("Nombre de décimales invalide : " + std::string(decimales));
+    throw CalcError("nombre.decimalesInvalides", {{"valeur", std::string(decimales)}});
   }
   if (d.isNegative() || !d.isInteger() || d > Decimal(1'000'000)) {
-    throw CalcError("Nombre de décimales invalide : " + std::string(decimales));
+    throw CalcError("nombre.decimalesInvalides", {{"valeur", std::string(decimales)}});
   }
   return arrondirDecimales(valeur, std::stoll(d.toString()));
 }
@@ -157,7 +157,7 @@ Decimal arrondirAuPas(const Decimal& valeur, const ReglageArrondi& reglage) {
     return valeur.roundToPlaces(-*k, reglage.sens == "superieur" ? RoundingMode::Ceiling : RoundingMode::HalfUp);
   }
   Decimal pas = decimalStrict(reglage.pas);
-  if (pas.sign() <= 0) throw CalcError("Le pas d'arrondi doit être strictement positif");
+  if (pas.sign() <= 0) throw CalcError("nombre.pasArrondi", {});
   Decimal q = valeur / pas;
   q = reglage.sens == "superieur" ? q.ceil() : q.roundToPlaces(0, RoundingMode::HalfUp);
   return q * pas;

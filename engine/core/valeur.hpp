@@ -10,6 +10,8 @@
 // re-serialises what changed.
 #pragma once
 
+#include "core/messages.hpp"
+
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
@@ -24,9 +26,14 @@
 
 namespace ovrelia {
 
-class ErreurJson : public std::runtime_error {
+class ErreurJson : public std::runtime_error, public AvecCode {
  public:
-  using std::runtime_error::runtime_error;
+  ErreurJson(std::size_t position, const std::string& detail)
+      : ErreurJson({{"position", std::to_string(position)}, {"detail", detail}}) {}
+
+ private:
+  explicit ErreurJson(Parametres p)
+      : std::runtime_error(formuler("json.invalide", p)), AvecCode({"json.invalide", p}) {}
 };
 
 class Valeur;

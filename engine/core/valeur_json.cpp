@@ -31,9 +31,7 @@ class Lecteur {
   }
 
  private:
-  [[noreturn]] void erreur(const std::string& quoi) const {
-    throw ErreurJson("JSON invalide (position " + std::to_string(i_) + ") : " + quoi);
-  }
+  [[noreturn]] void erreur(const std::string& quoi) const { throw ErreurJson(i_, quoi); }
 
   void espaces() {
     while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) ++i_;

@@ -134,7 +134,7 @@ std::string nomDevise(std::string_view code, bool francais) {
 }  // namespace
 
 std::string enLettres(const Decimal& nombre, std::string_view langue) {
-  if (nombre.isNegative() || !nombre.isInteger()) throw CalcError("Seul un entier positif s'écrit en lettres");
+  if (nombre.isNegative() || !nombre.isInteger()) throw CalcError("lettres.entierPositif", {});
   BigInt n = nombre.integerPart();
   return langue == "fr" ? entierFr(n) : entierEn(n);
 }

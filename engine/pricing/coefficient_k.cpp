@@ -142,12 +142,11 @@ FractionsK fractionsK(const PourcentsK& p) {
 
 TermesK termesK(const FractionsK& f) {
   for (std::size_t i = 0; i < kBenefice; ++i) {
-    if (f[i].isNegative()) throw CalcError(std::string(kChampsK[i]) + " ne peut pas être négatif");
+    if (f[i].isNegative()) throw CalcError("k.champNegatif", {{"champ", kChampsK[i]}});
   }
   TermesK t;
   t.denominateur = Decimal(1) - (f[1] + f[2] + f[3] + f[4]);
-  if (t.denominateur.sign() <= 0)
-    throw CalcError("FG + FA + A + B doit rester strictement inférieur à 100 % du prix de vente");
+  if (t.denominateur.sign() <= 0) throw CalcError("k.denominateur", {});
   t.numerateur = Decimal(1) + f[0];
   t.k = t.numerateur / t.denominateur;
   t.marge = Decimal(1) - Decimal(1) / t.k;
@@ -255,7 +254,7 @@ TotauxPrix totauxPrix(const std::vector<QuantiteEtCalcul>& postes) {
 }
 
 Decimal beneficePourK(const Decimal& kCible, const FractionsK& f) {
-  if (kCible.sign() <= 0) throw CalcError("K doit être strictement positif");
+  if (kCible.sign() <= 0) throw CalcError("k.nonPositif", {});
   return Decimal(1) - f[1] - f[2] - f[3] - (Decimal(1) + f[0]) / kCible;
 }
 
@@ -264,9 +263,9 @@ Decimal montantMoyen(const Valeur& ligne) {
     std::string_view t = texteNombre(v);
     bool invalide = false;
     auto d = lireDecimal(t, invalide);
-    if (invalide) throw CalcError("Nombre invalide : " + std::string(t));
-    if (!d && requis) throw CalcError("Valeur manquante");
-    if (d && d->isNegative()) throw CalcError("Valeur négative : " + std::string(t));
+    if (invalide) throw CalcError("nombre.invalide", {{"valeur", std::string(t)}});
+    if (!d && requis) throw CalcError("k.valeurManquante", {});
+    if (d && d->isNegative()) throw CalcError("k.valeurNegative", {{"valeur", std::string(t)}});
     return d;
   };
   bool forfait = texteDe(ligne, "mode") == "forfait";

@@ -23,12 +23,12 @@ int decimalesDevise(std::string_view devise) {
 }
 
 Decimal montantPoste(const Decimal& quantite, const Decimal& prixUnitaire, int decimales) {
-  if (quantite.isNegative()) throw CalcError("La quantité d'un poste ne peut pas être négative");
+  if (quantite.isNegative()) throw CalcError("dqe.quantiteNegative", {});
   return arrondirDecimales(quantite * prixUnitaire, decimales);
 }
 
 Decimal tvaSurTotal(const Decimal& totalHt, const Decimal& taux, int decimales) {
-  if (taux.isNegative()) throw CalcError("Le taux de TVA ne peut pas être négatif");
+  if (taux.isNegative()) throw CalcError("dqe.tvaNegative", {});
   return arrondirDecimales(totalHt * taux, decimales);
 }
 
@@ -57,7 +57,7 @@ Decimal sommer(const std::vector<ElementDqe>& elements, int decimales, ResultatD
 
 ResultatDqe calculerDqe(const std::vector<ElementDqe>& racine, std::string_view tauxTva, int decimales) {
   Decimal taux = decimalStrict(tauxTva);
-  if (taux.isNegative()) throw CalcError("Le taux de TVA ne peut pas être négatif");
+  if (taux.isNegative()) throw CalcError("dqe.tvaNegative", {});
   ResultatDqe r;
   r.totalHt = sommer(racine, decimales, r);
   r.tva = tvaSurTotal(r.totalHt, taux, decimales);

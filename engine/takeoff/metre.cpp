@@ -90,7 +90,7 @@ Valeur inserer(const Valeur& metre, const Valeur& noeud, std::size_t index) {
   std::string type(typeDe(noeud));
   std::string parent(parentDe(noeud));
   std::string id(texteDe(noeud, "id"));
-  if (!peutPlacer(metre, type, parent)) throw ErreurMetre("Un " + type + " ne peut pas être placé ici");
+  if (!peutPlacer(metre, type, parent)) throw ErreurMetre("metre.placement", {{"type", type}});
   Valeur m = avecListe(metre, parent, listeDe(metre, parent).insere(index, Valeur(id)));
   m = m.avec("noeuds", m["noeuds"].avec(id, noeud));
   if ((type == "lot" || type == "poste") && !m["enfants"].contient(id)) m = avecListe(m, id, Valeur::tableau());
@@ -99,7 +99,7 @@ Valeur inserer(const Valeur& metre, const Valeur& noeud, std::size_t index) {
 
 Position localiser(const Valeur& metre, std::string_view id) {
   const Valeur* n = noeudDe(metre, id);
-  if (!n) throw ErreurMetre("Noeud inconnu : " + std::string(id));
+  if (!n) throw ErreurMetre("metre.noeudInconnu", {{"id", std::string(id)}});
   Position p{std::string(parentDe(*n)), 0};
   const auto& liste = enfantsDe(metre, p.parent);
   p.index = indexDans(liste, id).value_or(liste.size());
@@ -414,32 +414,33 @@ CompteStructure compterStructure(const Valeur& racines) {
 }
 
 void verifierMetre(const Valeur& metre) {
-  auto invalide = [](const std::string& pourquoi) { throw std::invalid_argument("métré invalide : " + pourquoi); };
-  if (!metre.estObjet()) invalide("un objet avec noeuds et enfants est attendu");
+  auto invalide = [](const char* code, Parametres p = {}) { throw DonneeInvalide(code, std::move(p)); };
+  if (!metre.estObjet()) invalide("metreInvalide.pasUnObjet");
   const Valeur& noeuds = metre["noeuds"];
   const Valeur& enfants = metre["enfants"];
-  if (!noeuds.estObjet()) invalide("l'objet noeuds manque");
-  if (!enfants.estObjet()) invalide("l'objet enfants manque");
-  if (!enfants[kRacine].estTableau()) invalide("la liste racine manque dans enfants");
+  if (!noeuds.estObjet()) invalide("metreInvalide.noeudsManquants");
+  if (!enfants.estObjet()) invalide("metreInvalide.enfantsManquants");
+  if (!enfants[kRacine].estTableau()) invalide("metreInvalide.racineManquante");
   noeuds.pourChaqueMembre([&](const std::string& id, const Valeur& n) {
-    if (!n.estObjet()) invalide("le noeud " + id + " n'est pas un objet");
+    if (!n.estObjet()) invalide("metreInvalide.noeudPasUnObjet", {{"id", id}});
     std::string_view type = typeDe(n);
     if (type != "lot" && type != "poste" && type != "ligne") {
-      invalide("le noeud " + id + " a un type inconnu « " + std::string(type) + " »");
+      invalide("metreInvalide.typeInconnu", {{"id", id}, {"type", std::string(type)}});
     }
     n.pourChaqueMembre([&](const std::string& champ, const Valeur& v) {
       bool booleen = champ == "deduction" || champ == "installation";
       if (booleen ? !(v.estBooleen() || v.estNull()) : !(v.estTexte() || v.estNull())) {
-        invalide("le champ " + champ + " du noeud " + id + (booleen ? " n'est pas un booléen" : " n'est pas un texte"));
+        invalide(booleen ? "metreInvalide.champPasUnBooleen" : "metreInvalide.champPasUnTexte",
+                 {{"champ", champ}, {"id", id}});
       }
     });
   });
   enfants.pourChaqueMembre([&](const std::string& parent, const Valeur& liste) {
-    if (!liste.estTableau()) invalide("les enfants de " + parent + " ne sont pas une liste");
+    if (!liste.estTableau()) invalide("metreInvalide.enfantsPasUneListe", {{"parent", parent}});
     for (const Valeur& e : liste.elements()) {
-      if (!e.estTexte()) invalide("un enfant de " + parent + " n'est pas un identifiant");
+      if (!e.estTexte()) invalide("metreInvalide.enfantPasUnIdentifiant", {{"parent", parent}});
       if (!noeuds.contient(e.texte()))
-        invalide("l'enfant " + std::string(e.texte()) + " de " + parent + " n'existe pas");
+        invalide("metreInvalide.enfantInconnu", {{"id", std::string(e.texte())}, {"parent", parent}});
     }
   });
 }

@@ -7,6 +7,8 @@
 // do; the store relies on that identity to skip empty undo steps.
 #pragma once
 
+#include "core/messages.hpp"
+
 #include "core/valeur.hpp"
 
 #include <functional>
@@ -23,9 +25,10 @@ inline constexpr std::string_view kRacine = "racine";
 using GenerateurId = std::function<std::string()>;
 
 // A refused structural operation ("Un lot ne peut pas être placé ici", "Noeud inconnu : …").
-class ErreurMetre : public std::runtime_error {
+class ErreurMetre : public std::runtime_error, public AvecCode {
  public:
-  using std::runtime_error::runtime_error;
+  ErreurMetre(const char* code, Parametres parametres)
+      : std::runtime_error(formuler(code, parametres)), AvecCode({code, std::move(parametres)}) {}
 };
 
 Valeur metreVide();

@@ -37,3 +37,8 @@ export function evaluerFormule(moteur: Moteur, formule: string): DecimalTexte {
 export function vecteurDecimal(moteur: Moteur, v: { op: string; a: string; b?: string; digits?: string; rounding: string }): string {
   return appelerMoteur(moteur, 'vecteurDecimal', v);
 }
+
+/** The engine's error and diagnostic codes, each with its French wording ({nom} for each parameter). */
+export function tableDesMessages(moteur: Moteur): { code: string; francais: string }[] {
+  return appelerMoteur(moteur, 'messages.liste', {});
+}

@@ -14,6 +14,7 @@ export const OPERATIONS = {
     'ecartPourcent',
     'evaluerFormule',
     'vecteurDecimal',
+    'messages.liste',
     // takeoff
     'normaliserUnite',
     'dimensionsDeUnite',

@@ -1,5 +1,5 @@
 // The engine's errors and diagnostics, worded from their code and parameters.
-// `codes` mirrors the engine's message table (codes-moteur.json): the French
+// `codes` words the engine's message table (`messages.liste`): the French
 // texts are the engine's own. `valeurs` words the parameters that name a
 // thing of the product (a node type, a dimension, a K field).
 export const erreursFr = {
@@ -20,6 +20,7 @@ export const erreursFr = {
     },
     json: { invalide: 'JSON invalide (position {{position}}) : {{detail}}' },
     vecteur: { arrondiInconnu: 'unknown rounding mode {{mode}}' },
+    index: { tropDIdentifiants: 'too many ids for one index' },
     magasin: {
       inconnu: 'magasin inconnu : {{magasin}}',
       sansHistorique: 'magasin sans historique par affaire : {{magasin}}',
@@ -37,6 +38,8 @@ export const erreursFr = {
       decimalInvalide: 'Valeur décimale invalide : {{valeur}}',
       decimalesInvalides: 'Nombre de décimales invalide : {{valeur}}',
       pasArrondi: "Le pas d'arrondi doit être strictement positif",
+      horsLimites: 'Valeur décimale hors limites',
+      pasUnDecimal: 'not a decimal number',
     },
     formule: {
       vide: 'Formule vide',
@@ -51,6 +54,19 @@ export const erreursFr = {
       invalide: 'métré invalide : {{raison}}',
       placement: 'Un {{type}} ne peut pas être placé ici',
       noeudInconnu: 'Noeud inconnu : {{id}}',
+    },
+    metreInvalide: {
+      pasUnObjet: 'métré invalide : un objet avec noeuds et enfants est attendu',
+      noeudsManquants: "métré invalide : l'objet noeuds manque",
+      enfantsManquants: "métré invalide : l'objet enfants manque",
+      racineManquante: 'métré invalide : la liste racine manque dans enfants',
+      noeudPasUnObjet: "métré invalide : le noeud {{id}} n'est pas un objet",
+      typeInconnu: 'métré invalide : le noeud {{id}} a un type inconnu « {{type}} »',
+      champPasUnBooleen: "métré invalide : le champ {{champ}} du noeud {{id}} n'est pas un booléen",
+      champPasUnTexte: "métré invalide : le champ {{champ}} du noeud {{id}} n'est pas un texte",
+      enfantsPasUneListe: 'métré invalide : les enfants de {{parent}} ne sont pas une liste',
+      enfantPasUnIdentifiant: "métré invalide : un enfant de {{parent}} n'est pas un identifiant",
+      enfantInconnu: "métré invalide : l'enfant {{id}} de {{parent}} n'existe pas",
     },
     quantite: { dimensionManquante: 'Dimension manquante : {{dimension}}' },
     k: {
@@ -110,6 +126,7 @@ export const erreursEn: DictionnaireErreurs = {
     },
     json: { invalide: 'invalid JSON (position {{position}}): {{detail}}' },
     vecteur: { arrondiInconnu: 'unknown rounding mode {{mode}}' },
+    index: { tropDIdentifiants: 'too many ids for one index' },
     magasin: {
       inconnu: 'unknown store: {{magasin}}',
       sansHistorique: 'store without per-job history: {{magasin}}',
@@ -127,6 +144,8 @@ export const erreursEn: DictionnaireErreurs = {
       decimalInvalide: 'Invalid decimal value: {{valeur}}',
       decimalesInvalides: 'Invalid number of decimals: {{valeur}}',
       pasArrondi: 'The rounding step must be greater than zero',
+      horsLimites: 'Decimal value out of range',
+      pasUnDecimal: 'not a decimal number',
     },
     formule: {
       vide: 'Empty formula',
@@ -141,6 +160,19 @@ export const erreursEn: DictionnaireErreurs = {
       invalide: 'invalid take-off: {{raison}}',
       placement: 'Cannot place {{type}} here',
       noeudInconnu: 'Unknown node: {{id}}',
+    },
+    metreInvalide: {
+      pasUnObjet: 'invalid take-off: an object with nodes and children is expected',
+      noeudsManquants: 'invalid take-off: the nodes object is missing',
+      enfantsManquants: 'invalid take-off: the children object is missing',
+      racineManquante: 'invalid take-off: the root list is missing from children',
+      noeudPasUnObjet: 'invalid take-off: node {{id}} is not an object',
+      typeInconnu: 'invalid take-off: node {{id}} has an unknown type “{{type}}”',
+      champPasUnBooleen: 'invalid take-off: field {{champ}} of node {{id}} is not a boolean',
+      champPasUnTexte: 'invalid take-off: field {{champ}} of node {{id}} is not a text',
+      enfantsPasUneListe: 'invalid take-off: the children of {{parent}} are not a list',
+      enfantPasUnIdentifiant: 'invalid take-off: a child of {{parent}} is not an id',
+      enfantInconnu: 'invalid take-off: child {{id}} of {{parent}} does not exist',
     },
     quantite: { dimensionManquante: 'Missing dimension: {{dimension}}' },
     k: {
@@ -198,6 +230,7 @@ export const erreursAr: DictionnaireErreurs = {
     },
     json: { invalide: 'JSON غير صالح (الموضع {{position}}): {{detail}}' },
     vecteur: { arrondiInconnu: 'نمط تقريب غير معروف: {{mode}}' },
+    index: { tropDIdentifiants: 'عدد كبير جدًا من المعرّفات لفهرس واحد' },
     magasin: {
       inconnu: 'مخزن غير معروف: {{magasin}}',
       sansHistorique: 'مخزن بلا سجل لكل مشروع: {{magasin}}',
@@ -215,6 +248,8 @@ export const erreursAr: DictionnaireErreurs = {
       decimalInvalide: 'قيمة عشرية غير صالحة: {{valeur}}',
       decimalesInvalides: 'عدد منازل عشرية غير صالح: {{valeur}}',
       pasArrondi: 'يجب أن تكون خطوة التقريب أكبر من صفر',
+      horsLimites: 'قيمة عشرية خارج الحدود',
+      pasUnDecimal: 'ليس عددًا عشريًا',
     },
     formule: {
       vide: 'صيغة فارغة',
@@ -229,6 +264,19 @@ export const erreursAr: DictionnaireErreurs = {
       invalide: 'قياس غير صالح: {{raison}}',
       placement: 'لا يمكن وضع {{type}} هنا',
       noeudInconnu: 'عنصر غير معروف: {{id}}',
+    },
+    metreInvalide: {
+      pasUnObjet: 'قياس غير صالح: يُنتظر كائن فيه العناصر والأبناء',
+      noeudsManquants: 'قياس غير صالح: كائن العناصر مفقود',
+      enfantsManquants: 'قياس غير صالح: كائن الأبناء مفقود',
+      racineManquante: 'قياس غير صالح: قائمة الجذر مفقودة من الأبناء',
+      noeudPasUnObjet: 'قياس غير صالح: العنصر {{id}} ليس كائنًا',
+      typeInconnu: 'قياس غير صالح: للعنصر {{id}} نوع غير معروف «{{type}}»',
+      champPasUnBooleen: 'قياس غير صالح: الحقل {{champ}} من العنصر {{id}} ليس قيمة منطقية',
+      champPasUnTexte: 'قياس غير صالح: الحقل {{champ}} من العنصر {{id}} ليس نصًا',
+      enfantsPasUneListe: 'قياس غير صالح: أبناء {{parent}} ليسوا قائمة',
+      enfantPasUnIdentifiant: 'قياس غير صالح: أحد أبناء {{parent}} ليس معرّفًا',
+      enfantInconnu: 'قياس غير صالح: الابن {{id}} من {{parent}} غير موجود',
     },
     quantite: { dimensionManquante: 'بُعد مفقود: {{dimension}}' },
     k: {

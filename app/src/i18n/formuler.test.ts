@@ -1,10 +1,9 @@
 // The engine's codes are worded in the three languages with the engine's
 // parameters; anything the page cannot word shows the engine's own text.
-import { readFileSync } from 'node:fs';
 import i18next, { type TFunction } from 'i18next';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { chargerMoteurNode } from '../engine/charger-en-node';
-import { evaluerFormule } from '../engine/core';
+import { evaluerFormule, tableDesMessages } from '../engine/core';
 import { CalcError, ErreurMetre, lireReponse } from '../engine/erreurs';
 import { calculerMetre } from '../engine/takeoff';
 import type { Metre } from '../engine/types';
@@ -13,14 +12,6 @@ import { en } from './en';
 import { fr } from './fr';
 import { codesConnus, formulerDiagnostic, formulerErreur, parametresDe, texteDErreur } from './formuler';
 
-/**
- * The engine's message table: code and French wording with {placeholders}.
- * Read from the page's copy of it until the engine lists it itself.
- */
-function codesDuMoteur(): { code: string; francais: string }[] {
-  return JSON.parse(readFileSync(new URL('./codes-moteur.json', import.meta.url), 'utf8'));
-}
-
 const parametresMoteur = (francais: string) => [...francais.matchAll(/\{([^}]+)\}/g)].map((m) => m[1]).sort();
 
 function texte(dico: object, chemin: string): unknown {
@@ -28,7 +19,10 @@ function texte(dico: object, chemin: string): unknown {
 }
 
 describe('the dictionaries against the engine table', () => {
-  const table = codesDuMoteur();
+  let table: { code: string; francais: string }[];
+  beforeAll(async () => {
+    table = tableDesMessages(await chargerMoteurNode());
+  });
 
   it('word every code in fr, en and ar with the engine parameters', () => {
     for (const { code, francais } of table) {

@@ -45,7 +45,7 @@ TEST(Messages, TheEnginesOwnTextsReadAsTheirCodes) {
             {{"position", "3"}, {"detail", "fin inattendue"}}},
            {"Marge faible : 4.5 %", "marge_faible", {{"valeur", "4.5"}}},
            {"métré invalide : le noeud L1 a un type inconnu « mur »",
-            "metre.invalide.typeInconnu",
+            "metreInvalide.typeInconnu",
             {{"id", "L1"}, {"type", "mur"}}},
            {"métré invalide : autre chose", "metre.invalide", {{"raison", "autre chose"}}},
            {"Division par zéro !", "erreur.autre", {{"message", "Division par zéro !"}}},
