@@ -104,6 +104,17 @@ Valeur modelesDuCatalogue() {
 
 }  // namespace
 
+// An operation that changes what the company shares: refused while the
+// member's role edits nothing, whatever the screen offered.
+template <class F>
+void ajouterModifiante(RegistreOperations& r, const char* nom, F) {
+  r.ajouter(
+      nom, +[](ContexteEspace& c, const Valeur& a, Joint j) -> Valeur {
+        c.espace.exigerModifiable();
+        return F{}(c, a, j);
+      });
+}
+
 void enregistrerEspace(RegistreOperations& r) {
   // The engine's own lists, asked with or without a workspace.
   r.ajouter("operations.liste", [](const Valeur&) { return operationsListe(); });
@@ -135,26 +146,27 @@ void enregistrerEspace(RegistreOperations& r) {
   });
 
   // Registry.
-  r.ajouter("affaires.creer",
-            [](ContexteEspace& c, const Valeur& a, Joint) { return Valeur(c.espace.creerAffaire(a["champs"])); });
+  ajouterModifiante(r, "affaires.creer", [](ContexteEspace& c, const Valeur& a, Joint) {
+    return Valeur(c.espace.creerAffaire(a["champs"]));
+  });
   r.ajouter("affaires.verifier", [](ContexteEspace&, const Valeur& a, Joint) {
     auto champ = champInvalide(a["champs"]);
     return champ ? Valeur(*champ) : Valeur();
   });
-  r.ajouter("affaires.modifier", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "affaires.modifier", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.espace.modifierAffaire(texte(a, "id"), a["champs"]);
     return Valeur();
   });
-  r.ajouter("affaires.changerStatut", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "affaires.changerStatut", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.espace.changerStatut(texte(a, "id"), texte(a, "statut"));
     return Valeur();
   });
-  r.ajouter("affaires.supprimer", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "affaires.supprimer", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.espace.supprimerAffaire(texte(a, "id"));
     return Valeur();
   });
   r.ajouter("affaires.liste", [](ContexteEspace& c, const Valeur& a, Joint) { return listeAffaires(c, a); });
-  r.ajouter("affaires.creerReglee", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "affaires.creerReglee", [](ContexteEspace& c, const Valeur& a, Joint) {
     // The affaire with its VAT, library and first take-off, or nothing: {id, refus: {code, champ}}.
     auto b = texteOuRien(a, "bibliotheque");
     CreationReglee cr =
@@ -178,19 +190,19 @@ void enregistrerEspace(RegistreOperations& r) {
   });
 
   // Settings, templates, tabs.
-  r.ajouter("parametres.modifier", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "parametres.modifier", [](ContexteEspace& c, const Valeur& a, Joint) {
     const Valeur& champs = a["champs"];
     c.espace.modifierParametres([champs](const Valeur&) { return champs; });
     return Valeur();
   });
-  r.ajouter("parametres.changerPays", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "parametres.changerPays", [](ContexteEspace& c, const Valeur& a, Joint) {
     std::string pays = texte(a, "pays");
     c.espace.modifierParametres([pays](const Valeur& p) { return changementPaysEntreprise(p, pays); });
     return Valeur();
   });
-  r.ajouter("modeles.enregistrer",
-            [](ContexteEspace& c, const Valeur& a, Joint) { return enregistrerModele(c.espace, a); });
-  r.ajouter("modeles.supprimer", [](ContexteEspace& c, const Valeur& a, Joint) {
+  ajouterModifiante(r, "modeles.enregistrer",
+                    [](ContexteEspace& c, const Valeur& a, Joint) { return enregistrerModele(c.espace, a); });
+  ajouterModifiante(r, "modeles.supprimer", [](ContexteEspace& c, const Valeur& a, Joint) {
     c.espace.supprimerModele(texte(a, "id"));
     return Valeur();
   });

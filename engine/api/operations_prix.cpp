@@ -246,8 +246,8 @@ void enregistrerPrix(RegistreOperations& registre) {
     return Valeur(true);
   });
   registre.ajouter("prix.demo", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
-    [[maybe_unused]] Espace& e = x.espace;
-    return demonstration(e, a);
+    x.espace.exigerModifiable();
+    return demonstration(x.espace, a);
   });
   registre.ajouter("prix.prixVente", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;

@@ -11,7 +11,7 @@
 //   synchro.recevoirTirage {session, reponse} → {planifier}
 //   synchro.arreter {vider} → {}
 //   synchro.etat → {organisation, lectureSeule}
-// Every answer also carries the published state {etat, conflits}. An answer
+// Every answer also carries the published state {etat, conflits, lectureSeule}. An answer
 // `reponse` is {statut: number, corps} or {statut: "reseau"}; instead of
 // `corps`, {texte: "<the body as it came>"} or {corpsJoint: true} with the
 // body handed beside the arguments as bytes (a whole workspace is megabytes:
@@ -65,6 +65,7 @@ long long sessionDe(const Valeur& a) {
 Valeur avecEtat(Synchro& s, std::vector<Membre> r) {
   r.emplace_back("etat", Valeur(s.etat()));
   r.emplace_back("conflits", Valeur::entier(s.conflits()));
+  r.emplace_back("lectureSeule", Valeur(s.lectureSeule()));
   return Valeur::objet(std::move(r));
 }
 

@@ -25,6 +25,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"magasin.sansHistorique", "magasin sans historique par affaire : {magasin}"},
       {"modele.inconnu", "modèle inconnu : {modele}"},
       {"modele.nomVide", "nom du modèle vide"},
+      {"espace.lectureSeule", "Lecture seule : votre rôle ne permet pas de modifier les données de l'entreprise"},
       // Document sync.
       {"synchro.reponseAttendue", "réponse du service attendue"},
       {"synchro.statutInvalide", "statut de réponse invalide"},

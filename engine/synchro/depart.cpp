@@ -16,7 +16,7 @@ bool registreAvecAffaire(const Documents& locaux) {
 
 Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locaux,
                          const std::optional<std::string>& organisationEnCache, std::string_view organisation,
-                         Connus precedents, Empreintes& empreintes) {
+                         Connus precedents, Empreintes& empreintes, bool garderLesChangements) {
   Depart d;
   bool memeOrganisation = organisationEnCache && *organisationEnCache == organisation;
   d.connusInchanges = memeOrganisation && service.size() == precedents.size();
@@ -57,6 +57,11 @@ Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locau
         } else if (chezService != service.end() && versionService == versionBase) {
           d.aAppliquer[id] = contenu;  // the same content: the stores keep their values as they are
         }
+        continue;
+      }
+      if (!garderLesChangements) {
+        if (empreintes.de(id, contenu) != empreinteService(id))
+          d.sauvegardes.push_back({"lecture-seule " + id, contenu});
         continue;
       }
       if (versionService == versionBase) {

@@ -44,9 +44,12 @@ struct Depart {
 // `precedents`: the known documents of the last run, used only when the
 // stores hold this very organisation's documents; their fingerprints (the
 // text of every document) move into the result rather than being copied.
+// `garderLesChangements` false: the local changes were made under a role
+// that edits nothing; the service's content wins and they are set aside
+// ("lecture-seule <identifier>").
 Depart fusionnerAuDepart(const DocumentsService& service, const Documents& locaux,
                          const std::optional<std::string>& organisationEnCache, std::string_view organisation,
-                         Connus precedents, Empreintes& empreintes);
+                         Connus precedents, Empreintes& empreintes, bool garderLesChangements = true);
 
 // Every local document, for a "donnees-locales" backup.
 Valeur toutesLesDonnees(const Documents& locaux);

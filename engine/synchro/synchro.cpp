@@ -153,9 +153,17 @@ void Synchro::viderOngletsEtImport() {
 // --- Start ----------------------------------------------------------------------
 
 Synchro::Suite Synchro::demarrer(const std::string& organisation, bool lectureSeule) {
+  bool devientModifiable = lectureSeule_ && !lectureSeule;
   lectureSeule_ = lectureSeule;
-  if (organisation_ == organisation) return Suite::Rien;
-  if (organisation_) return Suite::Arreter;
+  espace_.fixerLectureSeule(lectureSeule);
+  if (organisation_ == organisation) {
+    if (!devientModifiable) return Suite::Rien;
+    // Loaded again before anything is sent: the service's content replaces
+    // whatever the stores took while they were read-only.
+    organisation_.reset();
+  } else if (organisation_) {
+    return Suite::Arreter;
+  }
   etat_ = "chargement";
   conflits_ = 0;
   ++session_;
@@ -203,7 +211,9 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
   curseur_ = recus->horodatage;
   DocumentsService service;
   for (auto& [id, doc] : recus->documents) service[id] = std::move(doc);
-  Depart d = fusionnerAuDepart(service, locaux, enCache, organisation, std::move(precedents), empreintes_);
+  bool luSansDroit = lectureSeule_ || lire(kCleLectureSeule) == organisation;
+  Depart d =
+      fusionnerAuDepart(service, locaux, enCache, organisation, std::move(precedents), empreintes_, !luSansDroit);
 
   if (d.viderOngletsEtImport) viderOngletsEtImport();
   for (const Sauvegarde& s : d.sauvegardes) sauvegarder(s.raison, s.contenu);
@@ -214,6 +224,11 @@ bool Synchro::charger(long long session, const ReponseService& reponse) {
   organisation_ = organisation;
   if (enCache != organisation) ecrire(kCleOrganisation, organisation);
   if (connusChanges) ecrireConnus();
+  if (lectureSeule_) {
+    ecrire(kCleLectureSeule, organisation);
+  } else if (luSansDroit) {
+    effacer(kCleLectureSeule);
+  }
   etat_ = lectureSeule_ ? "lecture_seule" : "enregistre";
   return true;
 }
@@ -383,6 +398,8 @@ void Synchro::arreter(bool vider) {
   envoi_.clear();
   envoiEnCours_ = false;
   if (vider) {
+    lectureSeule_ = false;
+    espace_.fixerLectureSeule(false);
     viderMagasins(espace_);
     viderOngletsEtImport();
     connus_.clear();

@@ -20,6 +20,9 @@ namespace ovrelia {
 
 inline constexpr const char* kCleOrganisation = "ovrelia.cache.organisation";
 inline constexpr const char* kCleDernierImport = "ovrelia.import.dernier";
+// The organisation last loaded under a role that edits nothing: until it is
+// loaded again with the right to edit, the service's content wins at each load.
+inline constexpr const char* kCleLectureSeule = "ovrelia.synchro.lectureSeule";
 inline constexpr const char* kPrefixeSauvegarde = "ovrelia.sauvegarde.";
 
 // One answer of the service: a status and its JSON body, or no answer at all.
@@ -45,6 +48,8 @@ class Synchro {
   // Rien: this organisation is already synced (only the read-only flag is
   // taken). Arreter: another one is; stop it (without emptying) and start
   // again. Charger: state `chargement`; answer the full GET with `charger`.
+  // A synced organisation that becomes editable is loaded again (Charger), so
+  // that nothing typed while it was read-only is ever sent.
   Suite demarrer(const std::string& organisation, bool lectureSeule);
   // The full GET's answer for the start of `session`. True when the sync now
   // runs (subscribe, poll, schedule a send at once); false when the load

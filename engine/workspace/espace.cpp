@@ -1,4 +1,5 @@
 #include "workspace/espace.hpp"
+#include "core/messages.hpp"
 
 #include "pricing/ressources.hpp"
 #include "takeoff/metre.hpp"
@@ -161,7 +162,11 @@ void Espace::toucher(std::string_view id) {
   magasin("affaires").remplacer(toucherAffaire(registre(), id, ports_.maintenant()));
 }
 
-bool Espace::estModifiable(std::string_view id) { return ovrelia::estModifiable(registre(), id); }
+void Espace::exigerModifiable() const {
+  if (lectureSeule_) throw DonneeInvalide("espace.lectureSeule", {});
+}
+
+bool Espace::estModifiable(std::string_view id) { return !lectureSeule_ && ovrelia::estModifiable(registre(), id); }
 
 void Espace::supprimerAffaire(std::string_view id) {
   Magasin& onglets = magasin("onglets");

@@ -56,7 +56,13 @@ class Espace {
   void changerStatut(std::string_view id, std::string_view statut);
   void toucher(std::string_view id);
   void supprimerAffaire(std::string_view id);  // across every store, in order
+  // False when the affaire's status locks it, or when the whole workspace is
+  // read-only (the member's role edits nothing).
   bool estModifiable(std::string_view id);
+  void fixerLectureSeule(bool lectureSeule) { lectureSeule_ = lectureSeule; }
+  bool lectureSeule() const { return lectureSeule_; }
+  // Refuses ("espace.lectureSeule") a change while the workspace is read-only.
+  void exigerModifiable() const;
 
   // Take-off and project prices: one document per affaire with 100 undo steps.
   // `magasinAffaire` is "metre" or "prix". Returns whether a step was recorded.
@@ -107,6 +113,7 @@ class Espace {
   Ports portsMagasins_;
   std::unique_ptr<StockageOrdonne> ordonne_;
   Ports ports_;
+  bool lectureSeule_ = false;
   std::map<std::string, std::unique_ptr<Magasin>, std::less<>> magasins_;
   MagasinAffaires metre_;
   MagasinAffaires prix_;

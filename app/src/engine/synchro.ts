@@ -9,6 +9,8 @@ import type { OperationEspace } from './operations';
 export interface EtatSynchro {
   etat: 'inactif' | 'chargement' | 'enregistrement' | 'enregistre' | 'hors_ligne' | 'erreur' | 'lecture_seule';
   conflits: number;
+  /** The member's role edits nothing: every edit path is closed, in the engine and on screen. */
+  lectureSeule: boolean;
 }
 
 /** A service answer as the transport gives it. */

@@ -26,6 +26,7 @@ export const erreursFr = {
       sansHistorique: 'magasin sans historique par affaire : {{magasin}}',
     },
     modele: { inconnu: 'modèle inconnu : {{modele}}', nomVide: 'nom du modèle vide' },
+    espace: { lectureSeule: "Lecture seule : votre rôle ne permet pas de modifier les données de l'entreprise" },
     synchro: {
       reponseAttendue: 'réponse du service attendue',
       statutInvalide: 'statut de réponse invalide',
@@ -132,6 +133,7 @@ export const erreursEn: DictionnaireErreurs = {
       sansHistorique: 'store without per-job history: {{magasin}}',
     },
     modele: { inconnu: 'unknown template: {{modele}}', nomVide: 'the template name is empty' },
+    espace: { lectureSeule: "Read-only: your role does not allow changing the company's data" },
     synchro: {
       reponseAttendue: 'a service response was expected',
       statutInvalide: 'invalid response status',
@@ -236,6 +238,7 @@ export const erreursAr: DictionnaireErreurs = {
       sansHistorique: 'مخزن بلا سجل لكل مشروع: {{magasin}}',
     },
     modele: { inconnu: 'نموذج غير معروف: {{modele}}', nomVide: 'اسم النموذج فارغ' },
+    espace: { lectureSeule: 'قراءة فقط: لا يسمح لك دورك بتعديل بيانات المؤسسة' },
     synchro: {
       reponseAttendue: 'يُنتظر رد من الخدمة',
       statutInvalide: 'حالة رد غير صالحة',

@@ -127,7 +127,7 @@ describe('document sync driven by the page', () => {
   it('ten edits within a second make one write of the take-off and one of the affaire', async () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);
-    expect(synchro.etat()).toEqual({ etat: 'enregistre', conflits: 0 });
+    expect(synchro.etat()).toEqual({ etat: 'enregistre', conflits: 0, lectureSeule: false });
     const a = creerAffaire(espace, { nom: 'Lycée' });
     await synchro.attendreEnvois();
     service.requetes = [];
@@ -257,17 +257,17 @@ describe('document sync driven by the page', () => {
     expect(synchro.etat().etat).toBe('enregistre');
   });
 
-  it('read-only: edits stay local; sign-out empties the workspace and stops every timer', async () => {
+  it('read-only: nothing can be changed; sign-out empties the workspace and stops every timer', async () => {
     const service = new ServiceFactice();
     const { espace, stockage, synchro } = await demarre(service, { lectureSeule: true });
-    expect(synchro.etat().etat).toBe('lecture_seule');
-    creerAffaire(espace, { nom: 'Local' });
+    expect(synchro.etat()).toEqual({ etat: 'lecture_seule', conflits: 0, lectureSeule: true });
+    expect(() => creerAffaire(espace, { nom: 'Local' })).toThrow(/Lecture seule/);
     await vi.advanceTimersByTimeAsync(1000);
     expect(service.puts()).toEqual([]);
     expect(synchro.etat().etat).toBe('lecture_seule');
 
     await synchro.arreter(true);
-    expect(synchro.etat()).toEqual({ etat: 'inactif', conflits: 0 });
+    expect(synchro.etat()).toEqual({ etat: 'inactif', conflits: 0, lectureSeule: false });
     expect(listeAffaires(espace, '2026-01-01')).toEqual([]);
     expect(stockage.getItem('ovrelia.cache.organisation')).toBe('aucune');
     expect(stockage.getItem('ovrelia.synchro.connus')).toBeNull();
@@ -295,19 +295,22 @@ describe('document sync driven by the page', () => {
     expect(listeAffaires(troisieme.espace, '2026-12-13')).toEqual([]);
   });
 
-  it('a failed load leaves the sync offline with nothing scheduled', async () => {
+  it('a load that found no service is tried again until the service answers', async () => {
     const service = new ServiceFactice();
     service.enPanne = true;
     const { espace, synchro } = await demarre(service);
     expect(synchro.etat().etat).toBe('hors_ligne');
     creerAffaire(espace, { nom: 'Local' });
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(synchro.etat().etat).toBe('hors_ligne');
     service.enPanne = false;
+    await vi.advanceTimersByTimeAsync(20_000);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(synchro.etat().etat).toBe('enregistre');
+    expect(service.puts().length).toBeGreaterThan(0);
+    await synchro.arreter(false);
     service.requetes = [];
     await vi.advanceTimersByTimeAsync(60_000);
     expect(service.requetes).toEqual([]);
-    // The next start loads again.
-    await synchro.demarrer('org', false);
-    await vi.advanceTimersByTimeAsync(0);
-    expect(synchro.etat().etat).toBe('enregistre');
   });
 });

@@ -60,7 +60,7 @@ export const MAGASINS_SYNCHRONISES: readonly NomMagasin[] = [
 // Marks of the first load, read by the start-up benchmark.
 const marquer = (nom: string) => globalThis.performance?.mark?.(nom);
 export class Synchronisation {
-  private publie: EtatSynchro = { etat: 'inactif', conflits: 0 };
+  private publie: EtatSynchro = { etat: 'inactif', conflits: 0, lectureSeule: false };
   private readonly ecouteurs = new Set<() => void>();
   private readonly delaiEnvoi: number;
   private readonly intervalleTirage: number;
@@ -68,6 +68,8 @@ export class Synchronisation {
   private desabonnements: (() => void)[] = [];
   private minuteurEnvoi: ReturnType<typeof setTimeout> | null = null;
   private minuteurTirage: ReturnType<typeof setInterval> | null = null;
+  // A start whose load found no service: tried again at the pull interval.
+  private minuteurReprise: ReturnType<typeof setTimeout> | null = null;
   private surVisibilite: (() => void) | null = null;
   // Each send starts after the previous one ended; the chain never rejects.
   private chaine: Promise<void> = Promise.resolve();
@@ -99,6 +101,7 @@ export class Synchronisation {
 
   /** Loads the organisation's documents and starts syncing; never fails (offline on any trouble). */
   async demarrer(organisationId: string, lectureSeule: boolean): Promise<void> {
+    this.annulerReprise();
     try {
       await this.demarrage(organisationId, lectureSeule);
     } catch (e) {
@@ -122,9 +125,25 @@ export class Synchronisation {
     const session = r.session;
     const chargement = this.moteur(() => chargerSynchro(this.espace, session, reponse));
     marquer('ovrelia:synchro-chargee');
-    if (!chargement.ok) return;
+    if (!chargement.ok) {
+      if (reponse.statut === 'reseau') this.reprendreDemarrage(organisationId, lectureSeule);
+      return;
+    }
     this.brancher();
     this.planifier(0);
+  }
+
+  private reprendreDemarrage(organisationId: string, lectureSeule: boolean): void {
+    this.annulerReprise();
+    this.minuteurReprise = setTimeout(() => {
+      this.minuteurReprise = null;
+      void this.demarrer(organisationId, lectureSeule);
+    }, this.intervalleTirage);
+  }
+
+  private annulerReprise(): void {
+    if (this.minuteurReprise !== null) clearTimeout(this.minuteurReprise);
+    this.minuteurReprise = null;
   }
 
   /** The answer asked for at start-up, once, when it is this load's: a success for this organisation. */
@@ -138,6 +157,7 @@ export class Synchronisation {
 
   /** Sends what is pending, then stops; `vider` also empties the workspace (sign-out). */
   async arreter(vider: boolean): Promise<void> {
+    this.annulerReprise();
     // A change made while the last sends run is sent too.
     for (let tours = 0; tours < 5; tours++) {
       await this.attendreEnvois();
@@ -268,8 +288,8 @@ export class Synchronisation {
     } finally {
       this.appliquant = avant;
     }
-    if (r.etat !== this.publie.etat || r.conflits !== this.publie.conflits) {
-      this.publie = { etat: r.etat, conflits: r.conflits };
+    if (r.etat !== this.publie.etat || r.conflits !== this.publie.conflits || r.lectureSeule !== this.publie.lectureSeule) {
+      this.publie = { etat: r.etat, conflits: r.conflits, lectureSeule: r.lectureSeule };
       for (const e of [...this.ecouteurs]) e();
     }
     return r;

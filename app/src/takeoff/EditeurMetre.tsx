@@ -1,5 +1,6 @@
 // The take-off section of an affaire: toolbar, grid, details panel, legend.
 import { useTranslation } from 'react-i18next';
+import { useSynchro } from '../cadre/contexte';
 import type { ProprietesSection } from '../cadre/sections';
 import { BarreOutils } from './BarreOutils';
 import { GrilleMetre } from './GrilleMetre';
@@ -12,13 +13,14 @@ import './metre.css';
 export function EditeurMetre({ affaireId }: ProprietesSection) {
   const { t } = useTranslation();
   const editeur = useEditeur(affaireId);
+  const { lectureSeule } = useSynchro();
   const vide = editeur.total === 0;
   return (
     <section className="editeur-metre" aria-label={t('affaire.sections.metre.titre')}>
       <BarreOutils editeur={editeur} />
       {editeur.verrou && (
         <p className="bandeau-lecture" role="status">
-          {t('metre.raisons.verrou')}
+          {t(lectureSeule ? 'metre.raisons.role' : 'metre.raisons.verrou')}
         </p>
       )}
       <div className="corps-metre">

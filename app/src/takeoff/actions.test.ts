@@ -49,7 +49,7 @@ it.each(cas)('with %s selected, %s is disabled because of %s', (id, action, rais
 });
 
 it('under the lock every action but the details toggle gives the lock reason', () => {
-  for (const action of ['importer', 'lot', 'poste', 'ligne', 'dupliquer', 'monter', 'indenter', 'annuler', 'retablir'] as const) {
+  for (const action of ['lot', 'poste', 'ligne', 'dupliquer', 'monter', 'indenter', 'annuler', 'retablir'] as const) {
     expect(raisonIndisponible(action, { selection: choix('P1'), verrou: true, passe: 3, futur: 3 })).toBe('verrou');
   }
   expect(raisonIndisponible('details', { selection: null, verrou: true, passe: 0, futur: 0 })).toBeNull();

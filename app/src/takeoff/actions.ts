@@ -6,7 +6,6 @@ import type { DefinitionAction, TableActions } from '../grille/actions';
 import type { Rang } from './vue-metre';
 
 export const ACTIONS = [
-  'importer',
   'lot',
   'poste',
   'ligne',
@@ -24,12 +23,24 @@ export const ACTIONS = [
 export type Action = (typeof ACTIONS)[number];
 
 export type Raison =
-  'verrou' | 'ligne' | 'selection' | 'premier' | 'dernier' | 'ligneReste' | 'racine' | 'lotAuDessus' | 'rienAnnuler' | 'rienRetablir';
+  | 'verrou'
+  | 'role'
+  | 'ligne'
+  | 'selection'
+  | 'premier'
+  | 'dernier'
+  | 'ligneReste'
+  | 'racine'
+  | 'lotAuDessus'
+  | 'rienAnnuler'
+  | 'rienRetablir';
 
 export interface EtatActions {
   /** The selected node with its place among its siblings. */
   selection: { noeud: Noeud; rang: Rang } | null;
   verrou: boolean;
+  /** The member's role edits nothing (the lock's reason then, rather than the status). */
+  lectureSeule?: boolean;
   passe: number;
   futur: number;
 }
@@ -37,10 +48,9 @@ export interface EtatActions {
 /** The reason the action is disabled, or null when it applies. */
 export function raisonIndisponible(action: Action, e: EtatActions): Raison | null {
   if (action === 'details') return null;
-  if (e.verrou) return 'verrou';
+  if (e.verrou) return e.lectureSeule ? 'role' : 'verrou';
   const s = e.selection?.noeud;
   switch (action) {
-    case 'importer':
     case 'lot':
     case 'poste':
       return null;
@@ -122,14 +132,6 @@ const nouveau = (c: ContexteActions, r: { applique: boolean; id: string | null }
 export const ACTIONS_METRE: TableActions<ContexteActions, Action, Raison> = {
   cleRaison: (r) => `metre.raisons.${r}`,
   actions: [
-    // Its dialog does not exist yet: the button is a placeholder.
-    {
-      nom: 'importer',
-      libelle: 'metre.actions.importer',
-      aide: 'metre.aides.importer',
-      raison: (c) => raisonIndisponible('importer', c),
-      executer: () => {},
-    },
     modification('lot', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLot', arguments: { selection: s?.id ?? null } }))),
     modification('poste', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterPoste', arguments: { selection: s?.id ?? null } }))),
     modification('ligne', (c, s) =>

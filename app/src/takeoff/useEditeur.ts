@@ -3,6 +3,7 @@
 import { useCallback, useRef } from 'react';
 import { definition, executerAction } from '../grille/actions';
 import { useConfirmation } from '../cadre/Confirmation';
+import { useSynchro } from '../cadre/contexte';
 import { ACTIONS_METRE, apercuDe, type Action, type ContexteActions, type Raison } from './actions';
 import { useEtatEditeur } from './useEtatEditeur';
 
@@ -11,11 +12,13 @@ export { CLE_DETAILS, type Edition, type Selection } from './useEtatEditeur';
 export function useEditeur(affaireId: string) {
   const etat = useEtatEditeur(affaireId);
   const confirmer = useConfirmation();
+  const { lectureSeule } = useSynchro();
   const { infoSelection, verrou, historique } = etat;
 
   const ctx: ContexteActions = {
     selection: infoSelection ? { noeud: infoSelection.rangee.noeud, rang: infoSelection.rang } : null,
     verrou,
+    lectureSeule,
     passe: historique.passe,
     futur: historique.futur,
     basculerDetails: etat.basculerDetails,

@@ -25,6 +25,28 @@ struct Banc {
   }
 };
 
+// A member whose role edits nothing changes nothing, whatever the screen sends.
+TEST(EspaceApi, AReadOnlyWorkspaceRefusesEveryChange) {
+  Banc b;
+  std::string id(b.appeler("affaires.creer", R"({"champs":{"nom":"Lycée"}})").texte());
+  b.appeler("synchro.demarrer", R"({"organisation":"org","lectureSeule":true})");
+  for (auto [op, args] : std::vector<std::pair<const char*, std::string>>{
+           {"affaires.creerReglee", R"({"champs":{"nom":"B","pays":"CI"},"bibliotheque":null})"},
+           {"affaires.modifier", R"({"id":")" + id + R"(","champs":{"nom":"C"}})"},
+           {"affaires.supprimer", R"({"id":")" + id + R"("})"},
+           {"parametres.modifier", R"({"champs":{"tva":"5"}})"},
+           {"prix.demo", R"({"nom":"Démo"})"},
+       }) {
+    Valeur r = Valeur::depuisJson(b.api.appeler(op, args));
+    EXPECT_EQ(r["erreur"]["code"].texte(), "espace.lectureSeule") << op;
+  }
+  EXPECT_FALSE(
+      b.appeler("metre.appliquer", R"({"affaire":")" + id + R"(","operation":"ajouterLot","arguments":{}})")["applique"]
+          .booleen());
+  EXPECT_TRUE(b.appeler("metre.vue.etat", R"({"affaire":")" + id + R"("})")["verrou"].booleen());
+  EXPECT_EQ(b.appeler("affaires.liste", R"({"aujourdhui":"2026-12-13"})").elements().size(), 1u);
+}
+
 TEST(EspaceApi, CreationInOneStepAnswersItsIdOrItsRefusal) {
   Banc b;
   Valeur r = b.appeler("affaires.creerReglee",

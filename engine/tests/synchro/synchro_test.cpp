@@ -203,7 +203,7 @@ TEST(Synchro, AConflictOnWriteReplacesOnlyTheStoresOfThatType) {
   EXPECT_TRUE(Service::ecrituresDe(m).empty());
 }
 
-TEST(Synchro, ReadOnlyKeepsEditsLocalUntilAChangeFromElsewhereWins) {
+TEST(Synchro, ReadOnlyRefusesEditsAndFollowsTheService) {
   Service svc;
   Machine m;
   std::string a = m.creerAffaire("Lycée");
@@ -213,22 +213,54 @@ TEST(Synchro, ReadOnlyKeepsEditsLocalUntilAChangeFromElsewhereWins) {
   Machine lecteur("l");
   ASSERT_TRUE(svc.demarrer(lecteur, "org", true));
   EXPECT_EQ(lecteur.s().etat(), "lecture_seule");
+  EXPECT_FALSE(lecteur.e().estModifiable(a));
   lecteur.ajouterLot(a);
-  EXPECT_TRUE(lecteur.s().planifier());
+  EXPECT_EQ(lecteur.nombreDeLots(a), 0u);
   svc.puts.clear();
   svc.envoyer(lecteur);
   EXPECT_TRUE(svc.puts.empty());
   EXPECT_EQ(lecteur.s().etat(), "lecture_seule");
 
-  EXPECT_FALSE(svc.tirer(lecteur));  // nothing new: the local edit stays
-  EXPECT_EQ(lecteur.nombreDeLots(a), 1u);
   m.ajouterLot(a);
   m.ajouterLot(a);
   svc.envoyer(m);
   svc.tirer(lecteur);
   EXPECT_EQ(lecteur.nombreDeLots(a), 2u);
-  EXPECT_EQ(lecteur.s().conflits(), 2);  // the take-off and the affaire record
-  EXPECT_EQ(raisons(lecteur), (std::vector<std::string>{"conflit affaire|" + a, "conflit metre|" + a}));
+  EXPECT_EQ(lecteur.s().conflits(), 0);
+}
+
+// What a reader's stores took while nothing could be sent never leaves the
+// machine when the role later allows editing: whether the role changes while
+// the page runs or at the next start, the service's content wins and the local
+// one is set aside.
+TEST(Synchro, EditsMadeReadOnlyAreNeverSentWhenTheRoleChanges) {
+  for (bool redemarrage : {false, true}) {
+    SCOPED_TRACE(redemarrage ? "role changed between two starts" : "role changed while running");
+    Service svc;
+    Machine admin;
+    std::string a = admin.creerAffaire("Lycée");
+    ASSERT_TRUE(svc.demarrer(admin, "org"));
+    svc.envoyer(admin);
+
+    Machine membre("l");
+    ASSERT_TRUE(svc.demarrer(membre, "org", true));
+    // An edit a reader could still type with an earlier version of the application.
+    membre.e().fixerLectureSeule(false);
+    membre.ajouterLot(a);
+    membre.e().fixerLectureSeule(true);
+    if (redemarrage) membre.redemarrer();
+    svc.puts.clear();
+    ASSERT_TRUE(svc.demarrer(membre, "org", false));
+    svc.envoyer(membre);
+    EXPECT_TRUE(svc.puts.empty());
+    EXPECT_EQ(membre.nombreDeLots(a), 0u);
+    EXPECT_EQ(raisons(membre), (std::vector<std::string>{"lecture-seule affaire|" + a, "lecture-seule metre|" + a}));
+
+    // From now on the member's edits are sent as anyone's.
+    membre.ajouterLot(a);
+    svc.envoyer(membre);
+    EXPECT_EQ(svc.puts, (std::vector<std::string>{"affaire|" + a, "metre|" + a}));
+  }
 }
 
 TEST(Synchro, PullTakesOnlyNewerVersionsAndFollowsTheCursor) {

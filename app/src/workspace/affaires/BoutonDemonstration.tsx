@@ -6,11 +6,12 @@ import { estErreurDuMoteur } from '../../engine/erreurs';
 import { genererDemonstration } from '../../engine/pricing';
 import { formulerErreur } from '../../i18n/formuler';
 import { useConfirmation } from '../../cadre/Confirmation';
-import { useApplication } from '../../cadre/contexte';
+import { useApplication, useSynchro } from '../../cadre/contexte';
 
 export function BoutonDemonstration() {
   const { t } = useTranslation();
   const { espace } = useApplication();
+  const { lectureSeule } = useSynchro();
   const confirmer = useConfirmation();
   const naviguer = useNavigate();
   const [erreur, setErreur] = useState<string | null>(null);
@@ -37,7 +38,12 @@ export function BoutonDemonstration() {
   };
   return (
     <>
-      <button type="button" data-infobulle={t('demo.aide')} onClick={() => void generer()}>
+      <button
+        type="button"
+        disabled={lectureSeule}
+        data-infobulle={lectureSeule ? t('affaires.lectureSeule') : t('demo.aide')}
+        onClick={() => void generer()}
+      >
         {t('demo.bouton')}
       </button>
       {erreur && (

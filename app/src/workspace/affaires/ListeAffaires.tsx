@@ -6,7 +6,7 @@ import type { EntreeListeAffaires } from '../../engine/workspace';
 import { useMagasin, useMagasins } from '../../engine/use-magasin';
 import { useConfirmation } from '../../cadre/Confirmation';
 import { ecrirePreference, lirePreference } from '../../cadre/preferences';
-import { useApplication } from '../../cadre/contexte';
+import { useApplication, useSynchro } from '../../cadre/contexte';
 import { dateMoyenne, joursRelatifs } from '../../format';
 import './affaires.css';
 import { BoutonDemonstration } from './BoutonDemonstration';
@@ -38,6 +38,7 @@ function aujourdhuiUtc(): string {
 export function ListeAffaires() {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
+  const { lectureSeule } = useSynchro();
   const confirmer = useConfirmation();
   const langue = i18n.language;
   const racines = useMagasin(espace, 'metre', (e) => racinesDesMetres(e));
@@ -111,28 +112,29 @@ export function ListeAffaires() {
       {t(`affaires.statuts.${e.affaire.statut}`)}
     </span>
   );
-  const actions = (e: EntreeListeAffaires) => (
-    <span className="actions">
-      <button
-        type="button"
-        className="bouton-icone"
-        aria-label={t('affaires.modifier')}
-        data-infobulle={t('affaires.modifier')}
-        onClick={() => setFormulaire({ mode: 'modifier', id: e.affaire.id })}
-      >
-        ✎
-      </button>
-      <button
-        type="button"
-        className="bouton-icone"
-        aria-label={t('affaires.supprimer')}
-        data-infobulle={t('affaires.supprimer')}
-        onClick={() => void supprimer(e)}
-      >
-        <IconeCorbeille />
-      </button>
-    </span>
-  );
+  const actions = (e: EntreeListeAffaires) =>
+    !lectureSeule && (
+      <span className="actions">
+        <button
+          type="button"
+          className="bouton-icone"
+          aria-label={t('affaires.modifier')}
+          data-infobulle={t('affaires.modifier')}
+          onClick={() => setFormulaire({ mode: 'modifier', id: e.affaire.id })}
+        >
+          ✎
+        </button>
+        <button
+          type="button"
+          className="bouton-icone"
+          aria-label={t('affaires.supprimer')}
+          data-infobulle={t('affaires.supprimer')}
+          onClick={() => void supprimer(e)}
+        >
+          <IconeCorbeille />
+        </button>
+      </span>
+    );
   const lien = (e: EntreeListeAffaires) => (
     <Link to="/affaires/$affaireId/$section" params={{ affaireId: e.affaire.id, section: 'apercu' }} dir="auto">
       {e.affaire.nom}
@@ -141,18 +143,22 @@ export function ListeAffaires() {
 
   return (
     <section className="liste-affaires">
-      <ListeDemarrage ouvrirCreation={() => setFormulaire({ mode: 'creer' })} />
+      {lectureSeule ? (
+        <p className="bandeau-lecture" role="status">
+          {t('affaires.lectureSeule')}
+        </p>
+      ) : (
+        <ListeDemarrage ouvrirCreation={() => setFormulaire({ mode: 'creer' })} />
+      )}
       <div className="barre-actions">
         <button
           type="button"
           className="bouton-principal"
-          data-infobulle={t('affaires.nouvelleAide')}
+          disabled={lectureSeule}
+          data-infobulle={lectureSeule ? t('affaires.lectureSeule') : t('affaires.nouvelleAide')}
           onClick={() => setFormulaire({ mode: 'creer' })}
         >
           {t('affaires.nouvelle')}
-        </button>
-        <button type="button" data-infobulle={t('affaires.importerAide')} onClick={() => setFormulaire({ mode: 'importer' })}>
-          {t('affaires.importer')}
         </button>
       </div>
       <div className="barre-filtres">
@@ -200,11 +206,8 @@ export function ListeAffaires() {
           <h2>{t('affaires.vide.titre')}</h2>
           <p>{t('affaires.vide.texte')}</p>
           <div className="boutons">
-            <button type="button" className="bouton-principal" onClick={() => setFormulaire({ mode: 'creer' })}>
+            <button type="button" className="bouton-principal" disabled={lectureSeule} onClick={() => setFormulaire({ mode: 'creer' })}>
               {t('affaires.nouvelle')}
-            </button>
-            <button type="button" onClick={() => setFormulaire({ mode: 'importer' })}>
-              {t('affaires.vide.importer')}
             </button>
             <BoutonDemonstration />
           </div>
