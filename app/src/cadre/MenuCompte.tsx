@@ -14,6 +14,14 @@ function initiales(nom: string): string {
     .join('');
 }
 
+const AIDES_ETAT = {
+  hors_ligne: 'horsLigne',
+  erreur: 'erreur',
+  lecture_seule: 'lectureSeule',
+  enregistrement: 'enregistrement',
+  chargement: 'chargement',
+} as const;
+
 export function MenuCompte({ replie }: { replie: boolean }) {
   const { t, i18n } = useTranslation();
   const { compte } = useApplication();
@@ -45,7 +53,13 @@ export function MenuCompte({ replie }: { replie: boolean }) {
       ? 'bleu'
       : 'vert';
   const role = t(`compte.roles.${moi.organisation.role}`);
-  const aide = synchro.conflits > 0 ? t('compte.menu.conflits', { count: synchro.conflits }) : t('compte.menu.enLigne');
+  // The tooltip tells where the data are now: online only once the service has them.
+  const aide =
+    synchro.conflits > 0
+      ? t('compte.menu.conflits', { count: synchro.conflits })
+      : synchro.etat in AIDES_ETAT
+        ? t(`compte.menu.aides.${AIDES_ETAT[synchro.etat as keyof typeof AIDES_ETAT]}`)
+        : t('compte.menu.enLigne');
 
   return (
     <div className="menu-compte" ref={boite}>

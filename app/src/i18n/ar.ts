@@ -111,6 +111,13 @@ export const ar = {
       deconnexion: 'تسجيل الخروج',
       conflits: 'عُدّل في مكان آخر في الوقت نفسه: اعتُمدت النسخة المحفوظة ({{count}}). نسختك محفوظة في هذا المتصفح.',
       enLigne: 'بياناتك محفوظة على الإنترنت لكل الشركة.',
+      aides: {
+        horsLigne: 'غير متصل: تُحفظ تعديلاتك في هذا المتصفح، وستُرسل إلى المؤسسة فور استجابة الخدمة.',
+        erreur: 'انتهت الجلسة: تُحفظ تعديلاتك في هذا المتصفح؛ سجّل الدخول من جديد لإرسالها.',
+        lectureSeule: 'قراءة فقط: تطّلع على بيانات المؤسسة دون أن تتمكن من تعديلها.',
+        enregistrement: 'جارٍ إرسال تعديلاتك إلى الخدمة.',
+        chargement: 'جارٍ تحميل بيانات المؤسسة.',
+      },
     },
     synchro: {
       inactif: '',
@@ -123,10 +130,9 @@ export const ar = {
     },
   },
   affaires: {
+    lectureSeule: 'قراءة فقط: يتيح لك دورك الاطلاع على مشاريع المؤسسة دون إنشائها أو تعديلها.',
     nouvelle: 'مشروع جديد',
     nouvelleAide: 'إنشاء مشروع فارغ',
-    importer: 'استيراد جدول كميات',
-    importerAide: 'إنشاء مشروع من جدول كميات (Excel أو Word أو PDF)',
     rechercher: 'البحث عن مشروع أو عميل',
     filtrer: 'التصفية حسب المرحلة',
     groupes: { toutes: 'الكل', etude: 'قيد الدراسة', attente: 'في الانتظار', obtenues: 'مكتسبة', closes: 'مغلقة' },
@@ -141,7 +147,7 @@ export const ar = {
     vueCartes: 'عرض البطاقات',
     vueListeAide: 'العرض على شكل قائمة',
     vueCartesAide: 'العرض على شكل بطاقات',
-    vide: { titre: 'لا توجد مشاريع بعد', texte: 'استورد جدول كميات Excel أو أنشئ مشروعك الأول.', importer: 'استيراد' },
+    vide: { titre: 'لا توجد مشاريع بعد', texte: 'أنشئ مشروعك الأول، أو افتح مشروع العرض.' },
     aucunResultat: 'لا يوجد مشروع يطابق البحث.',
     colonnes: {
       nom: 'الاسم',
@@ -185,8 +191,6 @@ export const ar = {
     },
     formulaire: {
       titreCreer: 'مشروع جديد',
-      titreImporter: 'استيراد جدول كميات',
-      ligneImporter: 'أنشئ المشروع، ثم استورد جدول كمياته (Excel أو Word أو PDF).',
       titreModifier: 'تعديل المشروع',
       nom: 'اسم المشروع',
       nomExemple: 'مثال: بناء ثانوية في كورهوغو',
@@ -199,7 +203,6 @@ export const ar = {
       dateLimiteAide: 'يُذكَّر به في القائمة عند اقتراب الأجل.',
       modele: 'نموذج المشروع',
       creer: 'إنشاء المشروع',
-      creerImporter: 'إنشاء واستيراد الجدول',
       enregistrer: 'حفظ',
       bibliotheque: 'مكتبة أسعار المشروع',
       bibliothequeDevise: 'المكتبة بعملة {{bibliotheque}} والمشروع بعملة {{projet}}: لن تُحوَّل الأسعار.',

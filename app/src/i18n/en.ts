@@ -109,6 +109,13 @@ export const en: Dictionnaire = {
       deconnexion: 'Sign out',
       conflits: 'Changed elsewhere at the same time: the saved version was taken ({{count}}). Your version is kept in this browser.',
       enLigne: 'Your data is saved online, for the whole company.',
+      aides: {
+        horsLigne: 'Offline: your changes are kept in this browser; they will be sent to the company as soon as the service answers.',
+        erreur: 'Session expired: your changes are kept in this browser; sign in again to send them.',
+        lectureSeule: "Read-only: you see the company's data but cannot change them.",
+        enregistrement: 'Sending your changes to the service.',
+        chargement: "Loading the company's data.",
+      },
     },
     synchro: {
       inactif: '',
@@ -121,10 +128,9 @@ export const en: Dictionnaire = {
     },
   },
   affaires: {
+    lectureSeule: "Read-only: your role lets you view the company's jobs, not create or change them.",
     nouvelle: 'New job',
     nouvelleAide: 'Create an empty job',
-    importer: 'Import a bill',
-    importerAide: 'Create a job from a bill of quantities (Excel, Word, PDF)',
     rechercher: 'Search a job or a client',
     filtrer: 'Filter by stage',
     groupes: { toutes: 'All', etude: 'Estimating', attente: 'Waiting', obtenues: 'Won', closes: 'Closed' },
@@ -139,7 +145,7 @@ export const en: Dictionnaire = {
     vueCartes: 'Card view',
     vueListeAide: 'Show as a list',
     vueCartesAide: 'Show as cards',
-    vide: { titre: 'No job yet', texte: 'Import an Excel bill or create your first job.', importer: 'Import' },
+    vide: { titre: 'No job yet', texte: 'Create your first job, or open the demonstration project.' },
     aucunResultat: 'No job matches the search.',
     colonnes: {
       nom: 'Name',
@@ -175,8 +181,6 @@ export const en: Dictionnaire = {
     },
     formulaire: {
       titreCreer: 'New job',
-      titreImporter: 'Import a bill',
-      ligneImporter: 'Create the job, then import its bill of quantities (Excel, Word or PDF).',
       titreModifier: 'Edit the job',
       nom: 'Job name',
       nomExemple: 'e.g. Building a high school in Korhogo',
@@ -189,7 +193,6 @@ export const en: Dictionnaire = {
       dateLimiteAide: 'Shown in the list as the deadline approaches.',
       modele: 'Project model',
       creer: 'Create the job',
-      creerImporter: 'Create and import the bill',
       enregistrer: 'Save',
       bibliotheque: 'Project price library',
       bibliothequeDevise: 'The library is in {{bibliotheque}}, the project in {{projet}}: prices will not be converted.',

@@ -110,6 +110,14 @@ export const fr = {
       conflits:
         'Modifié en même temps ailleurs : la version enregistrée a été reprise ({{count}}). Votre version est sauvegardée dans ce navigateur.',
       enLigne: "Vos données sont enregistrées en ligne, pour toute l'entreprise.",
+      aides: {
+        horsLigne:
+          "Hors ligne : vos modifications sont gardées dans ce navigateur ; elles seront envoyées à l'entreprise dès que le service répondra.",
+        erreur: 'Session expirée : vos modifications sont gardées dans ce navigateur ; reconnectez-vous pour les envoyer.',
+        lectureSeule: "Lecture seule : vous consultez les données de l'entreprise sans pouvoir les modifier.",
+        enregistrement: 'Envoi de vos modifications au service en cours.',
+        chargement: "Chargement des données de l'entreprise en cours.",
+      },
     },
     synchro: {
       inactif: '',
@@ -122,10 +130,9 @@ export const fr = {
     },
   },
   affaires: {
+    lectureSeule: "Lecture seule : votre rôle permet de consulter les affaires de l'entreprise, pas de les créer ni de les modifier.",
     nouvelle: 'Nouvelle affaire',
     nouvelleAide: 'Créer une affaire vide',
-    importer: 'Importer un DQE',
-    importerAide: "Créer une affaire à partir d'un cadre de DQE ou bordereau (Excel, Word, PDF)",
     rechercher: 'Rechercher une affaire ou un client',
     filtrer: 'Filtrer par étape',
     groupes: { toutes: 'Toutes', etude: 'En étude', attente: 'En attente', obtenues: 'Obtenues', closes: 'Closes' },
@@ -140,7 +147,7 @@ export const fr = {
     vueCartes: 'Vue en cartes',
     vueListeAide: 'Afficher en liste',
     vueCartesAide: 'Afficher en cartes',
-    vide: { titre: "Aucune affaire pour l'instant", texte: 'Importez un DQE Excel ou créez votre première affaire.', importer: 'Importer' },
+    vide: { titre: "Aucune affaire pour l'instant", texte: 'Créez votre première affaire, ou ouvrez le projet de démonstration.' },
     aucunResultat: 'Aucune affaire ne correspond à la recherche.',
     colonnes: { nom: 'Nom', client: 'Client', statut: 'Statut', montant: 'Montant HT', dateLimite: 'Date limite', modifiee: 'Modifiée le' },
     modifier: "Modifier l'affaire",
@@ -169,8 +176,6 @@ export const fr = {
     },
     formulaire: {
       titreCreer: 'Nouvelle affaire',
-      titreImporter: 'Importer un DQE',
-      ligneImporter: "Créez l'affaire, puis importez son cadre de DQE (Excel, Word ou PDF).",
       titreModifier: "Modifier l'affaire",
       nom: "Nom de l'affaire",
       nomExemple: "ex. Construction d'un lycée à Korhogo",
@@ -183,7 +188,6 @@ export const fr = {
       dateLimiteAide: "Rappelée dans la liste à l'approche de l'échéance.",
       modele: 'Modèle de projet',
       creer: "Créer l'affaire",
-      creerImporter: 'Créer et importer le DQE',
       enregistrer: 'Enregistrer',
       bibliotheque: 'Bibliothèque du projet',
       bibliothequeDevise: 'La bibliothèque est en {{bibliotheque}}, le projet en {{projet}} : les prix ne seront pas convertis.',

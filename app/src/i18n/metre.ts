@@ -106,7 +106,6 @@ export const metreFr = {
     },
   },
   actions: {
-    importer: 'Importer',
     lot: 'Lot',
     poste: 'Poste',
     ligne: 'Ligne',
@@ -122,7 +121,6 @@ export const metreFr = {
     details: 'Détails',
   },
   aides: {
-    importer: 'Importer un cadre de DQE ou bordereau (Excel, Word, PDF)',
     lot: 'Ajouter un lot après le lot sélectionné',
     poste: 'Ajouter un poste dans le lot sélectionné, ou après le poste sélectionné',
     ligne: 'Ajouter une ligne de calcul au poste sélectionné',
@@ -139,6 +137,7 @@ export const metreFr = {
   },
   raisons: {
     verrou: "L'offre est remise : reprenez l'étude pour modifier",
+    role: 'Lecture seule : votre rôle permet de consulter, pas de modifier',
     ligne: "Sélectionnez un poste ou l'une de ses lignes",
     selection: "Sélectionnez d'abord une ligne de la grille",
     premier: 'Déjà en première position',
@@ -186,7 +185,7 @@ export const metreFr = {
   },
   vide: {
     titre: 'Le métré est vide',
-    texte: 'Importez le cadre de DQE depuis Excel, ou commencez la saisie.',
+    texte: 'Commencez la saisie : un lot, puis ses postes et leurs lignes de calcul.',
     commencer: 'Commencer la saisie',
   },
   legende: {
@@ -306,7 +305,6 @@ export const metreEn: typeof metreFr = {
     },
   },
   actions: {
-    importer: 'Import',
     lot: 'Lot',
     poste: 'Item',
     ligne: 'Line',
@@ -322,7 +320,6 @@ export const metreEn: typeof metreFr = {
     details: 'Details',
   },
   aides: {
-    importer: 'Import a bill of quantities or schedule (Excel, Word, PDF)',
     lot: 'Add a lot after the selected lot',
     poste: 'Add an item in the selected lot, or after the selected item',
     ligne: 'Add a measurement line to the selected item',
@@ -339,6 +336,7 @@ export const metreEn: typeof metreFr = {
   },
   raisons: {
     verrou: 'The bid has been submitted: resume the study to make changes',
+    role: 'Read-only: your role lets you view, not change',
     ligne: 'Select an item or one of its lines',
     selection: 'First select a row of the grid',
     premier: 'Already in first place',
@@ -386,7 +384,7 @@ export const metreEn: typeof metreFr = {
   },
   vide: {
     titre: 'The take-off is empty',
-    texte: 'Import the bill of quantities from Excel, or start typing.',
+    texte: 'Start typing: a lot, then its items and their measurement lines.',
     commencer: 'Start typing',
   },
   legende: {
@@ -518,7 +516,6 @@ export const metreAr = {
     },
   },
   actions: {
-    importer: 'استيراد',
     lot: 'حصة',
     poste: 'بند',
     ligne: 'سطر',
@@ -534,7 +531,6 @@ export const metreAr = {
     details: 'التفاصيل',
   },
   aides: {
-    importer: 'استيراد جدول كميات أو قائمة أسعار (Excel، Word، PDF)',
     lot: 'إضافة حصة بعد الحصة المحددة',
     poste: 'إضافة بند في الحصة المحددة، أو بعد البند المحدد',
     ligne: 'إضافة سطر قياس إلى البند المحدد',
@@ -551,6 +547,7 @@ export const metreAr = {
   },
   raisons: {
     verrou: 'تم تسليم العرض: استأنف الدراسة للتعديل',
+    role: 'قراءة فقط: يتيح لك دورك الاطلاع دون التعديل',
     ligne: 'حدد بندًا أو أحد أسطره',
     selection: 'حدد أولًا صفًا من الجدول',
     premier: 'في المرتبة الأولى بالفعل',
@@ -598,7 +595,7 @@ export const metreAr = {
   },
   vide: {
     titre: 'جدول الكميات فارغ',
-    texte: 'استورد جدول الكميات من Excel، أو ابدأ الإدخال.',
+    texte: 'ابدأ الإدخال: حصة، ثم بنودها وأسطر قياسها.',
     commencer: 'بدء الإدخال',
   },
   legende: {

@@ -18,6 +18,7 @@ export const parametresFr = {
     sansPack: 'Pas de pack pour ce pays : TVA et identifiants à saisir.',
     devise: 'Devise par défaut',
     deviseAide: 'Code à trois lettres : XOF, EUR, MAD…',
+    deviseInvalide: 'Code de devise invalide : la devise enregistrée est conservée.',
     tva: 'Taux de TVA',
   },
   chiffrage: {
@@ -93,6 +94,7 @@ export const parametresEn: typeof parametresFr = {
     sansPack: 'No pack for this country: enter the VAT and identifiers.',
     devise: 'Default currency',
     deviseAide: 'Three-letter code: XOF, EUR, MAD…',
+    deviseInvalide: 'Invalid currency code: the stored currency is kept.',
     tva: 'VAT rate',
   },
   chiffrage: {
@@ -166,6 +168,7 @@ export const parametresAr: typeof parametresFr = {
     sansPack: 'لا حزمة لهذا البلد: أدخل الضريبة والمعرّفات.',
     devise: 'العملة الافتراضية',
     deviseAide: 'رمز من ثلاثة أحرف: XOF، EUR، MAD…',
+    deviseInvalide: 'رمز عملة غير صالح: تُحفظ العملة المسجلة.',
     tva: 'نسبة الضريبة على القيمة المضافة',
   },
   chiffrage: {

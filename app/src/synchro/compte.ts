@@ -13,7 +13,40 @@ export interface Moi {
 export interface EtatCompte {
   etat: 'inconnu' | 'connecte' | 'deconnecte';
   moi: Moi | null;
+  /** The service did not answer: a signed-in start works on the local copy, a signed-out one says why. */
+  horsLigne?: boolean;
 }
+
+/** The current user as the service last gave it: what an offline start works as. */
+export interface MemoireCompte {
+  lire(): Moi | null;
+  ecrire(moi: Moi | null): void;
+}
+
+const CLE_DERNIER = 'ovrelia.compte.dernier';
+
+/** The browser's local storage (none under Node: nothing is remembered). */
+export const memoireNavigateur: MemoireCompte = {
+  lire() {
+    try {
+      const m: unknown = JSON.parse(globalThis.localStorage?.getItem(CLE_DERNIER) ?? 'null');
+      return estMoi(m) ? m : null;
+    } catch {
+      return null;
+    }
+  },
+  ecrire(moi) {
+    try {
+      if (moi) globalThis.localStorage?.setItem(CLE_DERNIER, JSON.stringify(moi));
+      else globalThis.localStorage?.removeItem(CLE_DERNIER);
+    } catch {
+      /* a full or refused storage only costs the offline start */
+    }
+  },
+};
+
+/** The answer to "who is signed in": a user, no one, or no answer from the service. */
+export type ReponseMoi = Moi | null | 'reseau';
 
 /** What the account needs from the document sync. */
 export interface PortSynchro {
@@ -25,6 +58,7 @@ export class Compte {
   private etatCourant: EtatCompte = { etat: 'inconnu', moi: null };
   private requeteMoi: Promise<boolean> | null = null;
   private readonly ecouteurs = new Set<() => void>();
+  private minuteurRetour: ReturnType<typeof setInterval> | null = null;
 
   /**
    * `moiDemande`: the current-user request already sent at start-up (see prechargement.ts); the
@@ -33,7 +67,10 @@ export class Compte {
   constructor(
     readonly service: ClientService,
     private readonly synchro: PortSynchro,
-    private moiDemande: Promise<Moi | null> | null = null,
+    private moiDemande: Promise<ReponseMoi> | null = null,
+    private readonly memoire: MemoireCompte = memoireNavigateur,
+    /** How often an offline start asks the service again (ms). */
+    private readonly intervalleRetour = 15_000,
   ) {}
 
   etat(): EtatCompte {
@@ -58,8 +95,20 @@ export class Compte {
     return this.requeteMoi;
   }
 
-  private async chargerMoi(demande: Promise<Moi | null>): Promise<boolean> {
+  private async chargerMoi(demande: Promise<ReponseMoi>): Promise<boolean> {
     const moi = await demande;
+    if (moi === 'reseau') {
+      // No answer: the last user of this machine keeps working on the local
+      // copy, and the service is asked again until it answers.
+      const dernier = this.memoire.lire();
+      this.fixer({ etat: dernier ? 'connecte' : 'deconnecte', moi: dernier, horsLigne: true });
+      if (!dernier) return false;
+      this.surveillerRetour();
+      await this.synchro.demarrer(dernier.organisation.organisationId, dernier.organisation.role === 'lecteur');
+      return true;
+    }
+    this.arreterSurveillance();
+    this.memoire.ecrire(moi);
     if (!moi) {
       this.fixer({ etat: 'deconnecte', moi: null });
       return false;
@@ -67,6 +116,29 @@ export class Compte {
     this.fixer({ etat: 'connecte', moi });
     await this.synchro.demarrer(moi.organisation.organisationId, moi.organisation.role === 'lecteur');
     return true;
+  }
+
+  private surveillerRetour() {
+    if (this.minuteurRetour !== null) return;
+    this.minuteurRetour = setInterval(() => void this.verifierRetour(), this.intervalleRetour);
+  }
+
+  private arreterSurveillance() {
+    if (this.minuteurRetour !== null) clearInterval(this.minuteurRetour);
+    this.minuteurRetour = null;
+  }
+
+  /** While offline: the service's answer, once it comes, replaces the local copy of the user. */
+  async verifierRetour(): Promise<void> {
+    const reponse = await demanderMoi(this.service);
+    if (reponse === 'reseau') return;
+    if (reponse === null) {
+      // The session ended meanwhile: signed out, the local changes kept for the next sign-in.
+      this.arreterSurveillance();
+      await this.synchro.arreter(false);
+    }
+    this.requeteMoi = this.chargerMoi(Promise.resolve(reponse));
+    await this.requeteMoi;
   }
 
   private async avecJeton(reponse: unknown) {
@@ -91,6 +163,8 @@ export class Compte {
       /* signed out here whatever the service says */
     }
     await this.service.stockerJeton(null);
+    this.arreterSurveillance();
+    this.memoire.ecrire(null);
     this.requeteMoi = Promise.resolve(false);
     this.fixer({ etat: 'deconnecte', moi: null });
   }
@@ -110,13 +184,13 @@ export class Compte {
 }
 
 // An answer that does not describe a user counts as no user.
-/** The current user, or null when no one is signed in (or the service cannot tell). */
-export async function demanderMoi(service: ClientService): Promise<Moi | null> {
+/** The current user; null when no one is signed in; 'reseau' when the service did not answer. */
+export async function demanderMoi(service: ClientService): Promise<ReponseMoi> {
   try {
     const moi = await service.json<Moi>('GET', '/auth/moi');
     return estMoi(moi) ? moi : null;
-  } catch {
-    return null;
+  } catch (e) {
+    return e instanceof ErreurService && e.code === 'reseau' ? 'reseau' : null;
   }
 }
 

@@ -3,7 +3,7 @@
 // stores take to be read, so both run at once. The account takes the user for
 // its first query; the sync takes the load when it is for the same
 // organisation, and asks again otherwise.
-import { demanderMoi, type Moi } from './compte';
+import { demanderMoi, type ReponseMoi } from './compte';
 import type { ClientService, ReponseService } from './service';
 
 export interface Prechargement {
@@ -13,7 +13,7 @@ export interface Prechargement {
 
 export interface Demarrage {
   /** The current user, asked for once: the account takes this answer for its first query. */
-  moi: Promise<Moi | null>;
+  moi: Promise<ReponseMoi>;
   /** The first full load of that user's organisation, or null. */
   documents: Promise<Prechargement | null>;
 }
@@ -21,7 +21,7 @@ export interface Demarrage {
 export function prechargerDemarrage(service: ClientService): Demarrage {
   const moi = demanderMoi(service);
   const documents = moi.then(async (m) => {
-    if (!m) return null; // not signed in, or no service: the start goes its usual way
+    if (!m || m === 'reseau') return null; // not signed in, or no service: the start goes its usual way
     try {
       const reponse = await service.brute('GET', '/documents', undefined, { octets: true });
       return reponse.statut === 'reseau' ? null : { organisationId: m.organisation.organisationId, reponse };

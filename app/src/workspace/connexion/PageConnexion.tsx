@@ -4,7 +4,7 @@ import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { changerLangue, langues } from '../../i18n';
 import { codeErreur, retourSur } from '../../synchro/compte';
-import { useApplication } from '../../cadre/contexte';
+import { useApplication, useCompte } from '../../cadre/contexte';
 import { nomPays, paysTries } from '../lieux';
 import { etatMagasin, listePays as lirePays, modifierParametres } from '../../engine/workspace';
 import { estErreurDuMoteur } from '../../engine/erreurs';
@@ -26,6 +26,8 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   // An engine refusal (the new company's settings) is worded from the engine's code, not the service's.
   const [erreurMoteur, setErreurMoteur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
+  // The start found no service and no earlier session on this machine.
+  const horsLigne = useCompte().horsLigne === true;
   const inscription = mode === 'inscription';
   const listePays = paysTries(lirePays(espace), i18n.language);
 
@@ -58,7 +60,9 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   };
 
   const message =
-    erreurMoteur ?? (erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne')));
+    erreurMoteur ??
+    (erreur && (t(`compte.erreurs.${erreur}`, { min: MINIMUM, defaultValue: '' }) || t('compte.erreurs.interne'))) ??
+    (horsLigne ? t('compte.erreurs.reseau') : null);
   const autre = inscription ? '/connexion' : '/inscription';
   return (
     <div className="page-connexion">

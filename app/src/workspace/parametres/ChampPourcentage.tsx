@@ -22,17 +22,22 @@ export function ChampPourcentage(props: {
   const [erreur, setErreur] = useState<string | null>(null);
   useEffect(() => setTexte(texteAEditer(props.valeur, i18n.language)), [props.valeur, i18n.language]);
 
+  // A value that cannot be stored goes back to the stored one; the message says why.
+  const refuser = (message: string) => {
+    setErreur(message);
+    setTexte(texteAEditer(props.valeur, i18n.language));
+  };
   const valider = () => {
     let lu: string | null;
     try {
       lu = nombreSaisi(moteur, texte);
     } catch (e) {
       if (!(e instanceof CalcError)) throw e;
-      setErreur(props.negatifPermis ? t('parametres.nombreInvalide') : t('parametres.nombrePositif'));
+      refuser(props.negatifPermis ? t('parametres.nombreInvalide') : t('parametres.nombrePositif'));
       return;
     }
     if (lu !== null && lu.startsWith('-') && !props.negatifPermis) {
-      setErreur(t('parametres.nombrePositif'));
+      refuser(t('parametres.nombrePositif'));
       return;
     }
     const canonique = lu ?? '';

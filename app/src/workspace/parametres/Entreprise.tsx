@@ -34,17 +34,22 @@ function ChampTexte({
   enregistrer: (v: string) => void;
   type?: string;
 }) {
-  const [texte, setTexte] = useState(valeur);
+  // What is typed lives only while it is being typed: otherwise the field shows
+  // the store, so a value changed elsewhere is never written back on a blur.
+  const [brouillon, setBrouillon] = useState<string | null>(null);
   return (
     <label>
       {libelle}
       <input
         type={type}
-        value={texte}
+        value={brouillon ?? valeur}
         disabled={desactive}
         dir={type === 'email' ? 'ltr' : 'auto'}
-        onChange={(e) => setTexte(e.target.value)}
-        onBlur={() => texte.trim() !== valeur && enregistrer(texte.trim())}
+        onChange={(e) => setBrouillon(e.target.value)}
+        onBlur={() => {
+          if (brouillon !== null && brouillon.trim() !== valeur) enregistrer(brouillon.trim());
+          setBrouillon(null);
+        }}
       />
     </label>
   );
@@ -56,7 +61,8 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
   const p = useMagasin(espace, 'parametres', (e) => etatMagasin<Parametres>(e, 'parametres'));
   const pack = packPays(espace, p.entreprise.pays, p.devise);
   const pays = paysTries(listePays(espace), i18n.language);
-  const [devise, setDevise] = useState(p.devise);
+  const [devise, setDevise] = useState<string | null>(null);
+  const [deviseInvalide, setDeviseInvalide] = useState(false);
 
   const entreprise = (champs: Partial<Parametres['entreprise']>) =>
     modifierParametres(espace, { entreprise: { ...p.entreprise, ...champs } });
@@ -126,18 +132,25 @@ export function Entreprise({ desactive }: { desactive: boolean }) {
         <label>
           {t('parametres.entreprise.devise')}
           <input
-            value={devise}
+            value={devise ?? p.devise}
             maxLength={3}
             disabled={desactive}
             dir="ltr"
-            onChange={(e) => setDevise(e.target.value.toUpperCase())}
+            aria-invalid={deviseInvalide}
+            onChange={(e) => {
+              setDevise(e.target.value.toUpperCase());
+              setDeviseInvalide(false);
+            }}
             onBlur={() => {
+              if (devise === null) return;
               const d = devise.trim().toUpperCase();
-              if (/^[A-Z]{3}$/.test(d)) {
-                if (d !== p.devise) modifierParametres(espace, { devise: d });
-              } else setDevise(p.devise);
+              const valide = /^[A-Z]{3}$/.test(d);
+              if (valide && d !== p.devise) modifierParametres(espace, { devise: d });
+              setDeviseInvalide(!valide);
+              setDevise(null);
             }}
           />
+          {deviseInvalide && <small className="erreur">{t('parametres.entreprise.deviseInvalide')}</small>}
           <small>{t('parametres.entreprise.deviseAide')}</small>
         </label>
         <ChampPourcentage
