@@ -173,6 +173,25 @@ def verifier_classeur(devise, decimales):
                      if isinstance(c.value, str)), f"{devise}: root poste in the recap")
 
 
+def verifier_echec():
+    """A DQE that cannot be computed: a coded error, and no file under the final name or beside it."""
+    dossier = os.path.join(TRAVAIL, "echec")
+    shutil.rmtree(dossier, ignore_errors=True)
+    os.makedirs(dossier)
+    chemin = os.path.join(dossier, "espace.json")
+    affaire = preparer(chemin, "XOF")
+    espace = json.load(open(chemin, encoding="utf-8"))
+    metres = magasin(espace, "metre")
+    metres["state"]["metres"][affaire]["noeuds"]["p-r"]["quantiteSaisie"] = "-3"
+    ranger(espace, "metre", metres)
+    json.dump(espace, open(chemin, "w", encoding="utf-8"), ensure_ascii=False)
+    r = subprocess.run([OVRELIA, "classeur", "--espace", chemin, "--affaire", affaire, "--sortie",
+                        os.path.join(dossier, "dqe.xlsx")], capture_output=True, text=True, timeout=120)
+    verifier(r.returncode == 1 and "(dqe.quantiteNegative)" in r.stderr, f"negative quantity: {r.returncode} {r.stderr}")
+    verifier(sorted(os.listdir(dossier)) == ["espace.json"], f"files left: {os.listdir(dossier)}")
+
+
+verifier_echec()
 verifier_classeur("XOF", 0)
 verifier_classeur("EUR", 2)
 if erreurs:
