@@ -66,8 +66,20 @@ const Libelles kAnglais{"BILL OF QUANTITIES",
 
 const Libelles& libelles(std::string_view langue) { return langue == "en" ? kAnglais : kFrancais; }
 
-std::string nomColonne(int c) { return std::string(1, static_cast<char>('A' + c)); }
-std::string cellule(int col, int ligne) { return nomColonne(col) + std::to_string(ligne + 1); }
+// "F12" for the column F (5) of the row 11 (from 0).
+std::string cellule(int col, int ligne) {
+  std::string r(1, static_cast<char>('A' + col));
+  r += std::to_string(ligne + 1);
+  return r;
+}
+
+// SUMIFS over F of the rows whose hidden type column G holds "P" (postes).
+std::string sommeDesPostes(int premiere, int derniere) {
+  std::string f = "SUMIFS(";
+  f.append(cellule(F, premiere)).append(":").append(cellule(F, derniere)).append(",");
+  f.append(cellule(G, premiere)).append(":").append(cellule(G, derniere)).append(",\"P\")");
+  return f;
+}
 
 // "#,##0" without decimals, else "#,##0." and one zero per decimal.
 std::string formatMonnaie(int decimales) {
@@ -236,9 +248,7 @@ ModeleClasseur classeurDqe(const Chiffrage& c, const OptionsClasseur& o) {
       std::string nomLot(
           trimSpaces(std::string(texteDe(*lot.noeud, "code")) + " " + std::string(texteDe(*lot.noeud, "designation"))));
       r.texte(ligne, B, std::string(l.sousTotal) + " " + nomLot, f);
-      std::string plage = cellule(F, lo.ligne) + ":" + cellule(F, ligne - 1);
-      std::string types = cellule(G, lo.ligne) + ":" + cellule(G, ligne - 1);
-      r.formule(ligne, F, "SUMIFS(" + plage + "," + types + ",\"P\")", lot.sousTotal, montantSousTotal);
+      r.formule(ligne, F, sommeDesPostes(lo.ligne, ligne - 1), lot.sousTotal, montantSousTotal);
       if (lot.profondeur == 0) sousTotauxRacine.emplace_back(lo.index, ligne);
       ++ligne;
     }
@@ -297,9 +307,7 @@ ModeleClasseur classeurDqe(const Chiffrage& c, const OptionsClasseur& o) {
   total.gras = total.bordureHaut = true;
   const int ligneHt = ligne;
   r.texte(ligne, B, l.totalHt, gras);
-  std::string toutes = cellule(F, kPremiereLigne) + ":" + cellule(F, derniere);
-  std::string types = cellule(G, kPremiereLigne) + ":" + cellule(G, derniere);
-  r.formule(ligne++, F, "SUMIFS(" + toutes + "," + types + ",\"P\")", t.totalHt, total);
+  r.formule(ligne++, F, sommeDesPostes(kPremiereLigne, derniere), t.totalHt, total);
   r.texte(ligne, B, std::string(l.tva) + " " + taux + " %", gras);
   r.formule(ligne++, F, "ROUND(" + cellule(F, ligneHt) + "*" + taux + "/100," + decimales + ")", t.tva, total);
   r.texte(ligne, B, l.totalTtc, gras);
