@@ -177,7 +177,7 @@ function Statut({ vue, affaireId }: { vue: VueDqeEcran; affaireId: string }) {
       </div>
     );
   }
-  const sansPrix = vue.sansPrix + vue.kImpossibles;
+  const sansPrix = vue.aChiffrer;
   const raisons = [
     sansPrix > 0 ? t('dqe.badge.sansPrix', { count: sansPrix }) : null,
     vue.sansQuantite > 0 ? t('dqe.badge.sansQuantite', { count: vue.sansQuantite }) : null,

@@ -132,6 +132,8 @@ export interface VueDqe {
   sansQuantite: number;
   sansPrix: number;
   kImpossibles: number;
+  /** Postes without a selling price, K impossible included. */
+  aChiffrer: number;
   quantitesNulles: number;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/classeur_dqe.hpp"
 
 #include "core/calc_error.hpp"
+#include "documents/dqe.hpp"
 #include "documents/ecriture_xlsx.hpp"
 #include "pricing/coefficient_k.hpp"
 #include "pricing/ressources.hpp"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace ovrelia {
 namespace {
@@ -198,6 +200,30 @@ TEST(ClasseurDqe, NegativeTotalKeepsTheWorkbookWithoutWordsAndFailingDqeGivesNon
       EXPECT_STREQ(e.what(), x.message) << x.nom;
     }
   }
+}
+
+// The counts the screen's badge and footer show, with the rows' reasons.
+TEST(VueDqe, CountsPostesByReasonForNoAmount) {
+  Affaire a = affaireType();
+  a.poste("S", "A", "2", "");    // no dry cost: no selling price
+  a.poste("Z", "B", "0", "40");  // zero quantity: an amount of 0, complete
+  Chiffrage c;
+  c.actualiser({"aff", a.metre, a.prix, a.ressources, a.parametres, a.fiche});
+  Valeur v = dqeEnValeur(c);
+  struct Cas {
+    const char* champ;
+    const char* json;
+  };
+  for (const Cas& x : {Cas{"postes", "6"}, Cas{"incomplets", "2"}, Cas{"sansQuantite", "1"}, Cas{"sansPrix", "1"},
+                       Cas{"aChiffrer", "1"}, Cas{"quantitesNulles", "1"}, Cas{"totalHt", "\"12519\""}}) {
+    EXPECT_EQ(v[x.champ].enJson(), x.json) << x.champ;
+  }
+  std::map<std::string, std::string> raisons;
+  for (const Valeur& l : v["lignes"].elements())
+    if (l["type"].texte() == "poste") raisons[std::string(l["id"].texte())] = l["raison"].enJson();
+  EXPECT_EQ(raisons["P3"], "\"sansQuantite\"");
+  EXPECT_EQ(raisons["S"], "\"sansPrix\"");
+  EXPECT_EQ(raisons["Z"], "null");
 }
 
 TEST(ClasseurDqe, FileNameIsCleanedAndCut) {
