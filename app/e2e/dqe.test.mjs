@@ -188,6 +188,15 @@ test('the DQE screen, its VAT, its workbook and its printed document', async () 
     await page.getByRole('button', { name: bouton }).waitFor();
     await page.evaluate(() => document.querySelectorAll('*').forEach((e) => (e.scrollTop = 0)));
     await page.screenshot({ path: join(captures, `dqe-${langue}.png`) });
+    // Nothing clips at the narrowest width the application supports.
+    await page.setViewportSize({ width: 1024, height: 768 });
+    const { large, visible } = await page.evaluate(() => ({
+      large: document.documentElement.scrollWidth,
+      visible: document.documentElement.clientWidth,
+    }));
+    assert.ok(large <= visible, `${langue}: ${large} px for ${visible}`);
+    await page.screenshot({ path: join(captures, `dqe-${langue}-1024.png`) });
+    await page.setViewportSize({ width: 1366, height: 900 });
     await page.getByRole('button', { name: bouton }).click();
     await page.waitForURL(/\/impression\//);
     const lettres = page.getByRole('checkbox').nth(1);
