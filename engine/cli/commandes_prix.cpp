@@ -30,7 +30,8 @@ struct Options {
   std::optional<std::string> sortie;
 };
 
-// Reads --espace, --affaire and --date; returns an error message or nothing.
+// Reads --espace, --affaire, --date and, for the workbook, --langue and --sortie;
+// returns an error message or nothing.
 std::optional<std::string> lireOptions(const std::vector<std::string>& args, bool avecAffaire, bool avecDate,
                                        Options& o, bool avecClasseur = false) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -118,6 +119,7 @@ int commandeDqe(const std::vector<std::string>& args) {
                   });
 }
 
+// The workbook's bytes as the engine hands them (base64).
 std::string depuisBase64(std::string_view texte) {
   std::string r;
   unsigned n = 0;
