@@ -20,6 +20,8 @@ section "Workspace store (edit, undo, history)" node --expose-gc bench/espace/be
 section "Pricing recompute" node bench/prix/lancer.mjs
 section "Take-off editor (browser)" node bench/editeur/lancer.mjs
 section "Start-up (browser)" node bench/demarrage/lancer.mjs
+section "DQE workbook (WebAssembly vs ExcelJS)" node bench/classeur/lancer.mjs
+section "DQE print page (browser)" node bench/classeur/impression.mjs
 section "Service (wrk)" bench/service/run.sh
 
 echo

@@ -3,7 +3,10 @@
 // demonstration affaire, and reckoners that change nothing.
 #include "api/arguments.hpp"
 #include "api/registre_operations.hpp"
+#include "core/messages.hpp"
 #include "core/nombres.hpp"
+#include "core/texte.hpp"
+#include "documents/classeur_dqe.hpp"
 #include "documents/dqe.hpp"
 #include "pricing/chiffrage.hpp"
 #include "pricing/coefficient_k.hpp"
@@ -196,7 +199,26 @@ void enregistrerPrix(RegistreOperations& registre) {
   registre.ajouter("prix.dqe", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;
     CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
-    return CachePrix::vue(c, "dqe", [&] { return dqeEnValeur(c.chiffrage); });
+    // With what the VAT field, the exports and the print heading need; the file name follows the language.
+    std::string langue = texteOuRien(a, "langue").value_or("fr");
+    return CachePrix::vue(c, "dqe|" + langue, [&] {
+      const EntreesChiffrage& in = c.chiffrage.entrees();
+      const TotauxDqe& t = c.chiffrage.dqe();
+      std::string_view propre = texteNombre(in.prix["tva"]);
+      if (trimSpaces(propre).empty()) propre = {};
+      return dqeEnValeur(c.chiffrage)
+          .avec("erreurCode", t.disponible ? Valeur() : Valeur(decoder(t.erreur).code))
+          .avec("tvaPropre", propre.empty() ? Valeur() : Valeur(propre))
+          .avec("tvaEntreprise", Valeur(texteNombre(in.parametres["tva"])))
+          .avec("gele", Valeur(in.prix["gel"].estObjet()))
+          .avec("entreprise", Valeur(texteDe(in.parametres["entreprise"], "nom")))
+          .avec("contact", Valeur(ligneContact(in.parametres["entreprise"])))
+          .avec("affaireNom", Valeur(texteDe(in.fiche, "nom")))
+          .avec("client", Valeur(texteDe(in.fiche, "client")))
+          .avec("verrouille", Valeur(texteDe(in.fiche, "statut") != "brouillon"))
+          .avec("nomFichier",
+                Valeur(nomFichierClasseur(nomCourtDocument(t.document, langue), texteDe(in.fiche, "nom"))));
+    });
   });
   registre.ajouter("prix.totaux", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;

@@ -6,6 +6,10 @@
 #include "pricing/commun.hpp"
 #include "workspace/registre.hpp"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,16 +26,21 @@ struct Options {
   std::optional<std::string> espace;
   std::optional<std::string> affaire;
   std::optional<std::string> date;
+  std::optional<std::string> langue;
+  std::optional<std::string> sortie;
 };
 
-// Reads --espace, --affaire and --date; returns an error message or nothing.
+// Reads --espace, --affaire, --date and, for the workbook, --langue and --sortie;
+// returns an error message or nothing.
 std::optional<std::string> lireOptions(const std::vector<std::string>& args, bool avecAffaire, bool avecDate,
-                                       Options& o) {
+                                       Options& o, bool avecClasseur = false) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::optional<std::string>* cible = a == "--espace"                   ? &o.espace
                                         : a == "--affaire" && avecAffaire ? &o.affaire
                                         : a == "--date" && avecDate       ? &o.date
+                                        : a == "--langue" && avecClasseur ? &o.langue
+                                        : a == "--sortie" && avecClasseur ? &o.sortie
                                                                           : nullptr;
     if (!cible) return "option inattendue : " + a;
     if (i + 1 >= args.size()) return a + " attend une valeur";
@@ -39,6 +48,8 @@ std::optional<std::string> lireOptions(const std::vector<std::string>& args, boo
   }
   if (!o.espace) return "--espace FICHIER est requis";
   if (avecAffaire && !o.affaire) return "--affaire ID est requis";
+  if (avecClasseur && !o.sortie) return "--sortie CHEMIN.xlsx est requis";
+  if (o.langue && *o.langue != "fr" && *o.langue != "en") return "--langue attend fr ou en";
   return std::nullopt;
 }
 
@@ -75,7 +86,8 @@ int executer(const Options& o, const std::string& operation, const Valeur& argum
     return usagePrix("affaire inconnue : " + *o.affaire);
   Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson()));
   if (!r["ok"].booleen()) {
-    std::cerr << messageDErreur(r["erreur"]) << "\n";
+    // The code beside the wording: scripts read the one, people the other.
+    std::cerr << messageDErreur(r["erreur"]) << " (" << r["erreur"]["code"].texte() << ")\n";
     return 1;
   }
   return sortie(r["resultat"]);
@@ -107,6 +119,62 @@ int commandeDqe(const std::vector<std::string>& args) {
                   });
 }
 
+// The workbook's bytes as the engine hands them (base64).
+std::string depuisBase64(std::string_view texte) {
+  std::string r;
+  unsigned n = 0;
+  int bits = 0;
+  for (char c : texte) {
+    int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 26
+            : c >= '0' && c <= '9' ? c - '0' + 52
+            : c == '+'             ? 62
+            : c == '/'             ? 63
+                                   : -1;
+    if (v < 0) continue;
+    n = (n << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      r += static_cast<char>((n >> bits) & 0xFF);
+    }
+  }
+  return r;
+}
+
+// The workbook the page would download, written under a temporary name beside
+// the target and renamed once complete: a failure leaves no partial file.
+int commandeClasseur(const std::vector<std::string>& args) {
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o, true)) return usagePrix(*erreur);
+  Valeur arguments = Valeur::objet({{"affaire", Valeur(*o.affaire)}, {"langue", Valeur(o.langue.value_or("fr"))}});
+  return executer(o, "documents.classeur", arguments, horodatageUtc, true, [&](const Valeur& r) {
+    namespace fs = std::filesystem;
+    fs::path cible(*o.sortie);
+    fs::path temporaire = cible;
+    temporaire += ".ecriture-" + std::to_string(::getpid());
+    {
+      std::ofstream f(temporaire, std::ios::binary | std::ios::trunc);
+      std::string octets = depuisBase64(r["octets"].texte());
+      f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+      f.close();
+      if (!f) {
+        std::error_code ec;
+        fs::remove(temporaire, ec);
+        return usagePrix("impossible d'écrire " + cible.string());
+      }
+    }
+    std::error_code ec;
+    fs::rename(temporaire, cible, ec);
+    if (ec) {
+      fs::remove(temporaire, ec);
+      return usagePrix("impossible d'écrire " + cible.string());
+    }
+    std::cout << r["nom"].texte() << "\n";
+    return 0;
+  });
+}
+
 int commandeDiagnostics(const std::vector<std::string>& args) {
   Options o;
   if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
@@ -123,6 +191,7 @@ bool commandePrix(const std::string& commande, const std::vector<std::string>& a
   if (commande == "demo") code = commandeDemo(args);
   else if (commande == "dqe") code = commandeDqe(args);
   else if (commande == "diagnostics") code = commandeDiagnostics(args);
+  else if (commande == "classeur") code = commandeClasseur(args);
   else return false;
   return true;
 }
@@ -134,6 +203,9 @@ Chiffrage (FICHIER : fichier d'espace de travail, clé -> valeur stockée) :
                                                  génère le projet de démonstration dans FICHIER
                                                  (créé vide s'il n'existe pas) ; affiche l'id de l'affaire
   ovrelia dqe --espace FICHIER --affaire ID      le DQE de l'affaire en JSON (lignes, totaux, TVA, devise)
+  ovrelia classeur --espace FICHIER --affaire ID [--langue fr|en] --sortie CHEMIN.xlsx
+                                                 écrit le classeur du DQE (formules, récapitulatif,
+                                                 montant en lettres) ; affiche le nom de fichier de la page
   ovrelia diagnostics --espace FICHIER --affaire ID
                                                  les points à vérifier et l'état de préparation en JSON
 )";

@@ -73,6 +73,8 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"equipe.uniteDeTemps", "Unité de temps attendue (h ou j) : {unite}"},
       {"dqe.quantiteNegative", "La quantité d'un poste ne peut pas être négative"},
       {"dqe.tvaNegative", "Le taux de TVA ne peut pas être négatif"},
+      {"dqe.vide", "Le DQE est vide"},
+      {"classeur.ecriture", "Le classeur n'a pas pu être écrit : {detail}"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},

@@ -94,6 +94,8 @@ Valeur totauxDqeEnValeur(const Chiffrage& c) {
                         {"sansQuantite", Valeur::entier(t.sansQuantite)},
                         {"sansPrix", Valeur::entier(t.sansPrix)},
                         {"kImpossibles", Valeur::entier(t.kImpossibles)},
+                        // Postes lacking a selling price, whatever the cause: the badge's "sans prix".
+                        {"aChiffrer", Valeur::entier(t.sansPrix + t.kImpossibles)},
                         {"quantitesNulles", Valeur::entier(t.quantitesNulles)}});
 }
 

@@ -69,6 +69,20 @@ void processusWebTermine(WebKitWebView*, WebKitWebProcessTerminationReason raiso
   g_application_quit(G_APPLICATION(bureau->application));
 }
 
+// window.print() from the page: the system print dialog, preset to the A4
+// portrait sheet the printed documents are laid out for (the page's @page
+// rule sets the margins); the user may still choose another printer or PDF.
+gboolean imprimer(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+  GtkPageSetup* mise = gtk_page_setup_new();
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_page_setup_set_paper_size(mise, a4);
+  gtk_page_setup_set_orientation(mise, GTK_PAGE_ORIENTATION_PORTRAIT);
+  webkit_print_operation_set_page_setup(operation, mise);
+  gtk_paper_size_free(a4);
+  g_object_unref(mise);
+  return FALSE;  // the default handler shows the dialog
+}
+
 gboolean chargementEchoue(WebKitWebView*, WebKitLoadEvent, gchar* adresse, GError* erreur, gpointer) {
   std::fprintf(stderr, "ovrelia-bureau : chargement impossible de %s : %s\n", adresse, erreur->message);
   return FALSE;
@@ -117,6 +131,7 @@ WebKitWebView* creerVue(Bureau& bureau) {
   g_signal_connect(vue, "decide-policy", G_CALLBACK(deciderNavigation), nullptr);
   g_signal_connect(vue, "web-process-terminated", G_CALLBACK(processusWebTermine), &bureau);
   g_signal_connect(vue, "load-failed", G_CALLBACK(chargementEchoue), nullptr);
+  g_signal_connect(vue, "print", G_CALLBACK(imprimer), nullptr);
 
   bureau.pontWebKit = std::make_unique<PontWebKit>(vue, bureau.pont);
   preparerEssai(vue);

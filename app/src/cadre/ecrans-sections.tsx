@@ -6,4 +6,5 @@ import type { ProprietesSection, SectionAffaire } from './sections';
 
 export const ecransDesSections: Partial<Record<SectionAffaire, LazyExoticComponent<ComponentType<ProprietesSection>>>> = {
   metre: lazy(() => import('../takeoff/EditeurMetre').then((m) => ({ default: m.EditeurMetre }))),
+  dqe: lazy(() => import('../documents/EcranDqe').then((m) => ({ default: m.EcranDqe }))),
 };

@@ -1,4 +1,5 @@
 // The application's addresses and their guards.
+import { lazy, Suspense } from 'react';
 import { createRootRouteWithContext, createRoute, createRouter, Navigate, Outlet, redirect } from '@tanstack/react-router';
 import { useTranslation } from 'react-i18next';
 import type { Application } from './contexte';
@@ -8,7 +9,10 @@ import { PageConnexion } from '../workspace/connexion/PageConnexion';
 import { PageInvitation } from '../workspace/connexion/PageInvitation';
 import { CadreParametres } from '../workspace/parametres/CadreParametres';
 import { Coque } from './Coque';
+import { lireOptionsImpression } from '../documents/options-impression';
 import { rubriqueValide, sectionValide } from './sections';
+
+const ImpressionDqe = lazy(() => import('../documents/ImpressionDqe').then((m) => ({ default: m.ImpressionDqe })));
 
 const racine = createRootRouteWithContext<Application>()({ component: Outlet });
 
@@ -112,12 +116,25 @@ const rubrique = createRoute({
     return <CadreParametres rubrique={rubriqueValide(rubrique.useParams().rubrique)} />;
   },
 });
+// Printed documents need a signed-in user too, but not the frame: the page is the document.
+const imprimable = createRoute({
+  getParentRoute: () => racine,
+  id: 'imprimable',
+  beforeLoad: async ({ context, location }) => {
+    if (!(await context.compte.utilisateur())) throw redirect({ to: '/connexion', search: { retour: location.href } });
+  },
+  component: Outlet,
+});
 const impression = createRoute({
-  getParentRoute: () => connecte,
+  getParentRoute: () => imprimable,
   path: '/impression/$affaireId/dqe',
+  validateSearch: lireOptionsImpression,
   component: function Impression() {
-    const { t } = useTranslation();
-    return <p className="non-disponible">{t('commun.nonDisponible')}</p>;
+    return (
+      <Suspense fallback={null}>
+        <ImpressionDqe affaireId={impression.useParams().affaireId} options={impression.useSearch()} />
+      </Suspense>
+    );
   },
 });
 
@@ -125,7 +142,8 @@ const arbre = racine.addChildren([
   connexion,
   inscription,
   invitation,
-  connecte.addChildren([accueil, affaires, affaire, section, ressources, ongletRessources, parametres, rubrique, impression]),
+  connecte.addChildren([accueil, affaires, affaire, section, ressources, ongletRessources, parametres, rubrique]),
+  imprimable.addChildren([impression]),
 ]);
 
 export function creerRouteur(application: Application) {

@@ -80,6 +80,8 @@ export const OPERATIONS = {
     'ressources.appliquer',
     'ressources.bibliothequesProposees',
     'parametres.heuresParJour',
+    // documents
+    'documents.classeur',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

@@ -132,7 +132,28 @@ export interface VueDqe {
   sansQuantite: number;
   sansPrix: number;
   kImpossibles: number;
+  /** Postes without a selling price, K impossible included. */
+  aChiffrer: number;
   quantitesNulles: number;
+}
+
+/** The DQE screen's view: the rows and totals, and what its VAT field and exports need. */
+export interface VueDqeEcran extends VueDqe {
+  /** The affaire's own rate, null when it follows the company's. */
+  tvaPropre: string | null;
+  tvaEntreprise: string;
+  /** The code of `erreur`, for the page to word it. */
+  erreurCode: string | null;
+  gele: boolean;
+  /** The affaire is not `brouillon`: its pricing record refuses changes. */
+  verrouille: boolean;
+  /** The workbook's file name in the language asked. */
+  nomFichier: string;
+  entreprise: string;
+  /** Address, telephone, e-mail and legal identifiers of the company, as one line. */
+  contact: string;
+  affaireNom: string;
+  client: string;
 }
 
 export interface Applique {
@@ -162,8 +183,8 @@ export function vuePrix(espace: EspaceDeTravail, affaire: string): VuePrix {
 }
 
 /** The DQE: rows in display order, amounts rounded to the currency, totals, VAT once on the total. */
-export function vueDqe(espace: EspaceDeTravail, affaire: string): VueDqe {
-  return lireVue(espace, `dqe|${affaire}`, () => appelerEspace<VueDqe>(espace, 'prix.dqe', { affaire }));
+export function vueDqe(espace: EspaceDeTravail, affaire: string, langue = 'fr'): VueDqeEcran {
+  return lireVue(espace, `dqe|${affaire}|${langue}`, () => appelerEspace<VueDqeEcran>(espace, 'prix.dqe', { affaire, langue }));
 }
 
 /** Diagnostics and readiness; `maintenant` (ISO-8601) dates the old-price check. */

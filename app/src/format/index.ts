@@ -2,4 +2,12 @@
 // ar). Values arrive as decimal text from the engine and are laid out on the
 // text itself: never through a binary number.
 export { dateMoyenne, joursRelatifs } from './dates';
-export { arrondirTexte, formaterDecimal, formaterMontant, formaterPourcentage, formaterQuantite, texteAEditer } from './nombres';
+export {
+  arrondirTexte,
+  formaterDecimal,
+  formaterMontant,
+  formaterMontantImprime,
+  formaterPourcentage,
+  formaterQuantite,
+  texteAEditer,
+} from './nombres';

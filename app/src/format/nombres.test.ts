@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { localeIntl } from '../i18n';
 import { dateMoyenne } from './dates';
-import { formaterDecimal, formaterMontant, formaterPourcentage, formaterQuantite, texteAEditer } from './nombres';
+import { formaterDecimal, formaterMontant, formaterMontantImprime, formaterPourcentage, formaterQuantite, texteAEditer } from './nombres';
 
 const groupe = (locale: string) => new Intl.NumberFormat(locale).formatToParts(1234567).find((p) => p.type === 'group')!.value;
 
@@ -104,5 +104,18 @@ describe('percentages and dates', () => {
     const attendu = new Intl.DateTimeFormat(localeIntl(langue), { dateStyle: 'medium', timeZone: 'UTC' }).format(Date.UTC(2026, 11, 31));
     expect(dateMoyenne('2026-12-31', langue)).toBe(attendu);
     expect(dateMoyenne('bientôt', langue)).toBe('bientôt');
+  });
+});
+
+describe('printed amounts', () => {
+  it.each([
+    ['12505.5', 2, 'en', '12,505.50'],
+    ['12506', 0, 'en', '12,506'],
+    ['1234.5', 2, 'fr', `1${groupe('fr-FR')}234,50`],
+    ['0', 2, 'en', '0'],
+    ['0.004', 2, 'fr', '0'],
+    ['-5000', 0, 'en', '-5,000'],
+  ])('%s with %i decimals in %s prints %s', (texte, decimales, langue, attendu) => {
+    expect(formaterMontantImprime(texte, decimales, langue)).toBe(attendu);
   });
 });

@@ -126,6 +126,18 @@ export function formaterMontant(texte: string, devise: { code: string; decimales
 }
 
 /**
+ * An amount of a printed document: the language's number format with exactly
+ * the currency's `decimales`, no currency sign; zero prints 0.
+ */
+export function formaterMontantImprime(texte: string, decimales: number, langue: string): string {
+  const n = arrondirTexte(texte, decimales, true);
+  const s = symbolesDe(langue);
+  if (!n || !s) return texte;
+  if (!/[1-9]/.test(n.entier + n.fraction)) return composer({ negatif: false, entier: '0', fraction: '' }, s);
+  return composer(n, s);
+}
+
+/**
  * A percentage, at most `decimales` decimals, its sign after a no-break space
  * ("42 %" in every language: the page sets it left to right in Arabic text).
  */

@@ -1,3 +1,4 @@
+import { dqeAr, impressionAr } from './documents';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
@@ -261,6 +262,8 @@ export const ar = {
   },
   membres: membresAr,
   metre: metreAr,
+  dqe: dqeAr,
+  impression: impressionAr,
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

@@ -1,3 +1,4 @@
+import { dqeEn, impressionEn } from './documents';
 import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
@@ -243,6 +244,8 @@ export const en: Dictionnaire = {
   },
   membres: membresEn,
   metre: metreEn,
+  dqe: dqeEn,
+  impression: impressionEn,
   moteur: erreursEn,
   parametres: {
     ...parametresEn,

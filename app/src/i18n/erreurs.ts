@@ -85,7 +85,9 @@ export const erreursFr = {
     dqe: {
       quantiteNegative: "La quantité d'un poste ne peut pas être négative",
       tvaNegative: 'Le taux de TVA ne peut pas être négatif',
+      vide: 'Le DQE est vide',
     },
+    classeur: { ecriture: "Le classeur n'a pas pu être écrit : {{detail}}" },
     quantite_nulle: 'Quantité nulle ou absente',
     dimension_inutile: "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?",
     sans_prix: "Ni ouvrage ni déboursé sec : le poste n'a pas de prix",
@@ -192,7 +194,9 @@ export const erreursEn: DictionnaireErreurs = {
     dqe: {
       quantiteNegative: 'An item quantity cannot be negative',
       tvaNegative: 'The VAT rate cannot be negative',
+      vide: 'The DQE is empty',
     },
+    classeur: { ecriture: 'The workbook could not be written: {{detail}}' },
     quantite_nulle: 'Zero or missing quantity',
     dimension_inutile: 'A dimension is entered that the unit does not use: is the unit right?',
     sans_prix: 'Neither a build-up nor a direct cost: the item has no price',
@@ -297,7 +301,9 @@ export const erreursAr: DictionnaireErreurs = {
     dqe: {
       quantiteNegative: 'لا يمكن أن تكون كمية البند سالبة',
       tvaNegative: 'لا يمكن أن تكون نسبة ضريبة القيمة المضافة سالبة',
+      vide: 'الكشف فارغ',
     },
+    classeur: { ecriture: 'تعذّرت كتابة المصنف: {{detail}}' },
     quantite_nulle: 'الكمية صفر أو غير موجودة',
     dimension_inutile: 'أُدخل بُعد لا تستعمله الوحدة: هل الوحدة صحيحة؟',
     sans_prix: 'لا تركيب سعر ولا تكلفة مباشرة: البند بلا سعر',

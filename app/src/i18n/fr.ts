@@ -1,3 +1,4 @@
+import { dqeFr, impressionFr } from './documents';
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
@@ -238,6 +239,8 @@ export const fr = {
   },
   membres: membresFr,
   metre: metreFr,
+  dqe: dqeFr,
+  impression: impressionFr,
   moteur: erreursFr,
   parametres: {
     ...parametresFr,
