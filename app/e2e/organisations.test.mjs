@@ -38,7 +38,8 @@ async function verifierSeule(page, attendue, autre) {
   assert.deepEqual(liens, [attendue.affaire]);
   const entrees = Object.entries(await stockage(page));
   const nomme = (v) => v.includes(autre.id) || v.includes(autre.affaire) || v.includes(autre.organisation);
-  const magasins = entrees.filter(([k]) => !k.startsWith('ovrelia.sauvegarde.'));
+  // The remembered user (for an offline start) lists all its organisations by name: not a store.
+  const magasins = entrees.filter(([k]) => !k.startsWith('ovrelia.sauvegarde.') && k !== 'ovrelia.compte.dernier');
   assert.match(Object.fromEntries(magasins)['ovrelia.parametres.prototype'], new RegExp(attendue.organisation));
   assert.deepEqual(
     magasins.filter(([, v]) => nomme(v)).map(([k]) => k),
