@@ -6,4 +6,6 @@ import type { ProprietesSection, SectionAffaire } from './sections';
 
 export const ecransDesSections: Partial<Record<SectionAffaire, LazyExoticComponent<ComponentType<ProprietesSection>>>> = {
   metre: lazy(() => import('../takeoff/EditeurMetre').then((m) => ({ default: m.EditeurMetre }))),
+  prix: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.EditeurPrix }))),
+  bibliotheque: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.PrixDuProjet }))),
 };

@@ -2,4 +2,13 @@
 // ar). Values arrive as decimal text from the engine and are laid out on the
 // text itself: never through a binary number.
 export { dateMoyenne, joursRelatifs } from './dates';
-export { arrondirTexte, formaterDecimal, formaterMontant, formaterPourcentage, formaterQuantite, texteAEditer } from './nombres';
+export {
+  arrondirTexte,
+  formaterArgent,
+  formaterDecimal,
+  formaterFixe,
+  formaterMontant,
+  formaterPourcentage,
+  formaterQuantite,
+  texteAEditer,
+} from './nombres';

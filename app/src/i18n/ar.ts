@@ -1,6 +1,7 @@
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
+import { prixAr } from './prix';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -258,6 +259,8 @@ export const ar = {
   },
   membres: membresAr,
   metre: metreAr,
+  prix: prixAr,
+  grille: { rechercheVide: 'لا مورد مطابق' },
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

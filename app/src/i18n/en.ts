@@ -2,6 +2,7 @@ import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
+import { prixEn } from './prix';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -240,6 +241,8 @@ export const en: Dictionnaire = {
   },
   membres: membresEn,
   metre: metreEn,
+  prix: prixEn,
+  grille: { rechercheVide: 'No resource matches' },
   moteur: erreursEn,
   parametres: {
     ...parametresEn,

@@ -1,6 +1,7 @@
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
+import { prixFr } from './prix';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -234,6 +235,8 @@ export const fr = {
   },
   membres: membresFr,
   metre: metreFr,
+  prix: prixFr,
+  grille: { rechercheVide: 'Aucune ressource ne correspond' },
   moteur: erreursFr,
   parametres: {
     ...parametresFr,
