@@ -213,3 +213,44 @@ test('a reader sees the prices and can change nothing', async () => {
   );
   await lecteur.screenshot({ path: join(captures, 'prix-lecteur-fr.png') });
 });
+
+test('the pricing settings: preview of 100 000, overheads from the accounts, rounding example', async () => {
+  const page = await env.navigateur.newPage({ viewport: { width: 1280, height: 1400 } });
+  const erreurs = [];
+  page.on('pageerror', (e) => erreurs.push(e.message));
+  await inscrire(page, env.adresse);
+  await page.goto(`${env.adresse}/parametres/chiffrage`);
+  await page.getByText('Un déboursé sec de 100 000 devient, avec les réglages ci-dessous :').waitFor();
+  await attendre(async () => net(await page.getByTestId('apercu-chiffrage').innerText()) === '100000FCFA→146667FCFA', 'preview');
+  await page.getByText('Renseignez les deux montants').waitFor();
+
+  // 120 000 of overheads over a turnover of 1 000 000: the 12 % the company already has.
+  await page.getByLabel('Frais généraux annuels').fill('120000');
+  await page.getByLabel("Chiffre d'affaires prévu").fill('1000000');
+  await page.getByLabel("Chiffre d'affaires prévu").press('Enter');
+  await page.getByText("Frais généraux : 12 % du chiffre d'affaires").waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Utiliser ce taux' }).isDisabled(), true);
+  await page.getByLabel("Chiffre d'affaires prévu").fill('800000');
+  await page.getByLabel("Chiffre d'affaires prévu").press('Enter');
+  await page.getByText("Frais généraux : 15 % du chiffre d'affaires").waitFor();
+  await page.getByRole('button', { name: 'Utiliser ce taux' }).click();
+  await attendre(
+    async () =>
+      (await page
+        .getByLabel(/^Frais généraux/)
+        .first()
+        .inputValue()) === '15',
+    'rate used',
+  );
+  // FG 15 %: 100 000 × 1,1 / 0,72.
+  await attendre(async () => net(await page.getByTestId('apercu-chiffrage').innerText()) === '100000FCFA→152778FCFA', 'preview follows');
+
+  await page.getByRole('button', { name: '10', exact: true }).click();
+  await page.getByRole('radio', { name: /Toujours au supérieur/ }).check();
+  await attendre(
+    async () => net(await page.getByTestId('exemple-arrondi').innerText()) === 'Exempleaveccesréglages:213561,3→213570XOF',
+    'example',
+  );
+  await page.screenshot({ path: join(captures, 'parametres-chiffrage-fr.png'), fullPage: true });
+  assert.deepEqual(erreurs, []);
+});
