@@ -5,23 +5,19 @@
 // ouvrages; the run fails otherwise.
 //
 //   node bench/liaison/lancer.mjs [--tours N]
-import { readFileSync } from "node:fs";
-import { cpus, loadavg } from "node:os";
-import { join } from "node:path";
-import { pathToFileURL } from "node:url";
-import { mesurer, racineDuDepot, statistiques } from "../metre/commun.mjs";
-import { AFFAIRE, genererEspace } from "../prix/generer.mjs";
-import { lierAutomatiquement } from "./pair-liaison.mjs";
+import { readFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { mesurer, racineDuDepot, statistiques } from '../metre/commun.mjs';
+import { AFFAIRE, genererEspace } from '../prix/generer.mjs';
+import { lierAutomatiquement } from './pair-liaison.mjs';
 
 const OBJECTIF_MS = 300;
 const args = process.argv.slice(2);
-const tours = args.includes("--tours")
-  ? Number(args[args.indexOf("--tours") + 1])
-  : 30;
+const tours = args.includes('--tours') ? Number(args[args.indexOf('--tours') + 1]) : 30;
 const charge = () => loadavg()[0].toFixed(2);
-console.log(
-  `machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`,
-);
+console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`);
 
 // Deterministic designations: a work, a material or a part, a size, a place.
 function aleatoire(graine) {
@@ -37,92 +33,79 @@ function aleatoire(graine) {
 const hasard = aleatoire(2026);
 const un = (liste) => liste[Math.floor(hasard() * liste.length)];
 const TRAVAUX = [
-  "Béton armé",
-  "Béton de propreté",
-  "Maçonnerie",
-  "Enduit",
-  "Chape",
-  "Carrelage",
-  "Peinture",
-  "Fouille",
-  "Remblai",
-  "Étanchéité",
-  "Menuiserie",
-  "Charpente",
-  "Couverture",
-  "Plomberie",
-  "Câblage",
+  'Béton armé',
+  'Béton de propreté',
+  'Maçonnerie',
+  'Enduit',
+  'Chape',
+  'Carrelage',
+  'Peinture',
+  'Fouille',
+  'Remblai',
+  'Étanchéité',
+  'Menuiserie',
+  'Charpente',
+  'Couverture',
+  'Plomberie',
+  'Câblage',
 ];
 const OBJETS = [
-  "poteaux",
-  "poutres",
-  "semelles",
-  "dallage",
-  "murs",
-  "cloisons",
-  "façades",
-  "plafonds",
-  "toiture",
-  "escaliers",
-  "longrines",
-  "voiles",
-  "acrotères",
-  "caniveaux",
-  "regards",
+  'poteaux',
+  'poutres',
+  'semelles',
+  'dallage',
+  'murs',
+  'cloisons',
+  'façades',
+  'plafonds',
+  'toiture',
+  'escaliers',
+  'longrines',
+  'voiles',
+  'acrotères',
+  'caniveaux',
+  'regards',
 ];
 const MATIERES = [
-  "ciment",
-  "agglos creux",
-  "agglos pleins",
-  "grès cérame",
-  "acrylique",
-  "glycéro",
-  "latérite",
-  "bitume",
-  "aluminium",
-  "bois rouge",
-  "PVC",
-  "acier galvanisé",
+  'ciment',
+  'agglos creux',
+  'agglos pleins',
+  'grès cérame',
+  'acrylique',
+  'glycéro',
+  'latérite',
+  'bitume',
+  'aluminium',
+  'bois rouge',
+  'PVC',
+  'acier galvanisé',
 ];
-const LIEUX = [
-  "rez-de-chaussée",
-  "étage",
-  "sous-sol",
-  "extérieur",
-  "intérieur",
-  "terrasse",
-  "sanitaires",
-  "cuisine",
-];
-const UNITES = ["m²", "m³", "m", "u", "kg", "ens", ""];
+const LIEUX = ['rez-de-chaussée', 'étage', 'sous-sol', 'extérieur', 'intérieur', 'terrasse', 'sanitaires', 'cuisine'];
+const UNITES = ['m²', 'm³', 'm', 'u', 'kg', 'ens', ''];
 const designation = () => {
-  const d = `${un(TRAVAUX)} ${un(["pour", "en", "de"])} ${un(OBJETS)} ${un(["en", "avec", ""])} ${un(MATIERES)}`;
-  return hasard() < 0.5
-    ? `${d} de ${5 + Math.floor(hasard() * 30)} cm`
-    : `${d}, ${un(LIEUX)}`;
+  const d = `${un(TRAVAUX)} ${un(['pour', 'en', 'de'])} ${un(OBJETS)} ${un(['en', 'avec', ''])} ${un(MATIERES)}`;
+  return hasard() < 0.5 ? `${d} de ${5 + Math.floor(hasard() * 30)} cm` : `${d}, ${un(LIEUX)}`;
 };
 
 const stocke = genererEspace();
-const metres = JSON.parse(stocke["ovrelia.metre.prototype"]);
+const metres = JSON.parse(stocke['ovrelia.metre.prototype']);
 const metre = metres.state.metres[AFFAIRE];
 const postes = [];
-for (const [id, n] of Object.entries(metre.noeuds).sort(([a], [b]) =>
-  a < b ? -1 : 1,
-)) {
-  if (n.type !== "poste") continue;
+for (const [id, n] of Object.entries(metre.noeuds).sort(([a], [b]) => (a < b ? -1 : 1))) {
+  if (n.type !== 'poste') continue;
   n.designation = designation();
   n.unite = un(UNITES);
   postes.push(id);
 }
-stocke["ovrelia.metre.prototype"] = JSON.stringify(metres);
-const ressources = JSON.parse(stocke["ovrelia.ressources.prototype"]);
+stocke['ovrelia.metre.prototype'] = JSON.stringify(metres);
+const ressources = JSON.parse(stocke['ovrelia.ressources.prototype']);
 const ouvrages = {};
 const ordreOuvrages = [];
 for (let i = 0; i < 1000; i++) {
-  const id = `ouv-${String(i).padStart(4, "0")}`;
+  const id = `ouv-${String(i).padStart(4, '0')}`;
   ouvrages[id] = {
     id,
-    code: `OUV-${String(i + 1).padStart(3, "0")}`,
+    code: `OUV-${String(i + 1).padStart(3, '0')}`,
     designation: designation(),
     unite: un(UNITES),
     lignes: [],
@@ -131,18 +114,16 @@ for (let i = 0; i < 1000; i++) {
 }
 ressources.state.etat.ouvrages = ouvrages;
 ressources.state.etat.ordreOuvrages = ordreOuvrages;
-stocke["ovrelia.ressources.prototype"] = JSON.stringify(ressources);
+stocke['ovrelia.ressources.prototype'] = JSON.stringify(ressources);
 // Every poste still to price.
-const prix = JSON.parse(stocke["ovrelia.prix.prototype"]);
+const prix = JSON.parse(stocke['ovrelia.prix.prototype']);
 prix.state.projets[AFFAIRE].postes = {};
-stocke["ovrelia.prix.prototype"] = JSON.stringify(prix);
+stocke['ovrelia.prix.prototype'] = JSON.stringify(prix);
 
-const dossier = join(racineDuDepot, "build", "wasm", "bin");
-const { default: createOvreliaEngine } = await import(
-  pathToFileURL(join(dossier, "ovrelia-engine.mjs")).href
-);
+const dossier = join(racineDuDepot, 'build', 'wasm', 'bin');
+const { default: createOvreliaEngine } = await import(pathToFileURL(join(dossier, 'ovrelia-engine.mjs')).href);
 const moteur = await createOvreliaEngine({
-  wasmBinary: readFileSync(join(dossier, "ovrelia-engine.wasm")),
+  wasmBinary: readFileSync(join(dossier, 'ovrelia-engine.wasm')),
 });
 const valeurs = new Map(Object.entries(stocke));
 let horloge = 0;
@@ -152,8 +133,7 @@ const espace = new moteur.EspaceMoteur({
   ecrire: (cle, valeur) => (valeurs.set(cle, valeur), true),
   effacer: (cle) => valeurs.delete(cle),
   cles: () => [...valeurs.keys()],
-  maintenant: () =>
-    new Date(Date.UTC(2026, 5, 1, 8, 0, 0, horloge++)).toISOString(),
+  maintenant: () => new Date(Date.UTC(2026, 5, 1, 8, 0, 0, horloge++)).toISOString(),
   nouvelId: () => `id-${horloge++}`,
   journal: () => {},
   notifier: () => {},
@@ -165,17 +145,14 @@ const appeler = (operation, a) => {
   return r.resultat;
 };
 // The priced view the screen already holds when the dialog opens: computed once, untimed.
-appeler("prix.vue", { affaire: AFFAIRE });
+appeler('prix.vue', { affaire: AFFAIRE });
 
 // The peer reads what the engine reads: postes in tree order, ouvrages in catalogue order.
-const vue = appeler("prix.vue", { affaire: AFFAIRE });
-const postesPair = vue.lignes
-  .filter((l) => l.type === "poste")
-  .map((l) => ({ id: l.id, designation: l.designation, unite: l.unite }));
+const vue = appeler('prix.vue', { affaire: AFFAIRE });
+const postesPair = vue.lignes.filter((l) => l.type === 'poste').map((l) => ({ id: l.id, designation: l.designation, unite: l.unite }));
 const ouvragesPair = ordreOuvrages.map((id) => ouvrages[id]);
 
-const moteurLier = () =>
-  appeler("prix.liaisonAutomatique", { affaire: AFFAIRE });
+const moteurLier = () => appeler('prix.liaisonAutomatique', { affaire: AFFAIRE });
 const pairLier = () => lierAutomatiquement(postesPair, ouvragesPair);
 
 // Same proposals from both.
@@ -188,18 +165,12 @@ const a = moteurLier().postes.map((p) => ({
 const b = pairLier();
 if (JSON.stringify(a) !== JSON.stringify(b)) {
   const i = a.findIndex((x, k) => JSON.stringify(x) !== JSON.stringify(b[k]));
-  console.error(
-    `the engine and the peer differ at poste ${i}:`,
-    JSON.stringify(a[i]),
-    JSON.stringify(b[i]),
-  );
+  console.error(`the engine and the peer differ at poste ${i}:`, JSON.stringify(a[i]), JSON.stringify(b[i]));
   process.exit(1);
 }
 const proposes = a.filter((x) => x.propose).length;
 const surs = a.filter((x) => x.sur).length;
-console.log(
-  `${a.length} postes to price, ${ordreOuvrages.length} ouvrages: ${proposes} proposed, ${surs} sure; engine and peer agree`,
-);
+console.log(`${a.length} postes to price, ${ordreOuvrages.length} ouvrages: ${proposes} proposed, ${surs} sure; engine and peer agree`);
 
 // Rounds, each starting with the other runner.
 const MANCHES = 5;
@@ -217,15 +188,9 @@ const median = (liste) => statistiques(liste.map((s) => s.medianeMs)).medianeMs;
 const mMoteur = median(moteurs);
 const mPair = median(pairs);
 const min = (liste) => Math.min(...liste.map((s) => s.minMs));
-console.log(
-  `WebAssembly (prix.liaisonAutomatique, with its JSON): median ${mMoteur.toFixed(1)} ms (min ${min(moteurs).toFixed(1)})`,
-);
-console.log(
-  `JavaScript peer: median ${mPair.toFixed(1)} ms (min ${min(pairs).toFixed(1)})`,
-);
+console.log(`WebAssembly (prix.liaisonAutomatique, with its JSON): median ${mMoteur.toFixed(1)} ms (min ${min(moteurs).toFixed(1)})`);
+console.log(`JavaScript peer: median ${mPair.toFixed(1)} ms (min ${min(pairs).toFixed(1)})`);
 console.log(`peer / WebAssembly: ${(mPair / mMoteur).toFixed(2)}x`);
-console.log(
-  `goal: WebAssembly median <= ${OBJECTIF_MS} ms: ${mMoteur <= OBJECTIF_MS ? "met" : "MISSED"}`,
-);
+console.log(`goal: WebAssembly median <= ${OBJECTIF_MS} ms: ${mMoteur <= OBJECTIF_MS ? 'met' : 'MISSED'}`);
 console.log(`load average after: ${charge()}`);
 espace.delete?.();

@@ -6,33 +6,30 @@
 // compatible unit. Units are compared as their codes: the benchmark's data
 // writes every unit as its code, so no unit table is needed here.
 const MOTS_VIDES = new Set(
-  "de du des en pour la le les et sur sous avec dans y compris un une au aux a par toute toutes tous sujetion sujetions fourniture pose mise oeuvre".split(
-    " ",
+  'de du des en pour la le les et sur sous avec dans y compris un une au aux a par toute toutes tous sujetion sujetions fourniture pose mise oeuvre'.split(
+    ' ',
   ),
 );
 
 function mots(texte) {
   const s = texte
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
     .toLowerCase()
-    .replaceAll("œ", "oe");
+    .replaceAll('œ', 'oe');
   const ensemble = new Set();
   for (const m of s.split(/[^a-z0-9]+/)) {
     if (m.length < 3 || MOTS_VIDES.has(m)) continue;
     let r = m;
-    if (r.length > 3 && (r.endsWith("s") || r.endsWith("x")))
-      r = r.slice(0, -1);
-    while (r.length > 3 && r.endsWith("e")) r = r.slice(0, -1);
+    if (r.length > 3 && (r.endsWith('s') || r.endsWith('x'))) r = r.slice(0, -1);
+    while (r.length > 3 && r.endsWith('e')) r = r.slice(0, -1);
     ensemble.add(r);
   }
   return ensemble;
 }
 
 function nombres(texte) {
-  return new Set(
-    (texte.match(/\d+(?:[.,]\d+)?/g) ?? []).map((n) => n.replace(",", ".")),
-  );
+  return new Set((texte.match(/\d+(?:[.,]\d+)?/g) ?? []).map((n) => n.replace(',', '.')));
 }
 
 function communs(a, b) {
@@ -44,16 +41,8 @@ function communs(a, b) {
 function score(p, o) {
   if (p.mots.size === 0 || o.mots.size === 0) return 0;
   const c = communs(p.mots, o.mots);
-  let s =
-    (c / (p.mots.size + o.mots.size - c) +
-      c / Math.min(p.mots.size, o.mots.size)) /
-    2;
-  if (
-    p.nombres.size > 0 &&
-    o.nombres.size > 0 &&
-    communs(p.nombres, o.nombres) === 0
-  )
-    s /= 2;
+  let s = (c / (p.mots.size + o.mots.size - c) + c / Math.min(p.mots.size, o.mots.size)) / 2;
+  if (p.nombres.size > 0 && o.nombres.size > 0 && communs(p.nombres, o.nombres) === 0) s /= 2;
   if (p.unite && o.unite && p.unite !== o.unite) s *= 0.4;
   return s;
 }
@@ -80,10 +69,7 @@ export function lierAutomatiquement(postes, ouvrages) {
     const candidats = scores.slice(0, 3).filter((s) => s.score >= 0.15);
     const meilleur = candidats[0];
     const propose = meilleur && meilleur.score >= 0.3 ? meilleur.id : null;
-    const sur =
-      !!propose &&
-      meilleur.score >= 0.6 &&
-      (!p.unite || !meilleur.unite || meilleur.unite === p.unite);
+    const sur = !!propose && meilleur.score >= 0.6 && (!p.unite || !meilleur.unite || meilleur.unite === p.unite);
     return {
       poste: poste.id,
       candidats: candidats.map((c) => c.id),

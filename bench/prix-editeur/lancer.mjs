@@ -9,20 +9,14 @@
 //
 // A measurement, not a test: a missed goal is printed; the exit status is 1
 // only when the run itself fails.
-import { cpus, loadavg } from "node:os";
-import {
-  environnement,
-  etatSynchro,
-  inscrire,
-  tirer,
-} from "../../app/e2e/harnais.mjs";
-import { genererMetre } from "../metre/generer.mjs";
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { environnement, etatSynchro, inscrire, racine, tirer } from '../../app/e2e/harnais.mjs';
+import { genererMetre } from '../metre/generer.mjs';
 
 const OBJECTIF_MS = 50;
 const args = process.argv.slice(2);
-const saisies = Number(
-  args.includes("--saisies") ? args[args.indexOf("--saisies") + 1] : 30,
-);
+const saisies = Number(args.includes('--saisies') ? args[args.indexOf('--saisies') + 1] : 30);
 const charge = () => loadavg()[0].toFixed(2);
 
 function stats(valeurs) {
@@ -30,10 +24,7 @@ function stats(valeurs) {
   return {
     n: t.length,
     min: t[0],
-    mediane:
-      t.length % 2
-        ? t[(t.length - 1) / 2]
-        : (t[t.length / 2 - 1] + t[t.length / 2]) / 2,
+    mediane: t.length % 2 ? t[(t.length - 1) / 2] : (t[t.length / 2 - 1] + t[t.length / 2]) / 2,
     max: t[t.length - 1],
   };
 }
@@ -44,164 +35,108 @@ async function ouvrirPrix(page, adresse, service, postes) {
   const record = {
     postes: Object.fromEntries(
       Object.values(metre.noeuds)
-        .filter((n) => n.type === "poste")
-        .map((n, i) => [
-          n.id,
-          { source: "direct", debourse: String(1000 + ((i * 7919) % 90000)) },
-        ]),
+        .filter((n) => n.type === 'poste')
+        .map((n, i) => [n.id, { source: 'direct', debourse: String(1000 + ((i * 7919) % 90000)) }]),
     ),
   };
   await page.goto(`${adresse}/affaires`);
-  await page.getByRole("button", { name: "Nouvelle affaire" }).first().click();
+  await page.getByRole('button', { name: 'Nouvelle affaire' }).first().click();
   await page.getByLabel("Nom de l'affaire").fill(`Banc prix ${postes} postes`);
   await page.getByLabel(/Projet vide/).check();
-  await page.getByRole("button", { name: "Créer l'affaire" }).click();
+  await page.getByRole('button', { name: "Créer l'affaire" }).click();
   await page.waitForURL(/\/metre$/);
-  await etatSynchro(page, "Enregistré");
-  const affaire = decodeURIComponent(
-    new URL(page.url()).pathname.split("/")[2],
-  );
+  await etatSynchro(page, 'Enregistré');
+  const affaire = decodeURIComponent(new URL(page.url()).pathname.split('/')[2]);
   for (const [type, contenu] of [
-    ["metre", metre],
-    ["prix", record],
+    ['metre', metre],
+    ['prix', record],
   ]) {
     const statut = await page.evaluate(
       async ({ service, affaire, type, contenu }) => {
-        const docs = await (
-          await fetch(`${service}/documents`, { credentials: "include" })
-        ).json();
-        const connu = docs.documents.find(
-          (d) => d.type === type && d.cle === affaire,
-        );
-        const r = await fetch(
-          `${service}/documents/${type}/${encodeURIComponent(affaire)}`,
-          {
-            method: "PUT",
-            credentials: "include",
-            headers: { "content-type": "application/json" },
-            body: JSON.stringify({ version: connu?.version ?? 0, contenu }),
-          },
-        );
+        const docs = await (await fetch(`${service}/documents`, { credentials: 'include' })).json();
+        const connu = docs.documents.find((d) => d.type === type && d.cle === affaire);
+        const r = await fetch(`${service}/documents/${type}/${encodeURIComponent(affaire)}`, {
+          method: 'PUT',
+          credentials: 'include',
+          headers: { 'content-type': 'application/json' },
+          body: JSON.stringify({ version: connu?.version ?? 0, contenu }),
+        });
         return r.status;
       },
       { service, affaire, type, contenu },
     );
-    if (statut !== 200)
-      throw new Error(`écriture de ${type} refusée : ${statut}`);
+    if (statut !== 200) throw new Error(`écriture de ${type} refusée : ${statut}`);
   }
   await tirer(page);
   await page.goto(`${adresse}/affaires/${affaire}/prix`);
-  const lignes = Object.values(metre.noeuds).filter(
-    (n) => n.type !== "ligne",
-  ).length;
-  await page.waitForFunction(
-    (n) =>
-      document.querySelector(".grille-prix")?.getAttribute("aria-rowcount") ===
-      String(n + 1),
-    lignes,
-    {
-      timeout: 120_000,
-    },
-  );
-  await page.waitForFunction(
-    () =>
-      !/à chiffrer/.test(
-        document.querySelector(".grille-prix")?.textContent ?? "à chiffrer",
-      ),
-    null,
-    {
-      timeout: 120_000,
-    },
-  );
+  const lignes = Object.values(metre.noeuds).filter((n) => n.type !== 'ligne').length;
+  await page.waitForFunction((n) => document.querySelector('.grille-prix')?.getAttribute('aria-rowcount') === String(n + 1), lignes, {
+    timeout: 120_000,
+  });
+  await page.waitForFunction(() => !/à chiffrer/.test(document.querySelector('.grille-prix')?.textContent ?? 'à chiffrer'), null, {
+    timeout: 120_000,
+  });
 }
 
 /** Commits new dry costs on a poste half-way down; each time, Enter to the unit price and total painted. */
 async function mesurerSaisies(page) {
   const cible = await page.evaluate(async () => {
-    const g = document.querySelector(".grille-prix");
+    const g = document.querySelector('.grille-prix');
     g.scrollTop = g.scrollHeight / 2;
-    await new Promise((r) =>
-      requestAnimationFrame(() => requestAnimationFrame(r)),
-    );
-    return (
-      g
-        .querySelector('[role="row"][data-type="poste"]:nth-child(5)')
-        ?.getAttribute("aria-rowindex") ?? null
-    );
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const visibles = [...g.querySelectorAll('[role="row"][data-type="poste"]')];
+    return visibles[Math.floor(visibles.length / 2)]?.getAttribute('aria-rowindex') ?? null;
   });
-  if (!cible) throw new Error("aucun poste visible");
-  await page
-    .locator(
-      `.grille-prix [aria-rowindex="${cible}"] [data-colonne="debourse"]`,
-    )
-    .click();
+  if (!cible) {
+    await page.screenshot({ path: join(racine, 'build', 'bench', 'prix-editeur-echec.png') });
+    throw new Error('aucun poste visible');
+  }
+  await page.locator(`.grille-prix [aria-rowindex="${cible}"] [data-colonne="debourse"]`).click();
   await page.evaluate((rang) => {
-    const pu = document.querySelector(
-      `.grille-prix [aria-rowindex="${rang}"] [data-colonne="pu"]`,
-    );
-    const total = document.querySelector('[data-testid="total-vente"]');
+    // The edited row is mounted again while it is edited: the cells are found afresh at each change.
+    const texte = (selecteur) => document.querySelector(selecteur)?.textContent ?? '';
+    const puDe = () => texte(`.grille-prix [aria-rowindex="${rang}"] [data-colonne="pu"]`);
+    const totalDe = () => texte('[data-testid="total-vente"]');
     // Marks around each commit: the Enter key, then the first frame after both the unit price and the total changed.
     let debut = null;
-    let puVu = false;
-    let totalVu = false;
+    let avant = null;
     window.__saisies = 0;
     document.addEventListener(
-      "keydown",
+      'keydown',
       (e) => {
-        if (e.key !== "Enter") return;
-        debut = performance.mark("prix:touche");
-        puVu = totalVu = false;
+        if (e.key !== 'Enter') return;
+        debut = performance.mark('prix:touche');
+        avant = { pu: puDe(), total: totalDe() };
       },
       true,
     );
-    const suivre = (quoi) => () => {
-      if (!debut) return;
-      if (quoi === "pu") puVu = true;
-      else totalVu = true;
-      if (!puVu || !totalVu) return;
+    new MutationObserver(() => {
+      if (!debut || puDe() === avant.pu || totalDe() === avant.total) return;
       const marque = debut;
       debut = null;
       requestAnimationFrame(() => {
         const canal = new MessageChannel();
         canal.port1.onmessage = () => {
-          performance.measure(
-            "prix:saisie",
-            marque.name,
-            performance.mark("prix:peint").name,
-          );
+          performance.measure('prix:saisie', marque.name, performance.mark('prix:peint').name);
           window.__saisies++;
         };
         canal.port2.postMessage(0);
       });
-    };
-    new MutationObserver(suivre("pu")).observe(pu, {
-      subtree: true,
-      childList: true,
-      characterData: true,
-    });
-    new MutationObserver(suivre("total")).observe(total, {
-      subtree: true,
-      childList: true,
-      characterData: true,
-    });
+    }).observe(document.querySelector('.editeur-prix'), { subtree: true, childList: true, characterData: true });
   }, cible);
   for (let i = 0; i < saisies + 3; i++) {
     await page.keyboard.type(String(2000 + i * 13));
-    await page.keyboard.press("Enter");
+    await page.keyboard.press('Enter');
     await page.waitForFunction((n) => window.__saisies >= n, i + 1, {
       timeout: 30_000,
     });
-    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press('ArrowUp');
   }
-  const durees = await page.evaluate(() =>
-    performance.getEntriesByName("prix:saisie").map((e) => e.duration),
-  );
+  const durees = await page.evaluate(() => performance.getEntriesByName('prix:saisie').map((e) => e.duration));
   return stats(durees.slice(3));
 }
 
-console.log(
-  `machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`,
-);
+console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`);
 const env = await environnement();
 try {
   const resultats = {};
@@ -219,9 +154,7 @@ try {
     await page.close();
   }
   const m = resultats[2000].mediane;
-  console.log(
-    `goal: median <= ${OBJECTIF_MS} ms on 2 000 postes: ${m <= OBJECTIF_MS ? "met" : "MISSED"}`,
-  );
+  console.log(`goal: median <= ${OBJECTIF_MS} ms on 2 000 postes: ${m <= OBJECTIF_MS ? 'met' : 'MISSED'}`);
   console.log(`load average after: ${charge()}`);
 } finally {
   await env.fermer();

@@ -65,6 +65,35 @@ Valeur ouvrageDuPoste(const Valeur& tarification, const Valeur& ouvrages, std::s
                         {"uniteDifferente", Valeur(!uo.empty() && !up.empty() && uo != up)}});
 }
 
+// One poste's row of the pricing view.
+Valeur lignePoste(const LigneArbre& l, const PosteChiffre& p, const KEffectif& herite, const EntreesChiffrage& e,
+                  const Valeur& ouvrages) {
+  std::string_view source = texteDe(p.tarification, "source");
+  return Valeur::objet(
+      {{"type", Valeur("poste")},
+       {"id", Valeur(l.id)},
+       {"profondeur", Valeur::entier(l.profondeur)},
+       {"code", Valeur(texteDe(p.noeud, "code"))},
+       {"designation", Valeur(texteDe(p.noeud, "designation"))},
+       {"unite", Valeur(texteDe(p.noeud, "unite"))},
+       {"quantite", decimalOuNull(p.quantite.quantite)},
+       {"origineQuantite", p.quantite.origine.empty() ? Valeur() : Valeur(p.quantite.origine)},
+       {"source", Valeur(source.empty() ? std::string_view("ouvrage") : source)},
+       {"ouvrageId", p.tarification["ouvrageId"]},
+       {"etatLien", Valeur(etatLien(p.tarification, ouvrages))},
+       {"nouvelleVersion", Valeur(nouvelleVersion(p.tarification, ouvrages))},
+       {"calcul", calculPosteEnValeur(p.calcul)},
+       {"lotSourceCode",
+        p.calcul.k->lotSource.empty() ? Valeur() : Valeur(texteDe(e.metre["noeuds"][p.calcul.k->lotSource], "code"))},
+       {"termes", termesEnValeur(*p.calcul.k)},
+       {"debourseSaisi", Valeur(texteNombre(p.tarification["debourse"]))},
+       {"benefice", texteOuNull(texteNombre(p.tarification["benefice"]))},
+       {"beneficeHerite", beneficeHerite(herite, e.metre)},
+       {"ouvrage", ouvrageDuPoste(p.tarification, ouvrages, texteDe(p.noeud, "unite"))},
+       {"origine", p.tarification["origine"].estObjet() ? p.tarification["origine"] : Valeur()},
+       {"chiffre", Valeur(p.calcul.prix != nullptr && p.calcul.lignesEnErreur == 0)}});
+}
+
 }  // namespace
 
 Valeur calculPosteEnValeur(const CalculPoste& c) {
@@ -99,30 +128,15 @@ Valeur vuePrix(Chiffrage& c) {
     }
     const PosteChiffre& p = *l.poste;
     pourTotaux.push_back({p.quantite.quantite, &p.calcul});
-    std::string_view source = texteDe(p.tarification, "source");
-    lignes.push_back(Valeur::objet(
-        {{"type", Valeur("poste")},
-         {"id", Valeur(l.id)},
-         {"profondeur", Valeur::entier(l.profondeur)},
-         {"code", Valeur(texteDe(p.noeud, "code"))},
-         {"designation", Valeur(texteDe(p.noeud, "designation"))},
-         {"unite", Valeur(texteDe(p.noeud, "unite"))},
-         {"quantite", decimalOuNull(p.quantite.quantite)},
-         {"origineQuantite", p.quantite.origine.empty() ? Valeur() : Valeur(p.quantite.origine)},
-         {"source", Valeur(source.empty() ? std::string_view("ouvrage") : source)},
-         {"ouvrageId", p.tarification["ouvrageId"]},
-         {"etatLien", Valeur(etatLien(p.tarification, ouvrages))},
-         {"nouvelleVersion", Valeur(nouvelleVersion(p.tarification, ouvrages))},
-         {"calcul", calculPosteEnValeur(p.calcul)},
-         {"lotSourceCode",
-          p.calcul.k->lotSource.empty() ? Valeur() : Valeur(texteDe(e.metre["noeuds"][p.calcul.k->lotSource], "code"))},
-         {"termes", termesEnValeur(*p.calcul.k)},
-         {"debourseSaisi", Valeur(texteNombre(p.tarification["debourse"]))},
-         {"benefice", texteOuNull(texteNombre(p.tarification["benefice"]))},
-         {"beneficeHerite", beneficeHerite(kDuParent(e.prix, texteDe(p.noeud, "parent"), projet, trouver), e.metre)},
-         {"ouvrage", ouvrageDuPoste(p.tarification, ouvrages, texteDe(p.noeud, "unite"))},
-         {"origine", p.tarification["origine"].estObjet() ? p.tarification["origine"] : Valeur()},
-         {"chiffre", Valeur(p.calcul.prix != nullptr && p.calcul.lignesEnErreur == 0)}}));
+    const KEffectif herite = kDuParent(e.prix, texteDe(p.noeud, "parent"), projet, trouver);
+    std::string cle = std::to_string(l.profondeur) + '|' + herite.pourcents.valeurs[kBenefice] + '|' +
+                      herite.origineBenefice + '|' + herite.lotSource;
+    if (p.ligneVue.estNull() || p.versionLigneVue != p.version || p.cleLigneVue != cle) {
+      p.ligneVue = lignePoste(l, p, herite, e, ouvrages);
+      p.versionLigneVue = p.version;
+      p.cleLigneVue = std::move(cle);
+    }
+    lignes.push_back(p.ligneVue);
   }
   // Resources the affaire's compositions use that have neither an own price nor one in its library.
   std::set<std::string, std::less<>> utilisees;
