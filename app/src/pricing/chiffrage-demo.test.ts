@@ -17,7 +17,7 @@ import {
   vuePrix,
   type LigneVuePrix,
 } from '../engine/pricing';
-import { annuler, historique } from '../engine/workspace';
+import { annuler, changerStatut, historique } from '../engine/workspace';
 import { StockageDeTest } from '../engine/stockage-de-test';
 import { operationDeCellule } from './useEditeurPrix';
 
@@ -98,6 +98,17 @@ describe('price editor on the demonstration affaire', () => {
       ecarts: 1,
       calcul: { erreur: 'FG + FA + A + B doit rester strictement inférieur à 100 % du prix de vente' },
     });
+    espace.detruire();
+  });
+
+  it('locks the prices once the bid is handed in, and shows the frozen values', () => {
+    const { espace, affaire, postes } = demo();
+    changerStatut(espace, affaire, 'remise');
+    const v = vuePrix(espace, affaire);
+    expect(v.modifiable).toBe(false);
+    expect(appliquerPrix(espace, affaire, operationDeCellule(postes[1], 'debourse', '5')!)).toBe(false);
+    expect(appliquerPrix(espace, affaire, { operation: 'fixerK', arguments: { champ: 'benefice', valeur: '20' } })).toBe(false);
+    expect(vuePrix(espace, affaire)).toBe(v);
     espace.detruire();
   });
 
