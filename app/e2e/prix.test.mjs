@@ -71,6 +71,28 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   assert.match(await page.locator('.panneau-detail-prix').innerText(), /Numérateur[\s\S]*Dénominateur/);
   await page.screenshot({ path: join(captures, 'prix-fr.png') });
 
+  // Editing the poste's composition makes its own copy: the poste says "modifié", the library's ouvrage keeps its lines.
+  const composition = page.getByRole('grid', { name: 'Composition du poste' });
+  const quantiteLibre = await composition.locator('[aria-rowindex="2"] [data-colonne="quantite"]').innerText();
+  const totalAvant = await page.getByTestId('total-composition').innerText();
+  await composition.locator('[aria-rowindex="2"] [data-colonne="quantite"]').click();
+  await page.keyboard.type('0,5');
+  await page.keyboard.press('Enter');
+  await attendre(async () => /modifié/.test(await p0.cellule('ouvrage').innerText()), 'own copy');
+  assert.notEqual(await page.getByTestId('total-composition').innerText(), totalAvant);
+  await page.getByRole('button', { name: "Ouvrir l'ouvrage" }).click();
+  const editeurOuvrage = page.getByRole('dialog', { name: /^Ouvrage OUV-/ });
+  assert.equal(
+    await editeurOuvrage
+      .getByRole('grid', { name: 'Composition du poste' })
+      .locator('[aria-rowindex="2"] [data-colonne="quantite"]')
+      .innerText(),
+    quantiteLibre,
+  );
+  await editeurOuvrage.getByRole('button', { name: 'Fermer' }).click();
+  await page.keyboard.press('Control+z');
+  await attendre(async () => !/modifié/.test(await p0.cellule('ouvrage').innerText()), 'copy undone');
+
   // A typed dry cost: "1 500" is refused, "12,5" is stored as 12.5.
   const p1 = await poste(page, 3);
   await choisirSource(page, p1, 'Déboursé saisi');

@@ -39,6 +39,47 @@ function ChampTexte({
   );
 }
 
+/** A crew member's number, read by the engine's typed-number reader. */
+function NombreMembre({ valeur, desactive, enregistrer }: { valeur: string; desactive: boolean; enregistrer: (v: string) => void }) {
+  const { t, i18n } = useTranslation();
+  const { moteur } = useApplication();
+  const [texte, setTexte] = useState(texteAEditer(valeur, i18n.language));
+  const [invalide, setInvalide] = useState(false);
+  useEffect(() => setTexte(texteAEditer(valeur, i18n.language)), [valeur, i18n.language]);
+  const valider = () => {
+    try {
+      const v = nombreSaisi(moteur, texte) ?? '';
+      setInvalide(false);
+      if (v !== valeur) enregistrer(v);
+    } catch (e) {
+      if (!(e instanceof CalcError)) throw e;
+      setInvalide(true);
+    }
+  };
+  return (
+    <span>
+      ×{' '}
+      <input
+        className="nombre-membre"
+        value={texte}
+        dir="ltr"
+        inputMode="decimal"
+        size={4}
+        disabled={desactive}
+        aria-label={t('prix.ouvrageEditeur.nombre')}
+        aria-invalid={invalide}
+        onChange={(e) => {
+          setTexte(e.target.value);
+          setInvalide(false);
+        }}
+        onBlur={valider}
+        onKeyDown={(e) => e.key === 'Enter' && valider()}
+      />
+      {invalide && <small className="erreur">{t('prix.nombreInvalide')}</small>}
+    </span>
+  );
+}
+
 export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: string; devise: string; fermer: () => void }) {
   const { t, i18n } = useTranslation();
   const { espace, moteur } = useApplication();
@@ -123,6 +164,7 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
             {erreurRendement && <small className="erreur">{t('prix.nombreInvalide')}</small>}
           </label>
         </div>
+        <h3>{t('prix.ouvrageEditeur.equipe')}</h3>
         <ul className="equipe-ouvrage">
           {ouvrage.equipe.map((m, i) => (
             <li key={m.id}>
@@ -139,7 +181,11 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
                   </option>
                 ))}
               </select>
-              <span dir="ltr">× {m.nombre}</span>
+              <NombreMembre
+                valeur={m.nombre}
+                desactive={lecture}
+                enregistrer={(nombre) => equipe(ouvrage.equipe.map((x, j) => (j === i ? { ...x, nombre } : x)))}
+              />
               {!lecture && (
                 <button type="button" className="bouton-lien" onClick={() => equipe(ouvrage.equipe.filter((_, j) => j !== i))}>
                   {t('prix.composition.supprimer')}
@@ -148,6 +194,15 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
             </li>
           ))}
         </ul>
+        {!lecture && (
+          <button
+            type="button"
+            className="bouton-lien"
+            onClick={() => equipe([...ouvrage.equipe, { id: crypto.randomUUID(), ressourceId: null, nombre: '1' }])}
+          >
+            {t('prix.ouvrageEditeur.ajouterMembre')}
+          </button>
+        )}
         {!lecture && (
           <div className="barre-composition" role="toolbar" aria-label={t('prix.detail.composition')}>
             <button

@@ -335,7 +335,13 @@ export const RENDU_PRIX: RenduLignes<LigneVuePrix, ContextePrix> = {
   idDe: (r) => r.id,
   classe: classeDeNiveau,
   attributs: (_ctx, r) => ({ 'aria-level': r.profondeur + 1, 'data-id': r.id, 'data-type': r.type }),
-  avant: (_ctx, r, col) => {
+  avant: (ctx, r, col) => {
+    if (col === 'designation')
+      return (
+        <span className={`icone-noeud icone-${r.type}`} role="img" aria-label={ctx.t(`metre.types.${r.type}`)}>
+          {r.type === 'lot' ? '▤' : '◦'}
+        </span>
+      );
     if (col !== 'code') return null;
     return <span className="retrait" style={{ paddingInlineStart: r.profondeur * 12 }} />;
   },
