@@ -69,7 +69,8 @@ export function propositionsRecherche(options: readonly OptionColonne[], t: TFun
     const trouvees = filtrerOptions(options, texte).slice(0, MAXIMUM);
     return {
       nombre: trouvees.length,
-      valeur: (i) => trouvees[i]?.libelle,
+      // The entry's own value: two entries may share a label.
+      valeur: (i) => trouvees[i]?.valeur,
       idListe: ID_LISTE_RECHERCHE,
       idOption,
       liste: ({ surbrillance, ancre, choisir }) => (

@@ -16,8 +16,8 @@ export function filtrerOptions(options: readonly OptionColonne[], texte: string)
   return options.filter((o) => sansAccentsMinuscules(`${o.libelle} ${o.detail ?? ''}`).includes(cle));
 }
 
-/** The entry a validated text names: its label (as a suggestion writes it) or its value; null for none. */
+/** The entry a validated text names: its value (as a suggestion writes it), else its label; null for none. */
 export function optionDeTexte(options: readonly OptionColonne[], texte: string): OptionColonne | null {
   const net = texte.trim();
-  return options.find((o) => o.libelle === net || o.valeur === net) ?? null;
+  return options.find((o) => o.valeur === net) ?? options.find((o) => o.libelle === net) ?? null;
 }
