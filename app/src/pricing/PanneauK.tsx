@@ -6,10 +6,11 @@ import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { nombreSaisi } from '../engine/core';
 import { CalcError } from '../engine/erreurs';
-import { panneauK, type ChampK } from '../engine/pricing';
+import { panneauK, type ChampK, type PourcentsK } from '../engine/pricing';
 import { useMagasins } from '../engine/use-magasin';
 import { formaterDecimal, texteAEditer } from '../format';
 import { AffichageK } from './AffichageK';
+import { KCible } from './KCible';
 import type { EditeurPrix } from './useEditeurPrix';
 
 function ChampDuK({
@@ -129,6 +130,13 @@ export function PanneauK({ editeur, fermer }: { editeur: EditeurPrix; fermer: ()
           ))}
         </div>
         <AffichageK calcul={p.calcul} impossible={t('prix.impossible')} />
+        {!desactive && (
+          <KCible
+            k={Object.fromEntries(p.champs.map((c) => [c.champ, c.effectif])) as PourcentsK}
+            desactive={desactive}
+            ajuster={(benefice) => editeur.appliquer({ operation: 'fixerK', arguments: { champ: 'benefice', valeur: benefice } })}
+          />
+        )}
         <div className="boutons">
           <button type="button" className="bouton-principal" onClick={fermer}>
             {t('prix.k.fermer')}

@@ -10,6 +10,7 @@ import type { Moteur } from '../engine/moteur';
 import {
   appliquerPrix,
   detailPoste,
+  figerPrix,
   genererDemonstration,
   liaisonAutomatique,
   ouvrageEvalue,
@@ -17,7 +18,7 @@ import {
   vuePrix,
   type LigneVuePrix,
 } from '../engine/pricing';
-import { annuler, changerStatut, historique } from '../engine/workspace';
+import { annuler, changerStatut, historique, modifierParametres } from '../engine/workspace';
 import { StockageDeTest } from '../engine/stockage-de-test';
 import { operationDeCellule } from './useEditeurPrix';
 
@@ -109,6 +110,12 @@ describe('price editor on the demonstration affaire', () => {
     expect(appliquerPrix(espace, affaire, operationDeCellule(postes[1], 'debourse', '5')!)).toBe(false);
     expect(appliquerPrix(espace, affaire, { operation: 'fixerK', arguments: { champ: 'benefice', valeur: '20' } })).toBe(false);
     expect(vuePrix(espace, affaire)).toBe(v);
+
+    // Frozen with the bid: the panel shows the values of that moment, whatever the company's become.
+    figerPrix(espace, affaire);
+    modifierParametres(espace, { k: { fraisChantier: '10', fraisGeneraux: '12', fraisAdministratifs: '0', aleas: '3', benefice: '30' } });
+    expect(panneauK(espace, affaire)).toMatchObject({ gele: true, calcul: { k: '1.466666666666666666666666666666666666667' } });
+    expect(vuePrix(espace, affaire).gele).toBe(true);
     espace.detruire();
   });
 

@@ -2,15 +2,13 @@
 // of K with the target-K tool and the accounting-based overhead rate, cost
 // additions, day length, rounding with its example, checks. Every figure
 // shown is the engine's.
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMagasin } from '../../engine/use-magasin';
 import { useApplication } from '../../cadre/contexte';
 import { ChampPourcentage } from './ChampPourcentage';
 import { etatMagasin, modifierParametres } from '../../engine/workspace';
-import { apercuChiffrage, beneficePourK, type PourcentsK } from '../../engine/pricing';
-import { CalcError } from '../../engine/erreurs';
-import { nombreSaisi } from '../../engine/core';
+import { apercuChiffrage, type PourcentsK } from '../../engine/pricing';
+import { KCible } from '../../pricing/KCible';
 import { formaterArgent, formaterDecimal } from '../../format';
 import { AffichageK } from '../../pricing/AffichageK';
 
@@ -23,42 +21,6 @@ interface Parametres {
   diagnostics: { margeMin: string; partMainOeuvreMax: string };
   comptabilite: { fraisGenerauxAnnuels: string; caPrevu: string };
   devise: string;
-}
-
-/** "Travailler au K global": the profit that gives the typed K with the other four fields. */
-function KCible({ k, desactive, ajuster }: { k: PourcentsK; desactive: boolean; ajuster: (benefice: string) => void }) {
-  const { t, i18n } = useTranslation();
-  const { espace, moteur } = useApplication();
-  const [texte, setTexte] = useState('');
-  let benefice: string | null = null;
-  let invalide = false;
-  if (texte.trim() !== '') {
-    try {
-      const lu = nombreSaisi(moteur, texte);
-      benefice = lu === null ? null : beneficePourK(espace, lu, k);
-    } catch (e) {
-      if (!(e instanceof CalcError) && !(e instanceof Error)) throw e;
-      invalide = true;
-    }
-  }
-  return (
-    <div className="k-cible">
-      <label className="champ-decimal">
-        {t('parametres.chiffrage.cible')}
-        <input value={texte} dir="ltr" inputMode="decimal" disabled={desactive} onChange={(e) => setTexte(e.target.value)} />
-      </label>
-      <p className="aide">{t('parametres.chiffrage.cibleAide')}</p>
-      {invalide && <small className="erreur">{t('parametres.chiffrage.kInvalide')}</small>}
-      {benefice !== null && (
-        <p>
-          {t('parametres.chiffrage.beneficeNecessaire', { benefice: formaterDecimal(benefice, i18n.language, 2) })}{' '}
-          <button type="button" disabled={desactive || benefice === k.benefice} onClick={() => ajuster(benefice!)}>
-            {t('parametres.chiffrage.ajusterBenefice')}
-          </button>
-        </p>
-      )}
-    </div>
-  );
 }
 
 const DEFAUTS_K: Record<string, string> = {
