@@ -93,6 +93,11 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   await page.keyboard.press('Control+z');
   await attendre(async () => !/modifié/.test(await p0.cellule('ouvrage').innerText()), 'copy undone');
 
+  // The profit a poste inherits from its lot, said in its tooltip; the K's exact fraction in the K cell's.
+  const p21 = await poste(page, 1);
+  assert.equal(await p21.cellule('benefice').getAttribute('data-infobulle'), 'Hérité : fixé par le lot 2');
+  assert.equal(await p0.cellule('k').getAttribute('data-infobulle'), 'K = 1,1 / 0,75');
+
   // A typed dry cost: "1 500" is refused, "12,5" is stored as 12.5.
   const p1 = await poste(page, 3);
   await choisirSource(page, p1, 'Déboursé saisi');
