@@ -155,6 +155,10 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   const p3 = await poste(page, 1);
   await choisirSource(page, p3, 'Déboursé saisi');
   await attendre(async () => (await p3.cellule('pu').innerText()) === 'à chiffrer', 'poste to price');
+  // Its diagnostic follows once the edits pause.
+  const badge = p3.cellule('designation').locator('.badge-diagnostic');
+  await badge.waitFor();
+  assert.equal(await badge.getAttribute('data-infobulle-detail'), "Ni ouvrage ni déboursé sec : le poste n'a pas de prix");
   await page.getByRole('button', { name: 'Lier automatiquement' }).click();
   const liaison = page.getByRole('dialog', { name: 'Lier les lignes aux ouvrages de la bibliothèque' });
   await liaison.getByText('1 ligne(s) à chiffrer, dont 1 avec un ouvrage proche.', { exact: false }).waitFor();

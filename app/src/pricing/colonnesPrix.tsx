@@ -14,6 +14,8 @@ export type Lot = Extract<LigneVuePrix, { type: 'lot' }>;
 
 export interface ContextePrix extends ContexteGrille {
   devise: string;
+  /** Each poste's diagnostics, worded; computed after the prices are painted. */
+  diagnostics: Readonly<Record<string, readonly string[]>>;
   /** The catalogue's ouvrages, as the search of the "Ouvrage" column offers them. */
   ouvrages: readonly OptionColonne[];
 }
@@ -345,5 +347,13 @@ export const RENDU_PRIX: RenduLignes<LigneVuePrix, ContextePrix> = {
     if (col !== 'code') return null;
     return <span className="retrait" style={{ paddingInlineStart: r.profondeur * 12 }} />;
   },
-  apres: () => null,
+  apres: (ctx, r, col) => {
+    const messages = col === 'designation' ? ctx.diagnostics[r.id] : undefined;
+    if (!messages || messages.length === 0) return null;
+    return (
+      <span className="badge badge-diagnostic" data-infobulle={ctx.t('prix.aVerifier')} data-infobulle-detail={messages.join(' · ')}>
+        ⚠ {messages.length}
+      </span>
+    );
+  },
 };

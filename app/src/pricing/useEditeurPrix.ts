@@ -2,10 +2,11 @@
 // why it is read-only (status, frozen prices, role), the grid's selection and
 // edit, the details panel preference, and each cell's write as one step of
 // the affaire's pricing history.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { nombreSaisi } from '../engine/core';
-import { appliquerPrix, listeOuvrages, vuePrix, type LigneVuePrix, type OperationPrix } from '../engine/pricing';
+import { appliquerPrix, listeOuvrages, vueDiagnostics, vuePrix, type LigneVuePrix, type OperationPrix } from '../engine/pricing';
+import { formulerDiagnostic } from '../i18n/formuler';
 import { annuler as annulerMagasin, historique as lireHistorique, retablir as retablirMagasin } from '../engine/workspace';
 import { useMagasin, useMagasins } from '../engine/use-magasin';
 import type { NomMagasin } from '../engine/espace';
@@ -16,6 +17,8 @@ import { usePiloteListe } from '../grille/usePiloteListe';
 import { COLONNES_PRIX, type ColonnePrix, type ContextePrix } from './colonnesPrix';
 
 export const CLE_DETAILS_PRIX = 'ovrelia.prix.details';
+// How long the edits must pause before the diagnostics are worked out again.
+const PAUSE_DIAGNOSTICS_MS = 400;
 const SOURCES_VUE: NomMagasin[] = ['prix', 'metre', 'ressources', 'parametres', 'affaires'];
 
 export type RaisonLecture = 'statut' | 'gele' | 'lecteur';
@@ -56,9 +59,22 @@ export function useEditeurPrix(affaireId: string) {
       })),
     [ouvrages],
   );
+  // Diagnostics cost more than the prices on a large affaire: they are worked out once the edits
+  // pause, after the new prices are on screen. Old prices are judged against the day the screen opened.
+  const [maintenant] = useState(() => new Date().toISOString());
+  const [diagnostics, setDiagnostics] = useState<Record<string, string[]>>({});
+  useEffect(() => {
+    const minuterie = setTimeout(() => {
+      const parPoste = vueDiagnostics(espace, affaireId, maintenant).parPoste;
+      setDiagnostics(
+        Object.fromEntries(Object.entries(parPoste).map(([id, liste]) => [id, liste.map((d) => formulerDiagnostic(t, d, i18n.language))])),
+      );
+    }, PAUSE_DIAGNOSTICS_MS);
+    return () => clearTimeout(minuterie);
+  }, [vue, espace, affaireId, maintenant, t, i18n.language]);
   const contexte: ContextePrix = useMemo(
-    () => ({ langue: i18n.language, t: tRetenue, devise: vue.devise, ouvrages: optionsOuvrages }),
-    [i18n.language, tRetenue, vue.devise, optionsOuvrages],
+    () => ({ langue: i18n.language, t: tRetenue, devise: vue.devise, ouvrages: optionsOuvrages, diagnostics }),
+    [i18n.language, tRetenue, vue.devise, optionsOuvrages, diagnostics],
   );
 
   const appliquer = useCallback(
