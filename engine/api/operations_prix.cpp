@@ -225,7 +225,7 @@ Valeur scoresEnValeur(const std::vector<Score>& scores) {
 // An ouvrage of the catalogue with its lines evaluated at the active
 // library's prices alone (no project override, no surcharge), as the
 // catalogue side shows it; null for an unknown ouvrage.
-Valeur ouvrageEvalue(const Valeur& ressources, std::string_view id) {
+Valeur ouvrageEvalue(const Valeur& ressources, std::string_view id, std::string_view heuresParJour) {
   const Valeur* o = ressources["ouvrages"].trouver(id);
   if (!o) return Valeur();
   const Valeur& active = ressources["bibliothequeActive"];
@@ -249,6 +249,15 @@ Valeur ouvrageEvalue(const Valeur& ressources, std::string_view id) {
     aCouter.push_back({texteNombre(l["quantite"]), texteNombre(l["perte"]), d, rid.estTexte()});
   }
   ResultatComposition r = debourseComposition(aCouter);
+  // Each crew member with whether its resource is paid by the hour or the day (computed with an output
+  // of 1 when none is given, so that the warning shows before the output is typed).
+  std::vector<Valeur> equipe;
+  std::vector<QuantiteMembre> quantites = quantitesEquipe(ressources, *o, heuresParJour, "1");
+  for (std::size_t i = 0; i < (*o)["equipe"].elements().size(); ++i) {
+    const Valeur& m = (*o)["equipe"].elements()[i];
+    const bool uniteInvalide = i < quantites.size() && quantites[i].message.rfind("Unité de temps", 0) == 0;
+    equipe.push_back(m.avec("uniteInvalide", Valeur(uniteInvalide)));
+  }
   std::vector<Valeur> lignes;
   for (std::size_t i = 0; i < aCouter.size(); ++i) {
     const Valeur& l = (*o)["lignes"].elements()[i];
@@ -274,7 +283,7 @@ Valeur ouvrageEvalue(const Valeur& ressources, std::string_view id) {
                         {"designation", Valeur(texteDe(*o, "designation"))},
                         {"unite", Valeur(texteDe(*o, "unite"))},
                         {"rendement", Valeur(texteNombre((*o)["rendement"]))},
-                        {"equipe", (*o)["equipe"].estTableau() ? (*o)["equipe"] : Valeur::tableau({})},
+                        {"equipe", Valeur::tableau(std::move(equipe))},
                         {"lignes", Valeur::tableau(std::move(lignes))},
                         {"total", Valeur(r.total.toString())},
                         {"lignesEnErreur", Valeur::entier(r.lignesEnErreur)}});
@@ -479,7 +488,8 @@ void enregistrerPrix(RegistreOperations& registre) {
   });
   registre.ajouter("ressources.ouvrage", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;
-    return ouvrageEvalue(e.magasin("ressources").etat()["etat"], texte(a, "id"));
+    return ouvrageEvalue(e.magasin("ressources").etat()["etat"], texte(a, "id"),
+                         texteNombre(e.magasin("parametres").etat()["heuresParJour"]));
   });
   registre.ajouter("ressources.liste", [](ContexteEspace& x, const Valeur&, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;

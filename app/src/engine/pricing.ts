@@ -489,6 +489,8 @@ export interface MembreEquipe {
   id: string;
   ressourceId: string | null;
   nombre: string;
+  /** Set by the engine in a view: its resource is paid neither by the hour nor by the day. */
+  uniteInvalide?: boolean;
 }
 
 export interface OuvrageEvalue {

@@ -104,8 +104,11 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
   if (!ouvrage) return null;
   const modifier = (champs: Record<string, unknown>) =>
     appliquerRessources(espace, { operation: 'modifierOuvrage', arguments: { id: ouvrageId, champs } });
-  const equipe = (liste: MembreEquipe[]) =>
+  // The members as stored: what the view adds to them stays out.
+  const equipe = (membres: MembreEquipe[]) => {
+    const liste = membres.map((m) => ({ id: m.id, ressourceId: m.ressourceId, nombre: m.nombre }));
     appliquerRessources(espace, { operation: 'modifierEquipe', arguments: { ouvrage: ouvrageId, champs: { equipe: liste } } });
+  };
   const membresPossibles = ressources.filter((r) => r.nature === 'main_oeuvre' || r.nature === 'materiel');
   const selection = etat.grille.selection;
   const validerRendement = () => {
@@ -188,9 +191,10 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
               />
               {!lecture && (
                 <button type="button" className="bouton-lien" onClick={() => equipe(ouvrage.equipe.filter((_, j) => j !== i))}>
-                  {t('prix.composition.supprimer')}
+                  {t('prix.ouvrageEditeur.retirerMembre')}
                 </button>
               )}
+              {m.uniteInvalide && <small className="avertissement">{t('prix.ouvrageEditeur.uniteTemps')}</small>}
             </li>
           ))}
         </ul>
