@@ -113,6 +113,13 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   await page.keyboard.press('Enter');
   await attendre(async () => (await tarification(page, affaire, p1.id)).debourse === '12.5', 'typed dry cost stored');
   assert.notEqual(await p1.cellule('pu').innerText(), 'à chiffrer');
+  // Delete empties the typed dry cost; undo brings it back.
+  await p1.cellule('debourse').click();
+  await page.keyboard.press('Delete');
+  await attendre(async () => (await tarification(page, affaire, p1.id)).debourse === '', 'dry cost emptied');
+  assert.equal(await p1.cellule('pu').innerText(), 'à chiffrer');
+  await page.keyboard.press('Control+z');
+  await attendre(async () => (await tarification(page, affaire, p1.id)).debourse === '12.5', 'dry cost back');
 
   // A subcontracted poste, then priced again from another ouvrage chosen in the search cell.
   const p2 = await poste(page, 2);
