@@ -11,6 +11,7 @@ import {
   appliquerPrix,
   detailPoste,
   figerPrix,
+  listeOuvrages,
   genererDemonstration,
   liaisonAutomatique,
   ouvrageEvalue,
@@ -81,6 +82,15 @@ describe('price editor on the demonstration affaire', () => {
     expect(apres.composition[0].ligne.quantite).toBe('99');
     expect(apres.total).not.toBe(d.total);
     expect(ouvrageEvalue(espace, p.ouvrageId!)).toEqual(bibliotheque);
+    espace.detruire();
+  });
+
+  it('prices a poste linked to an ouvrage of another unit, and says the units differ', () => {
+    const { espace, affaire, postes } = demo();
+    const p = postes.find((x) => x.unite === 'm³')!;
+    const ouvrage = listeOuvrages(espace).find((o) => o.unite === 'm²')!;
+    appliquerPrix(espace, affaire, operationDeCellule(p, 'ouvrage', ouvrage.id)!);
+    expect(poste(espace, affaire, p.id)).toMatchObject({ chiffre: true, ouvrage: { unite: 'm²', uniteDifferente: true } });
     espace.detruire();
   });
 
