@@ -156,6 +156,21 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   await panneau.getByText(/^Combinaison impossible/).waitFor();
   await panneau.getByRole('button', { name: "Revenir à la valeur de l'entreprise" }).click();
   await attendre(async () => (await p0.cellule('pu').innerText()) === pu0, 'unit price back with the company K');
+  // Site overheads: supervision at 1 500 000 a month for 8 months counts 12 000 000; its rate goes into K.
+  await panneau.getByRole('button', { name: 'Partir des quatre postes habituels' }).click();
+  await panneau.getByLabel('Montant').first().fill('1500000');
+  await panneau.getByLabel('Durée').first().fill('8');
+  await panneau.getByLabel('Durée').first().press('Enter');
+  await attendre(
+    async () => net(await panneau.getByTestId('total-moyens').innerText()).startsWith('Totaldesmoyens:12000000FCFA'),
+    'overheads total',
+  );
+  await panneau.getByRole('button', { name: 'Appliquer au K' }).click();
+  await attendre(async () => (await panneau.getByLabel(/^Frais de chantier/).inputValue()) !== '', 'site-overhead rate applied');
+  assert.notEqual(await p0.cellule('pu').innerText(), pu0);
+  await page.screenshot({ path: join(captures, 'prix-moyens-fr.png') });
+  await panneau.getByRole('button', { name: "Revenir à la valeur de l'entreprise" }).click();
+  await attendre(async () => (await p0.cellule('pu').innerText()) === pu0, 'unit price back once more');
   await panneau.getByRole('button', { name: 'Fermer' }).click();
 
   // Automatic linking: a poste left without dry cost is matched to its ouvrage, ticked, linked in one step.

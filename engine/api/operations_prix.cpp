@@ -412,12 +412,28 @@ void enregistrerPrix(RegistreOperations& registre) {
         debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
       else ++sans;
     }
-    TotalMoyens t = totalMoyens(c.chiffrage.entrees().prix["moyens"], debourse);
-    return Valeur::objet({{"total", Valeur(t.total.toString())},
-                          {"lignesEnErreur", Valeur::entier(t.lignesEnErreur)},
-                          {"pourcent", t.pourcent ? Valeur(t.pourcent->toString()) : Valeur()},
-                          {"debourse", debourse ? Valeur(debourse->toString()) : Valeur()},
-                          {"postesSansDebourse", Valeur::entier(sans)}});
+    const Valeur& moyens = c.chiffrage.entrees().prix["moyens"];
+    TotalMoyens t = totalMoyens(moyens, debourse);
+    // Each line with its amount, or why it is not counted.
+    std::vector<Valeur> lignes;
+    for (const Valeur& l : moyens.elements()) {
+      Valeur montant;
+      Valeur erreur;
+      try {
+        montant = Valeur(montantMoyen(l).toString());
+      } catch (const CalcError& err) {
+        erreur = Valeur(err.what());
+      }
+      lignes.push_back(Valeur::objet({{"ligne", l}, {"montant", montant}, {"erreur", erreur}}));
+    }
+    return Valeur::objet(
+        {{"lignes", Valeur::tableau(std::move(lignes))},
+         {"fraisChantierPropre", Valeur(texteNombre(c.chiffrage.entrees().prix["k"]["fraisChantier"]))},
+         {"total", Valeur(t.total.toString())},
+         {"lignesEnErreur", Valeur::entier(t.lignesEnErreur)},
+         {"pourcent", t.pourcent ? Valeur(t.pourcent->toString()) : Valeur()},
+         {"debourse", debourse ? Valeur(debourse->toString()) : Valeur()},
+         {"postesSansDebourse", Valeur::entier(sans)}});
   });
   registre.ajouter("prix.ouvragesProches", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;

@@ -408,7 +408,7 @@ export type OperationPrix =
   | { operation: 'fixerK'; arguments: { champ: ChampK; valeur: string | null } }
   | { operation: 'fixerBeneficeLot'; arguments: { lot: string; valeur: string } }
   | { operation: 'fixerMajoration' | 'fixerTva'; arguments: { valeur: string | null; sansEtape?: boolean } }
-  | { operation: 'fixerMoyens'; arguments: { lignes: unknown[] } };
+  | { operation: 'fixerMoyens'; arguments: { lignes: LigneMoyen[] } };
 
 /**
  * One undoable step of the affaire's pricing record; refused (false) unless the affaire is `brouillon`.
@@ -449,18 +449,34 @@ export function beneficePourK(espace: EspaceDeTravail, k: DecimalTexte, pourcent
   return appelerEspace(espace, 'prix.beneficePourK', { k, pourcents });
 }
 
-/** Detailed site overheads of the affaire: total, lines not counted, rate of the dry cost. */
+export type CategorieMoyen = 'encadrement' | 'installation' | 'gardiennage' | 'materiel' | 'autre';
+export type ModeMoyen = 'forfait' | 'mois' | 'jour';
+
+export interface LigneMoyen {
+  id: string;
+  categorie: CategorieMoyen;
+  designation: string;
+  mode: ModeMoyen;
+  montant: string;
+  duree: string;
+  nombre: string;
+}
+
+/** Detailed site overheads of the affaire: each line's amount (or why it is not counted), total, rate of the dry cost. */
 export function totalMoyens(
   espace: EspaceDeTravail,
   affaire: string,
 ): {
+  lignes: { ligne: LigneMoyen; montant: DecimalTexte | null; erreur: string | null }[];
+  /** The affaire's own site-overhead rate, empty when it follows the company. */
+  fraisChantierPropre: string;
   total: DecimalTexte;
   lignesEnErreur: number;
   pourcent: DecimalTexte | null;
   debourse: DecimalTexte | null;
   postesSansDebourse: number;
 } {
-  return appelerEspace(espace, 'prix.moyens', { affaire });
+  return lireVue(espace, `moyens|${affaire}`, () => appelerEspace(espace, 'prix.moyens', { affaire }));
 }
 
 /** Ouvrages whose designation is close to a poste's, best first. */

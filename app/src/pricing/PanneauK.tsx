@@ -11,6 +11,7 @@ import { useMagasins } from '../engine/use-magasin';
 import { formaterDecimal, texteAEditer } from '../format';
 import { AffichageK } from './AffichageK';
 import { KCible } from './KCible';
+import { PanneauMoyens } from './PanneauMoyens';
 import type { EditeurPrix } from './useEditeurPrix';
 
 function ChampDuK({
@@ -137,6 +138,7 @@ export function PanneauK({ editeur, fermer }: { editeur: EditeurPrix; fermer: ()
             ajuster={(benefice) => editeur.appliquer({ operation: 'fixerK', arguments: { champ: 'benefice', valeur: benefice } })}
           />
         )}
+        {!p.gele && <PanneauMoyens editeur={editeur} />}
         <div className="boutons">
           <button type="button" className="bouton-principal" onClick={fermer}>
             {t('prix.k.fermer')}
