@@ -130,6 +130,10 @@ function Composition({ editeur, poste, detail }: { editeur: EditeurPrix; poste: 
   const confirmer = useConfirmation();
   const ressources = useMagasin(espace, 'ressources', (e) => listeRessources(e));
   const [comparer, setComparer] = useState(false);
+  const nomRessource = (id: string) => {
+    const r = ressources.find((x) => x.id === id);
+    return r ? r.designation || r.code : id;
+  };
   const [ouvrir, setOuvrir] = useState(false);
   const [nouvelle, setNouvelle] = useState<number | null>(null);
   const { lectureSeule, vue } = editeur;
@@ -202,7 +206,7 @@ function Composition({ editeur, poste, detail }: { editeur: EditeurPrix; poste: 
             <ul className="differences">
               {detail.comparaison.map((d) => (
                 <li key={`${d.type}-${d.cle}`}>
-                  <strong>{t(`prix.version.${d.type}`)}</strong> <span dir="ltr">{d.cle.split('#')[0]}</span>{' '}
+                  <strong>{t(`prix.version.${d.type}`)}</strong> <span dir="auto">{nomRessource(d.cle.split('#')[0])}</span>{' '}
                   <span dir="ltr">{d.type === 'modifiee' ? `${cote(d.avant)} → ${cote(d.apres)}` : cote(d.avant ?? d.apres)}</span>
                 </li>
               ))}
