@@ -18,6 +18,8 @@ section() {
 section "Take-off computation (calculerMetre)" node bench/metre/lancer.mjs
 section "Workspace store (edit, undo, history)" node --expose-gc bench/espace/bench-espace.mjs
 section "Pricing recompute" node bench/prix/lancer.mjs
+section "Automatic linking" node bench/liaison/lancer.mjs
+section "Price editor (browser)" node bench/prix-editeur/lancer.mjs
 section "Take-off editor (browser)" node bench/editeur/lancer.mjs
 section "Start-up (browser)" node bench/demarrage/lancer.mjs
 section "DQE workbook (WebAssembly vs ExcelJS)" node bench/classeur/lancer.mjs

@@ -3,6 +3,7 @@
 // demonstration affaire, and reckoners that change nothing.
 #include "api/arguments.hpp"
 #include "api/registre_operations.hpp"
+#include "core/calc_error.hpp"
 #include "core/messages.hpp"
 #include "core/nombres.hpp"
 #include "core/texte.hpp"
@@ -11,8 +12,11 @@
 #include "pricing/chiffrage.hpp"
 #include "pricing/coefficient_k.hpp"
 #include "pricing/commun.hpp"
+#include "pricing/debourse.hpp"
 #include "pricing/diagnostics.hpp"
+#include "pricing/liaison_automatique.hpp"
 #include "pricing/ouvrages.hpp"
+#include "pricing/panneau_k.hpp"
 #include "pricing/ressources.hpp"
 #include "pricing/similarite.hpp"
 #include "pricing/tarification.hpp"
@@ -34,6 +38,13 @@ Valeur operationPrix(Espace& e, const std::string& affaire, const std::string& o
     t = [&](const Valeur& p) { return modifierTarification(p, texte(a, "poste"), a["champs"]); };
   } else if (op == "lierOuvrage") {
     t = [&](const Valeur& p) { return lierOuvrage(p, texte(a, "poste"), texte(a, "ouvrage")); };
+  } else if (op == "lierOuvrages") {
+    // The automatic linking's choices: one step for all of them.
+    t = [&](const Valeur& p) {
+      Valeur r = p;
+      for (const Valeur& l : a["liens"].elements()) r = lierOuvrage(r, texte(l, "poste"), texte(l, "ouvrage"));
+      return r;
+    };
   } else if (op == "modifierComposition") {
     // The poste's own lines: add one after a line, change one, or remove one.
     std::string action = texte(a, "action");
@@ -127,18 +138,30 @@ Valeur detailPoste(ContexteEspace& x, const std::string& affaire, const std::str
   const Valeur& ouvrages = ressources["ouvrages"];
   Valeur lignes = compositionEffective(p->tarification, ouvrages);
   ResultatComposition cout = coutComposition(lignes, c.chiffrage.prixProjet());
+  const Valeur& oid = p->tarification["ouvrageId"];
   std::vector<Valeur> evaluees;
   for (std::size_t i = 0; i < lignes.elements().size(); ++i) {
     const Valeur& l = lignes.elements()[i];
     const LigneCoutee& lc = cout.lignes[i];
     auto prix = l["ressourceId"].estTexte() ? c.chiffrage.prixProjet().texte(l["ressourceId"].texte()) : std::nullopt;
+    const Valeur* r =
+        l["ressourceId"].estTexte() ? ressources["ressources"].trouver(l["ressourceId"].texte()) : nullptr;
+    Valeur ressource;
+    if (r) {
+      ressource = Valeur::objet({{"code", Valeur(texteDe(*r, "code"))},
+                                 {"designation", Valeur(texteDe(*r, "designation"))},
+                                 {"unite", Valeur(texteDe(*r, "unite"))},
+                                 {"nature", Valeur(texteDe(*r, "nature"))}});
+    }
+    const bool propre = r && texteDe(originePrix(ressources, affaire, l["ressourceId"].texte()), "type") == "projet";
     evaluees.push_back(Valeur::objet({{"ligne", l},
+                                      {"ressource", ressource},
+                                      {"prixPropre", Valeur(propre)},
                                       {"prix", prix ? Valeur(*prix) : Valeur()},
                                       {"montant", lc.montant ? Valeur(lc.montant->toString()) : Valeur()},
                                       {"erreur", lc.erreur.empty() ? Valeur() : Valeur(lc.erreur)}}));
   }
   std::vector<Valeur> comparaison;
-  const Valeur& oid = p->tarification["ouvrageId"];
   if (p->tarification["composition"].estTableau() && oid.estTexte() && ouvrages.contient(oid.texte())) {
     for (const DifferenceLigne& d :
          comparerCompositions(p->tarification["composition"], ouvrages[oid.texte()]["lignes"])) {
@@ -149,7 +172,30 @@ Valeur detailPoste(ContexteEspace& x, const std::string& affaire, const std::str
   std::vector<Membre> parts;
   for (const auto& [nature, part] : partsParNature(lignes, cout, ressources))
     parts.emplace_back(nature, Valeur(part.toString()));
+  const Valeur& prixAffaire = c.chiffrage.entrees().prix;
+  const Valeur& parametres = c.chiffrage.entrees().parametres;
+  Valeur ouvrage;
+  if (oid.estTexte() && ouvrages.contient(oid.texte())) {
+    const Valeur& o = ouvrages[oid.texte()];
+    ouvrage = Valeur::objet({{"id", oid},
+                             {"code", Valeur(texteDe(o, "code"))},
+                             {"designation", Valeur(texteDe(o, "designation"))},
+                             {"unite", Valeur(texteDe(o, "unite"))}});
+  }
+  // The material surcharge in force: the affaire's own, else the company's.
+  std::string_view majoration = texteNombre(prixAffaire["majorationMateriaux"]);
+  if (!prixAffaire.contient("majorationMateriaux")) majoration = texteNombre(parametres["majorationMateriaux"]);
+  Valeur majorationEnVigueur;  // null when it adds nothing
+  try {
+    auto m = nombreSaisi(majoration);
+    if (m && !m->isZero()) majorationEnVigueur = Valeur(m->toString());
+  } catch (const CalcError&) {
+  }
+  const Valeur& arrondi = prixAffaire["gel"].estObjet() ? prixAffaire["gel"]["arrondi"] : parametres["arrondi"];
   return Valeur::objet({{"tarification", tarificationPoste(c.chiffrage.entrees().prix, poste)},
+                        {"ouvrage", ouvrage},
+                        {"majoration", majorationEnVigueur},
+                        {"arrondi", arrondi},
                         {"etatLien", Valeur(etatLien(p->tarification, ouvrages))},
                         {"nouvelleVersion", Valeur(nouvelleVersion(p->tarification, ouvrages))},
                         {"composition", Valeur::tableau(std::move(evaluees))},
@@ -177,6 +223,91 @@ Valeur scoresEnValeur(const std::vector<Score>& scores) {
     out.push_back(Valeur::objet({{"id", Valeur(s.id)}, {"score", Valeur::nombre(buf)}}));
   }
   return Valeur::tableau(std::move(out));
+}
+
+// An ouvrage of the catalogue with its lines evaluated at the active
+// library's prices alone (no project override, no surcharge), as the
+// catalogue side shows it; null for an unknown ouvrage.
+Valeur ouvrageEvalue(const Valeur& ressources, std::string_view id, std::string_view heuresParJour) {
+  const Valeur* o = ressources["ouvrages"].trouver(id);
+  if (!o) return Valeur();
+  const Valeur& active = ressources["bibliothequeActive"];
+  const Valeur aucun;
+  const Valeur& tarifs = active.estTexte() ? ressources["bibliotheques"][active.texte()]["prix"] : aucun;
+  std::vector<LigneACouter> aCouter;
+  std::vector<std::optional<std::string>> prix;
+  for (const Valeur& l : (*o)["lignes"].elements()) {
+    const Valeur& rid = l["ressourceId"];
+    std::optional<std::string> p;
+    if (rid.estTexte()) {
+      const Valeur* entree = tarifs.trouver(rid.texte());
+      if (entree) p = std::string(texteNombre((*entree)["valeur"]));
+    }
+    std::optional<Decimal> d;
+    try {
+      if (p) d = nombreSaisi(*p);
+    } catch (const CalcError&) {
+    }
+    prix.push_back(p);
+    aCouter.push_back({texteNombre(l["quantite"]), texteNombre(l["perte"]), d, rid.estTexte()});
+  }
+  ResultatComposition r = debourseComposition(aCouter);
+  // Each crew member with whether its resource is paid by the hour or the day (computed with an output
+  // of 1 when none is given, so that the warning shows before the output is typed).
+  std::vector<Valeur> equipe;
+  std::vector<QuantiteMembre> quantites = quantitesEquipe(ressources, *o, heuresParJour, "1");
+  for (std::size_t i = 0; i < (*o)["equipe"].elements().size(); ++i) {
+    const Valeur& m = (*o)["equipe"].elements()[i];
+    const bool uniteInvalide = i < quantites.size() && quantites[i].message.rfind("Unité de temps", 0) == 0;
+    equipe.push_back(m.avec("uniteInvalide", Valeur(uniteInvalide)));
+  }
+  std::vector<Valeur> lignes;
+  for (std::size_t i = 0; i < aCouter.size(); ++i) {
+    const Valeur& l = (*o)["lignes"].elements()[i];
+    const Valeur* res =
+        l["ressourceId"].estTexte() ? ressources["ressources"].trouver(l["ressourceId"].texte()) : nullptr;
+    Valeur ressource;
+    if (res) {
+      ressource = Valeur::objet({{"code", Valeur(texteDe(*res, "code"))},
+                                 {"designation", Valeur(texteDe(*res, "designation"))},
+                                 {"unite", Valeur(texteDe(*res, "unite"))},
+                                 {"nature", Valeur(texteDe(*res, "nature"))}});
+    }
+    const LigneCoutee& lc = r.lignes[i];
+    lignes.push_back(Valeur::objet({{"ligne", l},
+                                    {"ressource", ressource},
+                                    {"prixPropre", Valeur(false)},
+                                    {"prix", prix[i] ? Valeur(*prix[i]) : Valeur()},
+                                    {"montant", lc.montant ? Valeur(lc.montant->toString()) : Valeur()},
+                                    {"erreur", lc.erreur.empty() ? Valeur() : Valeur(lc.erreur)}}));
+  }
+  return Valeur::objet({{"id", Valeur(id)},
+                        {"code", Valeur(texteDe(*o, "code"))},
+                        {"designation", Valeur(texteDe(*o, "designation"))},
+                        {"unite", Valeur(texteDe(*o, "unite"))},
+                        {"rendement", Valeur(texteNombre((*o)["rendement"]))},
+                        {"equipe", Valeur::tableau(std::move(equipe))},
+                        {"lignes", Valeur::tableau(std::move(lignes))},
+                        {"total", Valeur(r.total.toString())},
+                        {"lignesEnErreur", Valeur::entier(r.lignesEnErreur)}});
+}
+
+// Ouvrages proposed under a poste without one score at least this.
+constexpr double kSeuilSuggestion = 0.2;
+
+Valeur scoreEnValeur(double score) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", score);
+  return Valeur::nombre(buf);
+}
+
+Valeur ouvrageEnValeur(const Valeur& ressources, const Score& s) {
+  const Valeur& o = ressources["ouvrages"][s.id];
+  return Valeur::objet({{"id", Valeur(s.id)},
+                        {"code", Valeur(texteDe(o, "code"))},
+                        {"designation", Valeur(texteDe(o, "designation"))},
+                        {"unite", Valeur(texteDe(o, "unite"))},
+                        {"score", scoreEnValeur(s.score)}});
 }
 
 }  // namespace
@@ -303,18 +434,116 @@ void enregistrerPrix(RegistreOperations& registre) {
         debourse = debourse.value_or(Decimal(0)) + *p.quantite.quantite * *p.calcul.debourse;
       else ++sans;
     }
-    TotalMoyens t = totalMoyens(c.chiffrage.entrees().prix["moyens"], debourse);
-    return Valeur::objet({{"total", Valeur(t.total.toString())},
-                          {"lignesEnErreur", Valeur::entier(t.lignesEnErreur)},
-                          {"pourcent", t.pourcent ? Valeur(t.pourcent->toString()) : Valeur()},
-                          {"debourse", debourse ? Valeur(debourse->toString()) : Valeur()},
-                          {"postesSansDebourse", Valeur::entier(sans)}});
+    const Valeur& moyens = c.chiffrage.entrees().prix["moyens"];
+    TotalMoyens t = totalMoyens(moyens, debourse);
+    // Each line with its amount, or why it is not counted.
+    std::vector<Valeur> lignes;
+    for (const Valeur& l : moyens.elements()) {
+      Valeur montant;
+      Valeur erreur;
+      try {
+        montant = Valeur(montantMoyen(l).toString());
+      } catch (const CalcError& err) {
+        erreur = Valeur(err.what());
+      }
+      lignes.push_back(Valeur::objet({{"ligne", l}, {"montant", montant}, {"erreur", erreur}}));
+    }
+    return Valeur::objet(
+        {{"lignes", Valeur::tableau(std::move(lignes))},
+         {"fraisChantierPropre", Valeur(texteNombre(c.chiffrage.entrees().prix["k"]["fraisChantier"]))},
+         {"total", Valeur(t.total.toString())},
+         {"lignesEnErreur", Valeur::entier(t.lignesEnErreur)},
+         {"pourcent", t.pourcent ? Valeur(t.pourcent->toString()) : Valeur()},
+         {"debourse", debourse ? Valeur(debourse->toString()) : Valeur()},
+         {"postesSansDebourse", Valeur::entier(sans)}});
   });
   registre.ajouter("prix.ouvragesProches", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     [[maybe_unused]] Espace& e = x.espace;
     auto scores = similariteDesignation(texte(a, "designation"), texteOuRien(a, "unite").value_or(""),
                                         candidatsOuvrages(e.magasin("ressources").etat()["etat"]));
     return scoresEnValeur(scores);
+  });
+  registre.ajouter("prix.suggestionsOuvrages", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    // The ouvrages offered under a poste without one: the first three scoring at least 0.2.
+    const Valeur ressources = e.magasin("ressources").etat()["etat"];
+    std::vector<Valeur> out;
+    for (const Score& s : similariteDesignation(texte(a, "designation"), texteOuRien(a, "unite").value_or(""),
+                                                candidatsOuvrages(ressources), 3)) {
+      if (s.score >= kSeuilSuggestion) out.push_back(ouvrageEnValeur(ressources, s));
+    }
+    return Valeur::tableau(std::move(out));
+  });
+  registre.ajouter("prix.liaisonAutomatique", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    CachePrix::Entree& c = x.prix.chiffrage(e, texte(a, "affaire"));
+    const Valeur& ressources = c.chiffrage.entrees().ressources;
+    std::vector<PosteALier> postes;
+    for (const LigneArbre& l : c.chiffrage.arbre()) {
+      if (l.lot || !posteALier(l.poste->tarification)) continue;
+      postes.push_back(
+          {l.id, std::string(texteDe(l.poste->noeud, "designation")), std::string(texteDe(l.poste->noeud, "unite"))});
+    }
+    std::vector<LiaisonProposee> liaisons = lierAutomatiquement(postes, candidatsOuvrages(ressources));
+    std::vector<Valeur> out;
+    int proches = 0;
+    for (std::size_t i = 0; i < postes.size(); ++i) {
+      const LiaisonProposee& l = liaisons[i];
+      const Valeur& n = c.chiffrage.poste(l.poste)->noeud;
+      std::vector<Valeur> candidats;
+      for (const Score& s : l.candidats) candidats.push_back(ouvrageEnValeur(ressources, s));
+      if (!candidats.empty()) ++proches;
+      out.push_back(Valeur::objet({{"poste", Valeur(l.poste)},
+                                   {"code", Valeur(texteDe(n, "code"))},
+                                   {"designation", Valeur(texteDe(n, "designation"))},
+                                   {"unite", Valeur(texteDe(n, "unite"))},
+                                   {"candidats", Valeur::tableau(std::move(candidats))},
+                                   {"propose", l.propose.empty() ? Valeur() : Valeur(l.propose)},
+                                   {"sur", Valeur(l.sur)}}));
+    }
+    return Valeur::objet({{"postes", Valeur::tableau(std::move(out))}, {"proches", Valeur::entier(proches)}});
+  });
+  registre.ajouter("prix.panneauK", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return panneauK(e.magasin("parametres").etat()["k"], e.document("prix", texte(a, "affaire")));
+  });
+  registre.ajouter("prix.apercuChiffrage", [](ContexteEspace& x, const Valeur&, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return apercuChiffrage(e.magasin("parametres").etat());
+  });
+  registre.ajouter("ressources.ouvrages", [](ContexteEspace& x, const Valeur&, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    // The catalogue's ouvrages in catalogue order, as a search list shows them.
+    const Valeur ressources = e.magasin("ressources").etat()["etat"];
+    std::vector<Valeur> out;
+    for (const Candidat& c : candidatsOuvrages(ressources)) {
+      out.push_back(Valeur::objet({{"id", Valeur(c.id)},
+                                   {"code", Valeur(texteDe(ressources["ouvrages"][c.id], "code"))},
+                                   {"designation", Valeur(c.designation)},
+                                   {"unite", Valeur(c.unite)}}));
+    }
+    return Valeur::tableau(std::move(out));
+  });
+  registre.ajouter("ressources.ouvrage", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    return ouvrageEvalue(e.magasin("ressources").etat()["etat"], texte(a, "id"),
+                         texteNombre(e.magasin("parametres").etat()["heuresParJour"]));
+  });
+  registre.ajouter("ressources.liste", [](ContexteEspace& x, const Valeur&, Joint) -> Valeur {
+    [[maybe_unused]] Espace& e = x.espace;
+    // The catalogue's resources in catalogue order, as a search list shows them.
+    const Valeur ressources = e.magasin("ressources").etat()["etat"];
+    std::vector<Valeur> out;
+    for (const Valeur& id : ressources["ordreRessources"].elements()) {
+      const Valeur* r = ressources["ressources"].trouver(id.texte());
+      if (!r) continue;
+      out.push_back(Valeur::objet({{"id", id},
+                                   {"code", Valeur(texteDe(*r, "code"))},
+                                   {"designation", Valeur(texteDe(*r, "designation"))},
+                                   {"unite", Valeur(texteDe(*r, "unite"))},
+                                   {"nature", Valeur(texteDe(*r, "nature"))}}));
+    }
+    return Valeur::tableau(std::move(out));
   });
 }
 

@@ -47,6 +47,11 @@ struct PosteChiffre {
   mutable Valeur ligneDqe;
   mutable unsigned long long versionLigneDqe = 0;
   mutable bool ligneDqeDisponible = false;
+  // The poste's row of the pricing view, kept while the version and what the
+  // row reads beside it (its depth, the profit it would inherit) stay.
+  mutable Valeur ligneVue;
+  mutable unsigned long long versionLigneVue = 0;
+  mutable std::string cleLigneVue;
 };
 
 struct LigneArbre {

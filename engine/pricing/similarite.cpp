@@ -111,16 +111,34 @@ std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::stri
   return s.front();
 }
 
+std::vector<std::string> motsRacines(std::string_view texte) {
+  std::set<std::string> m = ensembleDeMots(texte, true);
+  return {m.begin(), m.end()};
+}
+
+std::vector<std::string> nombresDe(std::string_view texte) {
+  std::set<std::string> n = nombres(texte);
+  return {n.begin(), n.end()};
+}
+
+double penaliteUnites(std::string_view a, std::string_view b) { return penaliteUnite(a, b); }
+
+double proximiteDeComptes(std::size_t motsA, std::size_t motsB, std::size_t motsCommuns, std::size_t nombresA,
+                          std::size_t nombresB, std::size_t nombresCommuns) {
+  if (motsA == 0 || motsB == 0) return 0;
+  double jac = static_cast<double>(motsCommuns) / static_cast<double>(motsA + motsB - motsCommuns);
+  double recouvrement = static_cast<double>(motsCommuns) / static_cast<double>(std::min(motsA, motsB));
+  double score = (jac + recouvrement) / 2;
+  if (nombresA > 0 && nombresB > 0 && nombresCommuns == 0) score /= 2;
+  return score;
+}
+
 double proximite(std::string_view a, std::string_view b) {
   std::set<std::string> ma = ensembleDeMots(a, true);
   std::set<std::string> mb = ensembleDeMots(b, true);
-  if (ma.empty() || mb.empty()) return 0;
-  double recouvrement = static_cast<double>(communs(ma, mb)) / static_cast<double>(std::min(ma.size(), mb.size()));
-  double score = (jaccard(ma, mb) + recouvrement) / 2;
   std::set<std::string> na = nombres(a);
   std::set<std::string> nb = nombres(b);
-  if (!na.empty() && !nb.empty() && communs(na, nb) == 0) score /= 2;
-  return score;
+  return proximiteDeComptes(ma.size(), mb.size(), communs(ma, mb), na.size(), nb.size(), communs(na, nb));
 }
 
 std::vector<Score> proximites(std::string_view designation, std::string_view unite,

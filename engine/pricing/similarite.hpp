@@ -31,6 +31,14 @@ std::vector<Score> similariteDesignation(std::string_view designation, std::stri
 std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::string_view unite,
                                          const std::vector<Candidat>& ouvrages);
 
+// The stemmed words of `proximite`, and the numbers written in a text (comma read as a point), each once.
+std::vector<std::string> motsRacines(std::string_view texte);
+std::vector<std::string> nombresDe(std::string_view texte);
+// The score of `proximite` from counts: words and numbers of each side, and those in common.
+double proximiteDeComptes(std::size_t motsA, std::size_t motsB, std::size_t motsCommuns, std::size_t nombresA,
+                          std::size_t nombresB, std::size_t nombresCommuns);
+// 0.4 when both units normalise to known, different codes; else 1.
+double penaliteUnites(std::string_view a, std::string_view b);
 // Refined similarity on stemmed words: mean of Jaccard and overlap, halved when
 // both texts hold numbers and share none.
 double proximite(std::string_view a, std::string_view b);

@@ -36,8 +36,30 @@ export interface CalculPoste {
   beneficeNegatif: boolean;
 }
 
+/** The profit a row follows when it has none of its own, with its origin (and the lot's code for `lot`). */
+export interface BeneficeHerite {
+  valeur: string;
+  origine: KEffectif['origineBenefice'];
+  lot?: string;
+}
+
+export interface OrigineFichier {
+  fichier: string;
+  le: string;
+  prix: string;
+  type: 'vente' | 'debourse';
+}
+
 export type LigneVuePrix =
-  | { type: 'lot'; id: string; profondeur: number; code: string; designation: string; beneficeLot: string | null }
+  | {
+      type: 'lot';
+      id: string;
+      profondeur: number;
+      code: string;
+      designation: string;
+      beneficeLot: string | null;
+      beneficeHerite: BeneficeHerite;
+    }
   | {
       type: 'poste';
       id: string;
@@ -53,6 +75,15 @@ export type LigneVuePrix =
       nouvelleVersion: boolean;
       calcul: CalculPoste;
       chiffre: boolean;
+      /** The code of the lot that gives the profit, for origin `lot`. */
+      lotSourceCode: string | null;
+      /** The exact fraction of the poste's K; null when its fields cannot make one. */
+      termes: { k: DecimalTexte; numerateur: DecimalTexte; denominateur: DecimalTexte } | null;
+      debourseSaisi: string;
+      benefice: string | null;
+      beneficeHerite: BeneficeHerite;
+      ouvrage: { code: string; designation: string; unite: string; uniteDifferente: boolean } | null;
+      origine: OrigineFichier | null;
     };
 
 export interface VuePrix {
@@ -60,6 +91,12 @@ export interface VuePrix {
   totaux: { postes: number; chiffres: number; debourse: DecimalTexte; vente: DecimalTexte; marge: DecimalTexte | null };
   kProjet: PourcentsK;
   gele: boolean;
+  /** False when the affaire's status locks its prices. */
+  modifiable: boolean;
+  /** The name of the library the resource prices come from; null for none. */
+  bibliotheque: string | null;
+  /** Resources the affaire's compositions use with neither an own price nor one in its library. */
+  ressourcesSansPrix: number;
   tva: string;
   devise: string;
 }
@@ -194,9 +231,138 @@ export function vueDiagnostics(espace: EspaceDeTravail, affaire: string, mainten
   );
 }
 
-/** One poste's composition evaluated line by line, its link state and the comparison with its ouvrage. */
-export function detailPoste(espace: EspaceDeTravail, affaire: string, poste: string): unknown {
-  return appelerEspace(espace, 'prix.poste', { affaire, poste });
+export type ErreurLigne = 'quantite_invalide' | 'perte_invalide' | 'prix_manquant' | 'ressource_manquante';
+
+export interface LigneComposition {
+  id: string;
+  ressourceId: string | null;
+  quantite: string;
+  perte: string;
+  equipe?: boolean;
+  origine?: 'ia';
+}
+
+export interface LigneEvaluee {
+  ligne: LigneComposition;
+  ressource: { code: string; designation: string; unite: string; nature: Nature } | null;
+  /** The price is the affaire's own (else the project library's). */
+  prixPropre: boolean;
+  prix: DecimalTexte | null;
+  montant: DecimalTexte | null;
+  erreur: ErreurLigne | null;
+}
+
+export interface Difference {
+  type: 'retiree' | 'modifiee' | 'ajoutee';
+  cle: string;
+  avant: LigneComposition | null;
+  apres: LigneComposition | null;
+}
+
+export interface DetailPoste {
+  tarification: { source: SourceTarification; ouvrageId: string | null; debourse: string; benefice: string; composition: unknown[] | null };
+  ouvrage: { id: string; code: string; designation: string; unite: string } | null;
+  /** The material surcharge in force, percent text; null when it adds nothing. */
+  majoration: string | null;
+  arrondi: { pas: string; sens: 'proche' | 'superieur' };
+  etatLien: EtatLien;
+  nouvelleVersion: boolean;
+  composition: LigneEvaluee[];
+  total: DecimalTexte;
+  lignesEnErreur: number;
+  comparaison: Difference[];
+  calcul: CalculPoste;
+}
+
+/** One poste's composition evaluated line by line, its link state and the comparison with its ouvrage; null for an unknown poste. */
+export function detailPoste(espace: EspaceDeTravail, affaire: string, poste: string): DetailPoste | null {
+  return lireVue(espace, `poste|${affaire}|${poste}`, () => appelerEspace<DetailPoste | null>(espace, 'prix.poste', { affaire, poste }));
+}
+
+export interface OuvrageScore {
+  id: string;
+  code: string;
+  designation: string;
+  unite: string;
+  score: number;
+}
+
+/** The ouvrages offered under a poste without one: the three closest by designation and unit, scoring at least 0.2. */
+export function suggestionsOuvrages(espace: EspaceDeTravail, designation: string, unite: string): OuvrageScore[] {
+  return lireVue(espace, `suggestions|${designation}|${unite}`, () =>
+    appelerEspace<OuvrageScore[]>(espace, 'prix.suggestionsOuvrages', { designation, unite }),
+  );
+}
+
+export interface LiaisonProposee {
+  poste: string;
+  code: string;
+  designation: string;
+  unite: string;
+  /** At most three, best first, each scoring at least 0.15. */
+  candidats: OuvrageScore[];
+  /** The best candidate when it scores at least 0.3. */
+  propose: string | null;
+  /** Proposed, scoring at least 0.6, with a compatible unit: ticked from the start. */
+  sur: boolean;
+}
+
+/** The postes still to price, in tree order, with the ouvrages closest to each. */
+export function liaisonAutomatique(espace: EspaceDeTravail, affaire: string): { postes: LiaisonProposee[]; proches: number } {
+  return appelerEspace(espace, 'prix.liaisonAutomatique', { affaire });
+}
+
+export type AffichageK =
+  | {
+      k: DecimalTexte;
+      numerateur: DecimalTexte;
+      denominateur: DecimalTexte;
+      /** Percent, to the step 0.1. */
+      marge: DecimalTexte;
+      fc: DecimalTexte;
+      s: DecimalTexte;
+      beneficeNegatif: boolean;
+      erreur?: undefined;
+    }
+  | { erreur: string };
+
+export interface PanneauK {
+  champs: { champ: ChampK; propre: string | null; entreprise: string; effectif: string }[];
+  ecarts: number;
+  calcul: AffichageK;
+  gele: boolean;
+  dateGel: string | null;
+}
+
+/** The affaire's K panel: each field against the company's, the K, frozen values once frozen. */
+export function panneauK(espace: EspaceDeTravail, affaire: string): PanneauK {
+  return lireVue(espace, `panneauK|${affaire}`, () => appelerEspace<PanneauK>(espace, 'prix.panneauK', { affaire }));
+}
+
+export interface ApercuChiffrage {
+  calcul: AffichageK;
+  apercu: { debourse: DecimalTexte; pu: DecimalTexte } | null;
+  exemple: { valeur: DecimalTexte; arrondi: DecimalTexte } | null;
+  tauxFraisGeneraux: DecimalTexte | null;
+  devise: string;
+}
+
+/** The settings preview: the company K, 100 000 through it, the rounding example, the accounting rate. */
+export function apercuChiffrage(espace: EspaceDeTravail): ApercuChiffrage {
+  return lireVue(espace, 'apercuChiffrage', () => appelerEspace<ApercuChiffrage>(espace, 'prix.apercuChiffrage', {}));
+}
+
+export interface RessourceListee {
+  id: string;
+  code: string;
+  designation: string;
+  unite: string;
+  nature: Nature;
+}
+
+/** The catalogue's resources in catalogue order. */
+export function listeRessources(espace: EspaceDeTravail): RessourceListee[] {
+  return lireVue(espace, 'ressources', () => appelerEspace<RessourceListee[]>(espace, 'ressources.liste', {}));
 }
 
 export type OperationRessources =
@@ -253,6 +419,7 @@ export function bibliothequesProposees(espace: EspaceDeTravail): { choix: Biblio
 export type OperationPrix =
   | { operation: 'modifierTarification'; arguments: { poste: string; champs: Record<string, unknown> } }
   | { operation: 'lierOuvrage'; arguments: { poste: string; ouvrage: string } }
+  | { operation: 'lierOuvrages'; arguments: { liens: { poste: string; ouvrage: string }[] } }
   | {
       operation: 'modifierComposition';
       arguments: { poste: string; action: 'ajouter' | 'modifier' | 'supprimer'; ligne?: string; champs?: Record<string, unknown> };
@@ -262,7 +429,7 @@ export type OperationPrix =
   | { operation: 'fixerK'; arguments: { champ: ChampK; valeur: string | null } }
   | { operation: 'fixerBeneficeLot'; arguments: { lot: string; valeur: string } }
   | { operation: 'fixerMajoration' | 'fixerTva'; arguments: { valeur: string | null; sansEtape?: boolean } }
-  | { operation: 'fixerMoyens'; arguments: { lignes: unknown[] } };
+  | { operation: 'fixerMoyens'; arguments: { lignes: LigneMoyen[] } };
 
 /**
  * One undoable step of the affaire's pricing record; refused (false) unless the affaire is `brouillon`.
@@ -303,18 +470,34 @@ export function beneficePourK(espace: EspaceDeTravail, k: DecimalTexte, pourcent
   return appelerEspace(espace, 'prix.beneficePourK', { k, pourcents });
 }
 
-/** Detailed site overheads of the affaire: total, lines not counted, rate of the dry cost. */
+export type CategorieMoyen = 'encadrement' | 'installation' | 'gardiennage' | 'materiel' | 'autre';
+export type ModeMoyen = 'forfait' | 'mois' | 'jour';
+
+export interface LigneMoyen {
+  id: string;
+  categorie: CategorieMoyen;
+  designation: string;
+  mode: ModeMoyen;
+  montant: string;
+  duree: string;
+  nombre: string;
+}
+
+/** Detailed site overheads of the affaire: each line's amount (or why it is not counted), total, rate of the dry cost. */
 export function totalMoyens(
   espace: EspaceDeTravail,
   affaire: string,
 ): {
+  lignes: { ligne: LigneMoyen; montant: DecimalTexte | null; erreur: string | null }[];
+  /** The affaire's own site-overhead rate, empty when it follows the company. */
+  fraisChantierPropre: string;
   total: DecimalTexte;
   lignesEnErreur: number;
   pourcent: DecimalTexte | null;
   debourse: DecimalTexte | null;
   postesSansDebourse: number;
 } {
-  return appelerEspace(espace, 'prix.moyens', { affaire });
+  return lireVue(espace, `moyens|${affaire}`, () => appelerEspace(espace, 'prix.moyens', { affaire }));
 }
 
 /** Ouvrages whose designation is close to a poste's, best first. */
@@ -325,4 +508,42 @@ export function ouvragesProches(espace: EspaceDeTravail, designation: string, un
 /** The DQE totals alone (the affaire list shows the total before tax of every affaire). */
 export function totauxDqe(espace: EspaceDeTravail, affaire: string): Omit<VueDqe, 'lignes'> {
   return lireVue(espace, `totaux|${affaire}`, () => appelerEspace<Omit<VueDqe, 'lignes'>>(espace, 'prix.totaux', { affaire }));
+}
+
+export interface OuvrageListe {
+  id: string;
+  code: string;
+  designation: string;
+  unite: string;
+}
+
+/** The catalogue's ouvrages in catalogue order. */
+export function listeOuvrages(espace: EspaceDeTravail): OuvrageListe[] {
+  return lireVue(espace, 'ouvrages', () => appelerEspace<OuvrageListe[]>(espace, 'ressources.ouvrages', {}));
+}
+
+export interface MembreEquipe {
+  id: string;
+  ressourceId: string | null;
+  nombre: string;
+  /** Set by the engine in a view: its resource is paid neither by the hour nor by the day. */
+  uniteInvalide?: boolean;
+}
+
+export interface OuvrageEvalue {
+  id: string;
+  code: string;
+  designation: string;
+  unite: string;
+  rendement: string;
+  equipe: MembreEquipe[];
+  /** Evaluated at the active library's prices alone (no project override, no surcharge). */
+  lignes: LigneEvaluee[];
+  total: DecimalTexte;
+  lignesEnErreur: number;
+}
+
+/** An ouvrage of the catalogue with its lines evaluated as the catalogue shows them; null when unknown. */
+export function ouvrageEvalue(espace: EspaceDeTravail, id: string): OuvrageEvalue | null {
+  return lireVue(espace, `ouvrage|${id}`, () => appelerEspace<OuvrageEvalue | null>(espace, 'ressources.ouvrage', { id }));
 }

@@ -4,7 +4,9 @@
 export { dateMoyenne, joursRelatifs } from './dates';
 export {
   arrondirTexte,
+  formaterArgent,
   formaterDecimal,
+  formaterFixe,
   formaterMontant,
   formaterMontantImprime,
   formaterPourcentage,

@@ -107,6 +107,13 @@ export function formaterDecimal(texte: string, langue: string, decimales = 3): s
   return n && s ? composer(n, s) : texte;
 }
 
+/** Decimal text with exactly `decimales` decimals (a K to 4 places). */
+export function formaterFixe(texte: string, langue: string, decimales: number): string {
+  const n = arrondirTexte(texte, decimales, true);
+  const s = symbolesDe(langue);
+  return n && s ? composer(n, s) : texte;
+}
+
 /** A take-off quantity: at most three decimals. */
 export function formaterQuantite(texte: string, langue: string): string {
   return formaterDecimal(texte, langue, 3);
@@ -123,6 +130,15 @@ export function formaterMontant(texte: string, devise: { code: string; decimales
   const monnaie = symbolesDe(langue, { style: 'currency', currency: devise.code });
   if (monnaie) return composer(n, monnaie);
   return `${composer(n, symbolesDe(langue)!)} ${devise.code}`;
+}
+
+/** Money on screen: the currency style of the language with at most `decimales` decimals (trailing zeros dropped). */
+export function formaterArgent(texte: string, code: string, langue: string, decimales = 2): string {
+  const n = arrondirTexte(texte, decimales);
+  if (!n) return texte;
+  const monnaie = symbolesDe(langue, { style: 'currency', currency: code });
+  if (monnaie) return composer(n, monnaie);
+  return `${composer(n, symbolesDe(langue)!)} ${code}`;
 }
 
 /**

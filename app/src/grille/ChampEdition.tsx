@@ -4,6 +4,7 @@
 // field open.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { directionSaisie, type ContexteGrille, type DefinitionColonne } from './colonnes';
+import { propositionsRecherche } from './ListeRecherche';
 
 export interface TexteEdition {
   texte: string;
@@ -17,21 +18,91 @@ export interface GestesEdition {
   abandonner: () => void;
 }
 
-export function ChampEdition<R, C extends ContexteGrille>({
+export function ChampEdition<R, C extends ContexteGrille>(p: {
+  edition: TexteEdition;
+  colonne: DefinitionColonne<R, C>;
+  contexte: C;
+  rangee: R;
+  gestes: GestesEdition;
+}) {
+  // A choice is a selector that validates as soon as it changes.
+  if (p.colonne.type === 'choix') return <ChoixEdition {...p} />;
+  return <TexteEditionCellule {...p} />;
+}
+
+function ChoixEdition<R, C extends ContexteGrille>({
   edition,
   colonne,
   contexte,
+  rangee,
   gestes,
 }: {
   edition: TexteEdition;
   colonne: DefinitionColonne<R, C>;
   contexte: C;
+  rangee: R;
+  gestes: GestesEdition;
+}) {
+  const ref = useRef<HTMLSelectElement>(null);
+  useLayoutEffect(() => ref.current?.focus({ preventScroll: true }), []);
+  const options = colonne.options?.(contexte, rangee) ?? [];
+  return (
+    <select
+      ref={ref}
+      className="champ-cellule"
+      value={edition.texte}
+      aria-label={contexte.t(colonne.aide ?? colonne.titre)}
+      onChange={(e) => {
+        gestes.changerTexte(e.target.value);
+        gestes.validerEtDeplacer(0, 0);
+      }}
+      onKeyDown={(e) => {
+        e.stopPropagation();
+        if (e.key === 'Escape') {
+          e.preventDefault();
+          gestes.abandonner();
+        } else if (e.key === 'Enter' || e.key === 'Tab') {
+          e.preventDefault();
+          gestes.validerEtDeplacer(e.key === 'Enter' ? 1 : 0, e.key === 'Tab' ? (e.shiftKey ? -1 : 1) : 0);
+        }
+      }}
+      onBlur={() => gestes.validerAuDepart()}
+      onMouseDown={(e) => e.stopPropagation()}
+      onClick={(e) => e.stopPropagation()}
+      onDoubleClick={(e) => e.stopPropagation()}
+    >
+      {options.map((o) => (
+        <option key={o.valeur} value={o.valeur}>
+          {o.libelle}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+function TexteEditionCellule<R, C extends ContexteGrille>({
+  edition,
+  colonne,
+  contexte,
+  rangee,
+  gestes,
+}: {
+  edition: TexteEdition;
+  colonne: DefinitionColonne<R, C>;
+  contexte: C;
+  rangee: R;
   gestes: GestesEdition;
 }) {
   const { t } = contexte;
   const ref = useRef<HTMLInputElement>(null);
   // Made once when the edit opens: what the suggestions read does not change while the cell is typed in.
-  const source = useMemo(() => colonne.propositions?.(contexte), [colonne, contexte]);
+  const source = useMemo(
+    () =>
+      colonne.propositions?.(contexte, rangee) ??
+      (colonne.type === 'recherche' && colonne.options ? propositionsRecherche(colonne.options(contexte, rangee), t) : undefined),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [colonne, contexte],
+  );
   const propositions = useMemo(() => source?.(edition.texte) ?? null, [source, edition.texte]);
   const nombre = propositions?.nombre ?? 0;
   const [surbrillance, setSurbrillance] = useState(-1);

@@ -100,7 +100,7 @@ function LigneGrille<R, C extends ContexteGrille>({
           >
             {rendu.avant?.(contexte, rangee, cle)}
             {enEdition && edition ? (
-              <ChampEdition edition={edition} colonne={col} contexte={contexte} gestes={gestes} />
+              <ChampEdition edition={edition} colonne={col} contexte={contexte} rangee={rangee} gestes={gestes} />
             ) : (
               // A number reads left to right in every language; richer content sets its own directions.
               <span className="contenu-cellule" dir={numerique && typeof a.contenu === 'string' ? 'ltr' : undefined}>

@@ -39,6 +39,13 @@ export interface Propositions {
   liste: (p: { surbrillance: number; ancre: { current: HTMLInputElement | null }; choisir: (i: number) => void }) => ReactNode;
 }
 
+/** An entry of a `choix` or `recherche` column: the stored value, its label and a detail (code · unit). */
+export interface OptionColonne {
+  valeur: string;
+  libelle: string;
+  detail?: string;
+}
+
 export interface DefinitionColonne<R, C extends ContexteGrille, K extends string = string> {
   cle: K;
   /** Dictionary keys: the header, the header's tooltip and its detail. */
@@ -64,7 +71,9 @@ export interface DefinitionColonne<R, C extends ContexteGrille, K extends string
   /** Dictionary key of the message under a field whose text cannot be read. */
   invalide?: string;
   /** Suggestions for a field of this column; made once when the edit opens. */
-  propositions?: (ctx: C) => (texte: string) => Propositions;
+  propositions?: (ctx: C, r: R) => (texte: string) => Propositions;
+  /** The entries of a `choix` column (a selector) or a `recherche` column (a filtered list) for a row. */
+  options?: (ctx: C, r: R) => readonly OptionColonne[];
 }
 
 export function estNumerique(c: { type: TypeColonne }): boolean {

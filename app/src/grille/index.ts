@@ -19,6 +19,7 @@ export {
   type Affichage,
   type ContexteGrille,
   type DefinitionColonne,
+  type OptionColonne,
   type Propositions,
   type Refus,
   type TypeColonne,
@@ -37,3 +38,6 @@ export { commandeDeTouche, type Commande, type Touche } from './clavier';
 export { changementsDuCollage, lireCollage, type Changement } from './collage';
 export { clesDesPlaces, defilementPourVoir, MARGE_DE_LIGNES, plageVisible } from './virtualisation';
 export { traductionsRetenues } from './traductions-retenues';
+export { filtrerOptions, optionDeTexte, sansAccentsMinuscules } from './recherche';
+export { convertirSaisieGrille, type ConversionGrille } from './saisie';
+export { usePiloteListe, type PiloteListe } from './usePiloteListe';

@@ -2,6 +2,7 @@ import { dqeAr, impressionAr } from './documents';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
+import { prixAr } from './prix';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -264,6 +265,8 @@ export const ar = {
   metre: metreAr,
   dqe: dqeAr,
   impression: impressionAr,
+  prix: prixAr,
+  grille: { rechercheVide: 'لا مورد مطابق' },
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

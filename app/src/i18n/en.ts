@@ -3,6 +3,7 @@ import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
+import { prixEn } from './prix';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -246,6 +247,8 @@ export const en: Dictionnaire = {
   metre: metreEn,
   dqe: dqeEn,
   impression: impressionEn,
+  prix: prixEn,
+  grille: { rechercheVide: 'No resource matches' },
   moteur: erreursEn,
   parametres: {
     ...parametresEn,

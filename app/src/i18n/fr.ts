@@ -2,6 +2,7 @@ import { dqeFr, impressionFr } from './documents';
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
+import { prixFr } from './prix';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -241,6 +242,8 @@ export const fr = {
   metre: metreFr,
   dqe: dqeFr,
   impression: impressionFr,
+  prix: prixFr,
+  grille: { rechercheVide: 'Aucune ressource ne correspond' },
   moteur: erreursFr,
   parametres: {
     ...parametresFr,

@@ -9,6 +9,9 @@ import { nombreSaisi } from '../../engine/core';
 
 export function ChampPourcentage(props: {
   libelle: string;
+  /** What the value is a share of ("en % du prix de vente"), and the field's tooltip. */
+  base?: string;
+  aide?: string;
   valeur: string;
   defaut?: string;
   negatifPermis?: boolean;
@@ -44,8 +47,9 @@ export function ChampPourcentage(props: {
     if (canonique !== props.valeur) props.enregistrer(canonique);
   };
   return (
-    <label className="champ-decimal">
+    <label className="champ-decimal" data-infobulle={props.aide}>
       {props.libelle}
+      {props.base && <small className="base-champ">{props.base}</small>}
       <span className="saisie-suffixe">
         <input
           value={texte}
