@@ -220,6 +220,40 @@ test('a take-off built with the keyboard only: formula, deduction, undo and redo
   await page.close();
 });
 
+test('rows pasted past a poste’s last ligne become its lignes; what is not read is said', async () => {
+  const page = await env.navigateur.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: env.adresse });
+  await inscrire(page, env.adresse);
+  await affaireVide(page, 'Marché de Gagnoa');
+  await page.getByRole('button', { name: 'Commencer la saisie' }).focus();
+  await page.keyboard.press('Enter');
+  await touches(page, '«Revêtements', 'Enter');
+  await action(page, 'Poste');
+  await touches(page, '«Carrelage', 'Tab', '«m2', 'Enter');
+  await action(page, 'Ligne');
+  await action(page, 'Ligne');
+  await action(page, 'Poste');
+  await touches(page, '«Plinthes', 'Enter');
+
+  // Onto the second (last) ligne of the m² poste: three rows of length and width, one unreadable value.
+  await cellule(page, 3, 'longueur').click();
+  assert.equal(await cellule(page, 3, 'longueur').getAttribute('aria-selected'), 'true');
+  await page.evaluate((t) => navigator.clipboard.writeText(t), '3\t2,5\r\n4,2\t3\r\n2,8\t1,8\r\n1 000\t2\r\n');
+  await page.keyboard.press('Control+V');
+  await attendreTexte(contenu(page, 1, 'quantite'), 'calculée⚠25,14');
+  await page.getByText('1 valeur collée n’a pas été lue'.replace('’', "'")).waitFor();
+
+  const metre = await metreStocke(page);
+  const poste = Object.values(metre.noeuds).find((n) => n.type === 'poste' && n.designation === 'Carrelage');
+  assert.equal(metre.enfants[poste.id].length, 5);
+  assert.equal(Object.values(metre.noeuds).filter((n) => n.type === 'ligne' && n.parent !== poste.id).length, 0);
+
+  // One undo step takes the whole paste back, the added lignes with it.
+  await page.keyboard.press('Control+z');
+  await attendreTexte(contenu(page, 1, 'quantite'), 'calculée⚠ 0');
+  assert.equal((await metreStocke(page)).enfants[poste.id].length, 2);
+});
+
 test('fifty rows pasted from a spreadsheet with decimal commas are one undo step', async () => {
   const page = await env.navigateur.newPage({ viewport: { width: 1400, height: 900 } });
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: env.adresse });

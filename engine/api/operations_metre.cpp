@@ -83,6 +83,13 @@ Valeur appliquer(Espace& e, const Valeur& a) {
   } else if (operation == "modifierChamps") {
     const Valeur& changements = p["changements"];
     t = [changements](const Valeur& m) { return modifierChamps(m, changements); };
+  } else if (operation == "coller") {
+    std::string poste = texte(p, "poste");
+    const Valeur& changements = p["changements"];
+    const Valeur& nouvelles = p["nouvelles"];
+    t = [poste, changements, nouvelles, nouvelId](const Valeur& m) {
+      return collerLignes(m, poste, changements, nouvelles, nouvelId);
+    };
   } else if (operation == "inserer") {
     const Valeur& noeud = p["noeud"];
     std::size_t index = indexPositif(p, "index");

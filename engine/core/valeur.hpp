@@ -32,7 +32,7 @@ class ErreurJson : public std::runtime_error, public AvecCode {
       : ErreurJson({{"position", std::to_string(position)}, {"detail", detail}}) {}
 
  private:
-  explicit ErreurJson(Parametres p)
+  explicit ErreurJson(const Parametres& p)
       : std::runtime_error(formuler("json.invalide", p)), AvecCode({"json.invalide", p}) {}
 };
 

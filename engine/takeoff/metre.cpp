@@ -216,6 +216,23 @@ std::optional<Ajout> ajouterLigneMetre(const Valeur& metre, std::optional<std::s
   return Ajout{id, inserer(metre, n, index)};
 }
 
+Valeur collerLignes(const Valeur& metre, std::string_view poste, const Valeur& changements, const Valeur& nouvelles,
+                    const GenerateurId& nouvelId) {
+  Valeur m = modifierChamps(metre, changements);
+  const Valeur* p = noeudDe(m, poste);
+  if (!p || typeDe(*p) != "poste") return m;
+  for (const Valeur& champs : nouvelles.elements()) {
+    std::string id = nouvelId();
+    Valeur ligne = nouvelleLigne(id, poste, Valeur::objet());
+    // Only a ligne's own fields are taken, as for any field update.
+    champs.pourChaqueMembre([&](const std::string& nom, const Valeur& v) {
+      if (nom != "id" && nom != "parent" && nom != "type" && ligne.contient(nom)) ligne = ligne.avec(nom, v);
+    });
+    m = inserer(m, ligne, enfantsDe(m, poste).size());
+  }
+  return m;
+}
+
 std::vector<std::string> descendants(const Valeur& metre, std::string_view id) {
   std::vector<std::string> out;
   std::vector<std::pair<const std::vector<Valeur>*, std::size_t>> pile{{&enfantsDe(metre, id), 0}};

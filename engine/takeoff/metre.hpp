@@ -65,6 +65,11 @@ std::optional<Ajout> ajouterLigneMetre(const Valeur& metre, std::optional<std::s
 
 std::vector<std::string> descendants(const Valeur& metre, std::string_view id);
 Valeur supprimerNoeud(const Valeur& metre, std::string_view id);
+// A pasted block over a poste's lignes: the field changes of the lignes it
+// covers, then one new ligne at the end of `poste` for each row left over
+// (its fields given). One transformation, hence one undo step.
+Valeur collerLignes(const Valeur& metre, std::string_view poste, const Valeur& changements, const Valeur& nouvelles,
+                    const GenerateurId& nouvelId);
 std::optional<Ajout> dupliquerNoeud(const Valeur& metre, std::string_view id, const GenerateurId& nouvelId);
 Valeur deplacer(const Valeur& metre, std::string_view id, int pas);
 Valeur indenter(const Valeur& metre, std::string_view id);

@@ -33,7 +33,15 @@ export type OperationMetre =
   | { operation: 'supprimer' | 'dupliquer' | 'indenter' | 'desindenter'; arguments: { id: string } }
   | { operation: 'deplacer'; arguments: { id: string; pas: -1 | 1 } }
   | { operation: 'modifierChamps'; arguments: { changements: { id: string; champs: Record<string, unknown> }[] } }
-  | { operation: 'inserer'; arguments: { noeud: Record<string, unknown>; index: number } };
+  | { operation: 'inserer'; arguments: { noeud: Record<string, unknown>; index: number } }
+  | {
+      operation: 'coller';
+      arguments: {
+        poste: string;
+        changements: { id: string; champs: Record<string, unknown> }[];
+        nouvelles: Record<string, unknown>[];
+      };
+    };
 
 /** An affaire's take-off as stored, cached until the take-off store changes. */
 export function documentMetre(espace: EspaceDeTravail, affaire: string): Metre {

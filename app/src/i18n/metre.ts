@@ -188,6 +188,11 @@ export const metreFr = {
     texte: 'Commencez la saisie : un lot, puis ses postes et leurs lignes de calcul.',
     commencer: 'Commencer la saisie',
   },
+  collage: {
+    nonLues_one: "{{count}} valeur collée n'a pas été lue : nombre illisible (écrivez 1000 ou 1000,5) ou cellule sans objet.",
+    nonLues_other: "{{count}} valeurs collées n'ont pas été lues : nombres illisibles (écrivez 1000 ou 1000,5) ou cellules sans objet.",
+    fermer: 'Fermer',
+  },
   legende: {
     modifiable: 'Modifiable',
     calcule: 'Calculé',
@@ -386,6 +391,11 @@ export const metreEn: typeof metreFr = {
     titre: 'The take-off is empty',
     texte: 'Start typing: a lot, then its items and their measurement lines.',
     commencer: 'Start typing',
+  },
+  collage: {
+    nonLues_one: '{{count}} pasted value was not read: unreadable number (write 1000 or 1000.5) or a cell that takes none.',
+    nonLues_other: '{{count}} pasted values were not read: unreadable numbers (write 1000 or 1000.5) or cells that take none.',
+    fermer: 'Close',
   },
   legende: {
     modifiable: 'Editable',
@@ -597,6 +607,15 @@ export const metreAr = {
     titre: 'جدول الكميات فارغ',
     texte: 'ابدأ الإدخال: حصة، ثم بنودها وأسطر قياسها.',
     commencer: 'بدء الإدخال',
+  },
+  collage: {
+    nonLues_zero: 'لم تُقرأ {{count}} قيمة ملصقة: أعداد غير مقروءة (اكتب 1000 أو 1000.5) أو خلايا لا تقبل قيمة.',
+    nonLues_one: 'لم تُقرأ قيمة ملصقة واحدة: عدد غير مقروء (اكتب 1000 أو 1000.5) أو خلية لا تقبل قيمة.',
+    nonLues_two: 'لم تُقرأ قيمتان ملصقتان: أعداد غير مقروءة (اكتب 1000 أو 1000.5) أو خلايا لا تقبل قيمة.',
+    nonLues_few: 'لم تُقرأ {{count}} قيم ملصقة: أعداد غير مقروءة (اكتب 1000 أو 1000.5) أو خلايا لا تقبل قيمة.',
+    nonLues_many: 'لم تُقرأ {{count}} قيمة ملصقة: أعداد غير مقروءة (اكتب 1000 أو 1000.5) أو خلايا لا تقبل قيمة.',
+    nonLues_other: 'لم تُقرأ {{count}} قيمة ملصقة: أعداد غير مقروءة (اكتب 1000 أو 1000.5) أو خلايا لا تقبل قيمة.',
+    fermer: 'إغلاق',
   },
   legende: {
     modifiable: 'قابل للتعديل',

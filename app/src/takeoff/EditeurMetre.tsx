@@ -23,6 +23,14 @@ export function EditeurMetre({ affaireId }: ProprietesSection) {
           {t(lectureSeule ? 'metre.raisons.role' : 'metre.raisons.verrou')}
         </p>
       )}
+      {editeur.valeursNonLues > 0 && (
+        <p className="bandeau-lecture avis-collage" role="status">
+          {t('metre.collage.nonLues', { count: editeur.valeursNonLues })}{' '}
+          <button type="button" className="bouton-lien" onClick={editeur.effacerAvisCollage}>
+            {t('metre.collage.fermer')}
+          </button>
+        </p>
+      )}
       <div className="corps-metre">
         {vide ? <MetreVide editeur={editeur} /> : <GrilleMetre editeur={editeur} />}
         {editeur.details && <PanneauDetails editeur={editeur} />}

@@ -8,7 +8,8 @@ import { appliquerMetre, type OperationMetre } from '../engine/takeoff';
 import { annuler as annulerMagasin, historique as lireHistorique, retablir as retablirMagasin } from '../engine/workspace';
 import { useMagasin } from '../engine/use-magasin';
 import type { Noeud, ResultatLigne } from '../engine/types';
-import { changementsDuCollage, lireCollage, type Changement } from '../grille/collage';
+import { lireCollage, type Changement } from '../grille/collage';
+import { planDuCollage } from './collage-metre';
 import { colonneVoisine, texteAEditerDe } from '../grille/colonnes';
 import type { EditionEnCours, PiloteGrille, SelectionCellule } from '../grille/Grille';
 import { ecrirePreference, lirePreference } from '../cadre/preferences';
@@ -45,6 +46,8 @@ export function useEtatEditeur(affaireId: string) {
   const [editionBrute, setEditionEtat] = useState<Edition | null>(null);
   const [apercu, setApercu] = useState<Apercu>(null);
   const [details, setDetails] = useState(() => lirePreference(CLE_DETAILS) === '1');
+  // How many values the last paste could not write (0: none, or no paste yet).
+  const [valeursNonLues, setValeursNonLues] = useState(0);
   const grilleRef = useRef<HTMLDivElement>(null);
   // The edit as the event handlers must see it, ahead of React's next render.
   const editionRef = useRef<Edition | null>(null);
@@ -215,21 +218,24 @@ export function useEtatEditeur(affaireId: string) {
       const depart = infoSelection?.index;
       if (verrou || !selection || depart === null || depart === undefined) return;
       const tableau = lireCollage(texte);
+      // The rows shown from the selection, and as many more as a poste's lignes may need.
       const rangees = vue.rangees(repliesListe, depart, depart + tableau.length);
-      const changements = changementsDuCollage(
-        tableau,
-        rangees,
-        COLONNES,
-        { ligne: 0, colonne: selection.col },
-        (r: Rangee, col, valeur) => {
-          if (!estEditable(r, col)) return null;
-          const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
-          return conversion.ok ? champsAEcrire(r.noeud, col, conversion.valeur) : null;
-        },
-      );
-      modifier(changements);
+      const plan = planDuCollage(tableau, rangees, selection.col, (r: Rangee, col, valeur) => {
+        if (!estEditable(r, col)) return { champs: null, lu: false };
+        const conversion = convertirSaisie(moteur, lecteurs.normaliser, col, valeur);
+        return conversion.ok ? { champs: champsAEcrire(r.noeud, col, conversion.valeur), lu: true } : { champs: null, lu: false };
+      });
+      if (plan.poste && plan.nouvelles.length > 0) {
+        appliquer({
+          operation: 'coller',
+          arguments: { poste: plan.poste, changements: plan.changements, nouvelles: plan.nouvelles },
+        });
+      } else {
+        modifier(plan.changements);
+      }
+      setValeursNonLues(plan.nonLues);
     },
-    [verrou, selection, infoSelection, vue, repliesListe, moteur, lecteurs, modifier],
+    [verrou, selection, infoSelection, vue, repliesListe, moteur, lecteurs, modifier, appliquer],
   );
 
   const annuler = useCallback(() => {
@@ -276,6 +282,8 @@ export function useEtatEditeur(affaireId: string) {
 
   return {
     affaireId,
+    valeursNonLues,
+    effacerAvisCollage: () => setValeursNonLues(0),
     vue,
     historique,
     verrou,

@@ -189,6 +189,29 @@ TEST(Metre, ATypedQuantityMarksThePosteAsTyped) {
           .memeValeur(m));
 }
 
+TEST(Metre, PastingPastThePostesLastLigneAddsLignesToIt) {
+  int n = 0;
+  GenerateurId gen = [&n] { return "n" + std::to_string(++n); };
+  Valeur m = ajouterLot(metreVide(), std::nullopt, gen).metre;   // n1
+  m = ajouterPoste(m, std::string_view("n1"), gen).metre;        // n2
+  m = ajouterLigneMetre(m, std::string_view("n2"), gen)->metre;  // n3
+  m = ajouterPoste(m, std::string_view("n2"), gen).metre;        // n4, after the poste
+  Valeur changements = Valeur::depuisJson(R"([{"id":"n3","champs":{"longueur":"4"}}])");
+  Valeur nouvelles =
+      Valeur::depuisJson(R"([{"longueur":"5","largeur":"2","parent":"n4","inconnu":"x"},{"longueur":"6"}])");
+  Valeur c = collerLignes(m, "n2", changements, nouvelles, gen);
+  EXPECT_EQ(c["noeuds"]["n3"]["longueur"].texte(), "4");
+  ASSERT_EQ(enfantsDe(c, "n2").size(), 3u);
+  const Valeur& cinquieme = c["noeuds"][enfantsDe(c, "n2")[1].texte()];
+  EXPECT_EQ(cinquieme["parent"].texte(), "n2");
+  EXPECT_EQ(cinquieme["longueur"].texte(), "5");
+  EXPECT_EQ(cinquieme["largeur"].texte(), "2");
+  EXPECT_FALSE(cinquieme.contient("inconnu"));
+  EXPECT_EQ(c["noeuds"][enfantsDe(c, "n2")[2].texte()]["longueur"].texte(), "6");
+  EXPECT_TRUE(enfantsDe(c, "n4").empty());
+  verifierMetre(c);
+}
+
 TEST(Metre, SummaryAndStructures) {
   Ids ids;
   Valeur m = metreVide();
