@@ -6,6 +6,7 @@
 #include "api/registre_operations.hpp"
 #include "documents/versions.hpp"
 #include "pricing/diagnostics.hpp"
+#include "pricing/montants.hpp"
 #include "pricing/vues.hpp"
 #include "workspace/cycle.hpp"
 #include "workspace/etape.hpp"
@@ -160,15 +161,22 @@ void enregistrerOffre(RegistreOperations& r) {
     if (etapeDemandeChiffres(statut)) chiffres = x.prix.chiffresDqe(x.espace, affaire);
     return etapeEnValeur(etapeSuivante(statut, chiffres));
   });
-  r.ajouter("versions.liste",
-            [](ContexteEspace& x, const Valeur& a, Joint) { return versionsDe(x.espace, texte(a, "affaire")); });
+  r.ajouter("versions.liste", [](ContexteEspace& x, const Valeur& a, Joint) {
+    // With the decimals of each version's currency, which the page writes its totals with.
+    std::vector<Valeur> liste;
+    for (const Valeur& v : versionsDe(x.espace, texte(a, "affaire")).elements())
+      liste.push_back(v.avec("decimales", Valeur::entier(decimalesDevise(texteDe(v, "devise")))));
+    return Valeur::tableau(std::move(liste));
+  });
   r.ajouter("versions.instantane", [](ContexteEspace& x, const Valeur& a, Joint) {
     auto v = instantane(x.prix.chiffrage(x.espace, texte(a, "affaire")).chiffrage);
     return v ? *v : Valeur();
   });
   r.ajouter("versions.comparer", [](ContexteEspace& x, const Valeur& a, Joint) {
     std::string affaire = texte(a, "affaire");
-    return comparer(cote(x, affaire, a["reference"]), cote(x, affaire, a["comparee"]));
+    Valeur c = comparer(cote(x, affaire, a["reference"]), cote(x, affaire, a["comparee"]));
+    return c.avec("decimalesA", Valeur::entier(decimalesDevise(texteDe(c, "deviseA"))))
+        .avec("decimalesB", Valeur::entier(decimalesDevise(texteDe(c, "deviseB"))));
   });
 }
 

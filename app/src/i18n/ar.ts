@@ -1,4 +1,5 @@
 import { dqeAr, impressionAr } from './documents';
+import { apercuAr, cycleAr, offreAr, versionsAr } from './offre';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
@@ -264,6 +265,10 @@ export const ar = {
   metre: metreAr,
   dqe: dqeAr,
   impression: impressionAr,
+  cycle: cycleAr,
+  versions: versionsAr,
+  offre: offreAr,
+  apercu: apercuAr,
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

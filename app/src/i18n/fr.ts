@@ -1,4 +1,5 @@
 import { dqeFr, impressionFr } from './documents';
+import { apercuFr, cycleFr, offreFr, versionsFr } from './offre';
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
@@ -241,6 +242,10 @@ export const fr = {
   metre: metreFr,
   dqe: dqeFr,
   impression: impressionFr,
+  cycle: cycleFr,
+  versions: versionsFr,
+  offre: offreFr,
+  apercu: apercuFr,
   moteur: erreursFr,
   parametres: {
     ...parametresFr,

@@ -133,6 +133,7 @@ TEST(Cycle, SubmissionFreezesRecordsAVersionAndLocksTheStudy) {
   EXPECT_EQ(v1["numero"].enJson(), "1");
   EXPECT_EQ(v1["totalHt"].texte(), total);
   EXPECT_EQ(v1["devise"].texte(), "XOF");
+  EXPECT_EQ(v1["decimales"].enJson(), "0");
   EXPECT_FALSE(v1["lignes"].elements().empty());
   EXPECT_EQ(
       b.appeler("historique", Valeur::objet({{"magasin", Valeur("prix")}, {"affaire", Valeur(id)}}))["passe"].enJson(),
