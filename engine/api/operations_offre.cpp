@@ -125,11 +125,21 @@ Valeur versionsDe(Espace& e, const std::string& affaire) {
   return v.estTableau() ? v : Valeur::tableau();
 }
 
+// The snapshot of the study in progress, kept while its pricing is unchanged
+// (the comparison dialog asks again after every change of any store); null without a DQE.
+Valeur photoEnCours(CachePrix::Entree& c) {
+  return CachePrix::vue(c, "instantane", [&] {
+    auto v = instantane(c.chiffrage);
+    return v ? *v : Valeur();
+  });
+}
+
 // A side of a comparison: a version by its number, or the study in progress (null).
 Valeur cote(ContexteEspace& x, const std::string& affaire, const Valeur& numero) {
   if (numero.estNull()) {
     CachePrix::Entree& c = x.prix.chiffrage(x.espace, affaire);
-    return instantane(c.chiffrage).value_or(instantaneVide(c.chiffrage.dqe().devise));
+    Valeur v = photoEnCours(c);
+    return v.estNull() ? instantaneVide(c.chiffrage.dqe().devise) : v;
   }
   std::string n(numero.estTexte() ? numero.texte() : numero.enJson());
   for (const Valeur& v : versionsDe(x.espace, affaire).elements()) {
@@ -169,8 +179,7 @@ void enregistrerOffre(RegistreOperations& r) {
     return Valeur::tableau(std::move(liste));
   });
   r.ajouter("versions.instantane", [](ContexteEspace& x, const Valeur& a, Joint) {
-    auto v = instantane(x.prix.chiffrage(x.espace, texte(a, "affaire")).chiffrage);
-    return v ? *v : Valeur();
+    return photoEnCours(x.prix.chiffrage(x.espace, texte(a, "affaire")));
   });
   r.ajouter("versions.comparer", [](ContexteEspace& x, const Valeur& a, Joint) {
     std::string affaire = texte(a, "affaire");

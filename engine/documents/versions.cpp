@@ -27,6 +27,11 @@ std::optional<Decimal> ecart(const std::optional<Decimal>& a, const std::optiona
 
 bool nulOuAbsent(const std::optional<Decimal>& d) { return !d || d->isZero(); }
 
+// A side of a comparison line: its figures only, the poste's identity being the line's.
+Valeur chiffresDe(const Valeur& ligne) {
+  return Valeur::objet({{"quantite", ligne["quantite"]}, {"pu", ligne["pu"]}, {"montant", ligne["montant"]}});
+}
+
 }  // namespace
 
 std::optional<Valeur> instantane(const Chiffrage& c) {
@@ -69,8 +74,31 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
   Decimal totalA(0);
   Decimal totalB(0);
   std::vector<Valeur> lignes;
+  const Valeur zero("0");
   auto ligne = [&](const Valeur* la, const Valeur* lb) {
     const Valeur& cote = lb ? *lb : *la;
+    // Most postes are unchanged between two versions: equal texts need one reading, no subtraction.
+    auto memeTexte = [&](const char* champ) {
+      const Valeur& x = (*la)[champ];
+      const Valeur& y = (*lb)[champ];
+      return x.estTexte() && y.estTexte() && x.texte() == y.texte() && lire(x);
+    };
+    if (la && lb && memeDevise && memeTexte("quantite") && memeTexte("pu") && memeTexte("montant")) {
+      Decimal m = *lire((*la)["montant"]);
+      totalA = totalA + m;
+      totalB = totalB + m;
+      lignes.push_back(Valeur::objet({{"id", Valeur(texteDe(cote, "id"))},
+                                      {"code", Valeur(texteDe(cote, "code"))},
+                                      {"designation", Valeur(texteDe(cote, "designation"))},
+                                      {"unite", Valeur(texteDe(cote, "unite"))},
+                                      {"a", chiffresDe(*la)},
+                                      {"b", chiffresDe(*lb)},
+                                      {"ecartQuantite", zero},
+                                      {"ecartPu", zero},
+                                      {"ecartMontant", zero},
+                                      {"statut", Valeur("identique")}}));
+      return;
+    }
     auto qa = la ? lire((*la)["quantite"]) : std::nullopt;
     auto qb = lb ? lire((*lb)["quantite"]) : std::nullopt;
     auto pa = la ? lire((*la)["pu"]) : std::nullopt;
@@ -96,8 +124,8 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
                                     {"code", Valeur(texteDe(cote, "code"))},
                                     {"designation", Valeur(texteDe(cote, "designation"))},
                                     {"unite", Valeur(texteDe(cote, "unite"))},
-                                    {"a", la ? *la : Valeur()},
-                                    {"b", lb ? *lb : Valeur()},
+                                    {"a", la ? chiffresDe(*la) : Valeur()},
+                                    {"b", lb ? chiffresDe(*lb) : Valeur()},
                                     {"ecartQuantite", texteOuNull(eq)},
                                     {"ecartPu", texteOuNull(ep)},
                                     {"ecartMontant", texteOuNull(em)},

@@ -19,6 +19,8 @@ Valeur instantaneVide(std::string_view devise);
 
 // Reference `a` against compared `b`, matched by poste id: the lines of `b` in
 // its order, then those only in `a`; the two totals and their difference.
+// Each line carries the poste's identity once and, per side, its quantity,
+// unit price and amount.
 // Snapshots in different currencies are never subtracted: amounts and prices
 // then carry no gap and `memeDevise` is false.
 Valeur comparer(const Valeur& a, const Valeur& b);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace ovrelia {
 namespace {
@@ -195,6 +196,24 @@ TEST(Cycle, ASubmissionWithoutComputableBillRecordsAnEmptyVersion) {
   v = b.appeler("versions.liste", Valeur::objet({{"affaire", Valeur(autre)}})).elements()[0];
   EXPECT_EQ(v["totalHt"].texte(), "0");
   EXPECT_TRUE(v["lignes"].elements().empty());
+}
+
+TEST(Cycle, PointsToCheckListTheFirstPostesInOrderAndCountTheRest) {
+  Banc b;
+  std::string id(b.appeler("affaires.creer", Valeur::depuisJson(R"({"champs":{"nom":"Quinze"}})")).texte());
+  Valeur metre = metreVide();
+  for (int i = 1; i <= 15; ++i) metre = test::poste(metre, "P" + std::to_string(i), std::string(kRacine), "u");
+  b.api.espace().initialiserMetre(id, metre);
+  for (auto [maximum, lignes, autres] : {std::tuple{12, 12u, "3"}, {8, 8u, "7"}, {20, 15u, "0"}}) {
+    Valeur p =
+        b.appeler("cycle.points", Valeur::objet({{"affaire", Valeur(id)}, {"maximum", Valeur::entier(maximum)}}));
+    EXPECT_EQ(p["postes"].enJson(), "15");
+    ASSERT_EQ(p["liste"].elements().size(), lignes);
+    EXPECT_EQ(p["autres"].enJson(), autres);
+    const Valeur& premier = p["liste"].elements()[0];
+    EXPECT_EQ(premier["code"].texte(), "P1");
+    EXPECT_EQ(premier["section"].texte(), "metre");  // quantite_nulle comes first
+  }
 }
 
 TEST(Cycle, AReadOnlyMemberCannotMoveTheCycle) {

@@ -49,6 +49,11 @@ TEST(Versions, ComparisonMatchesByPosteAndOrdersComparedThenRemoved) {
   EXPECT_EQ(c["ecart"].texte(), "20");
   EXPECT_EQ(c["pourcent"].texte(), "0.2");
   EXPECT_TRUE(c["memeDevise"].booleen());
+  // Each side's figures, the identity once.
+  const Valeur& p1 = c["lignes"].elements()[1];
+  EXPECT_EQ(p1["a"].enJson(), R"({"montant":"10000","pu":"1000","quantite":"10"})");
+  EXPECT_EQ(p1["b"].enJson(), R"({"montant":"11000","pu":"1100","quantite":"10"})");
+  EXPECT_TRUE(c["lignes"].elements()[0]["a"].estNull());
 }
 
 TEST(Versions, MissingValuesOnlyCountThroughTheAmount) {
