@@ -106,13 +106,17 @@ export interface Version {
   lignes: LigneInstantane[];
 }
 
+export type ChiffresCote = Pick<LigneInstantane, 'quantite' | 'pu' | 'montant'>;
+
 export interface LigneComparaison {
   id: string;
   code: string;
   designation: string;
   unite: string;
-  a: LigneInstantane | null;
-  b: LigneInstantane | null;
+  /** The reference side's figures, null when the poste is not in it. */
+  a: ChiffresCote | null;
+  /** The compared side's figures, null when the poste is not in it. */
+  b: ChiffresCote | null;
   ecartQuantite: DecimalTexte | null;
   ecartPu: DecimalTexte | null;
   ecartMontant: DecimalTexte | null;
