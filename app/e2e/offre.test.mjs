@@ -135,6 +135,31 @@ test('submit, resume, change a price, submit again and compare the two versions'
     await page.keyboard.press('Escape');
     await section(page, affaire, 'apercu');
   }
+  // Nothing clips at the narrowest width the application supports.
+  await page.getByTestId('carte-versions').waitFor();
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const { large, visible } = await page.evaluate(() => ({
+    large: document.documentElement.scrollWidth,
+    visible: document.documentElement.clientWidth,
+  }));
+  assert.ok(large <= visible, `${large} px for ${visible}`);
+  await page.screenshot({ path: join(captures, 'apercu-ar-1024.png') });
+  await page.setViewportSize({ width: 1366, height: 900 });
+
+  // The other actions' menu: Escape closes it; a lost bid is reopened from its banner, its prices freed.
+  const menu = page.locator('.controle-statut [aria-haspopup="menu"]');
+  await menu.click();
+  await page.getByRole('menu').waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByRole('menu').waitFor({ state: 'detached' });
+  await menu.click();
+  await page.getByRole('menu').locator('[data-action="perdre"]').click();
+  await page.getByRole('alertdialog').locator('.bouton-principal').click();
+  await page.getByTestId('bandeau-statut').locator('[data-action="rouvrir"]').click();
+  await page.getByRole('alertdialog').locator('.bouton-principal').click();
+  await page.getByTestId('bandeau-statut').waitFor({ state: 'detached' });
+  const apres = await lireStockage(page, 'ovrelia.prix.prototype');
+  assert.equal(apres.state.projets[affaire].gel ?? null, null);
   assert.deepEqual(erreurs, []);
 });
 
