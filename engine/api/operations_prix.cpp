@@ -266,10 +266,12 @@ void enregistrerPrix(RegistreOperations& registre) {
     return operationPrix(e, texte(a, "affaire"), texte(a, "operation"), a["arguments"]);
   });
   registre.ajouter("prix.figer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    x.espace.exigerModifiable();
     figerPrixAffaire(x, texte(a, "affaire"));
     return Valeur(true);
   });
   registre.ajouter("prix.liberer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
+    x.espace.exigerModifiable();
     libererPrixAffaire(x.espace, texte(a, "affaire"));
     return Valeur(true);
   });
