@@ -2,6 +2,7 @@
 // workspace's pricing cache), the affaire's pricing record, freezing, the
 // demonstration affaire, and reckoners that change nothing.
 #include "api/arguments.hpp"
+#include "api/gel_prix.hpp"
 #include "api/registre_operations.hpp"
 #include "core/calc_error.hpp"
 #include "core/messages.hpp"
@@ -312,6 +313,22 @@ Valeur ouvrageEnValeur(const Valeur& ressources, const Score& s) {
 
 }  // namespace
 
+void figerPrixAffaire(ContexteEspace& x, const std::string& affaire) {
+  Espace& e = x.espace;
+  CachePrix::Entree& c = x.prix.chiffrage(e, affaire);
+  const Valeur& ressources = c.chiffrage.entrees().ressources;
+  auto b = bibliothequeDuProjet(ressources, affaire);
+  const Valeur* bibliotheque = b ? ressources["bibliotheques"].trouver(*b) : nullptr;
+  ecrirePrixSansHistorique(
+      e, affaire,
+      figerPrix(e.document("prix", affaire), e.document("metre", affaire), e.magasin("parametres").etat(),
+                c.chiffrage.debourse(), e.ports().maintenant(), bibliotheque));
+}
+
+void libererPrixAffaire(Espace& e, const std::string& affaire) {
+  ecrirePrixSansHistorique(e, affaire, libererPrix(e.document("prix", affaire)));
+}
+
 void enregistrerPrix(RegistreOperations& registre) {
   registre.ajouter("prix.appliquer", [](ContexteEspace& x, const Valeur& a, Joint) {
     // Lays the given top-level fields over the affaire's pricing record.
@@ -380,22 +397,13 @@ void enregistrerPrix(RegistreOperations& registre) {
     return operationPrix(e, texte(a, "affaire"), texte(a, "operation"), a["arguments"]);
   });
   registre.ajouter("prix.figer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
-    [[maybe_unused]] Espace& e = x.espace;
-    std::string affaire = texte(a, "affaire");
-    CachePrix::Entree& c = x.prix.chiffrage(e, affaire);
-    const Valeur& ressources = c.chiffrage.entrees().ressources;
-    auto b = bibliothequeDuProjet(ressources, affaire);
-    const Valeur* bibliotheque = b ? ressources["bibliotheques"].trouver(*b) : nullptr;
-    ecrirePrixSansHistorique(
-        e, affaire,
-        figerPrix(e.document("prix", affaire), e.document("metre", affaire), e.magasin("parametres").etat(),
-                  c.chiffrage.debourse(), e.ports().maintenant(), bibliotheque));
+    x.espace.exigerModifiable();
+    figerPrixAffaire(x, texte(a, "affaire"));
     return Valeur(true);
   });
   registre.ajouter("prix.liberer", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
-    [[maybe_unused]] Espace& e = x.espace;
-    std::string affaire = texte(a, "affaire");
-    ecrirePrixSansHistorique(e, affaire, libererPrix(e.document("prix", affaire)));
+    x.espace.exigerModifiable();
+    libererPrixAffaire(x.espace, texte(a, "affaire"));
     return Valeur(true);
   });
   registre.ajouter("prix.demo", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {

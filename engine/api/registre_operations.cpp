@@ -39,6 +39,7 @@ const RegistreOperations& registreOperations() {
     enregistrerDocuments(r);
     enregistrerEspace(r);
     enregistrerMetre(r);
+    enregistrerOffre(r);
     enregistrerPrix(r);
     enregistrerRessources(r);
     enregistrerSynchro(r);

@@ -36,6 +36,7 @@ void enregistrerCalcul(RegistreOperations& r);
 void enregistrerDocuments(RegistreOperations& r);
 void enregistrerEspace(RegistreOperations& r);
 void enregistrerMetre(RegistreOperations& r);
+void enregistrerOffre(RegistreOperations& r);
 void enregistrerPrix(RegistreOperations& r);
 void enregistrerRessources(RegistreOperations& r);
 void enregistrerSynchro(RegistreOperations& r);

@@ -185,6 +185,74 @@ int commandeDiagnostics(const std::vector<std::string>& args) {
                   });
 }
 
+// `cycle ... ACTION`: the one word that is not an option or its value.
+int commandeCycle(std::vector<std::string> args) {
+  std::optional<std::string> action;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].rfind("--", 0) == 0) {
+      ++i;
+      continue;
+    }
+    if (action) return usagePrix("une seule ACTION attendue");
+    action = args[i];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
+  if (!action) return usagePrix("ACTION est requise (remettre, gagner, perdre, reprendre, rouvrir...)");
+  Valeur arguments = Valeur::objet({{"affaire", Valeur(*o.affaire)}, {"action", Valeur(*action)}});
+  return executer(o, "cycle.executer", arguments, horodatageUtc, false, [](const Valeur& r) {
+    std::cout << (r.booleen() ? "true" : "false") << "\n";
+    return 0;
+  });
+}
+
+int commandeVersions(const std::vector<std::string>& args) {
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
+  return executer(o, "versions.liste", Valeur::objet({{"affaire", Valeur(*o.affaire)}}), horodatageUtc, true,
+                  [](const Valeur& r) {
+                    std::cout << r.enJson() << "\n";
+                    return 0;
+                  });
+}
+
+// A side of the comparison: a version number, or `etude` for the study in progress.
+std::optional<Valeur> coteCompare(const std::string& texte) {
+  if (texte == "etude") return Valeur();
+  if (texte.empty() || texte.size() > 6 || texte.find_first_not_of("0123456789") != std::string::npos) return {};
+  return Valeur::entier(std::stoll(texte));
+}
+
+int commandeComparer(const std::vector<std::string>& args) {
+  std::vector<std::string> reste;
+  std::optional<std::string> reference;
+  std::optional<std::string> comparee;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::optional<std::string>* cible = args[i] == "--reference"  ? &reference
+                                        : args[i] == "--comparee" ? &comparee
+                                                                  : nullptr;
+    if (!cible) {
+      reste.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) return usagePrix(args[i] + " attend une valeur");
+    *cible = args[++i];
+  }
+  Options o;
+  if (auto erreur = lireOptions(reste, true, false, o)) return usagePrix(*erreur);
+  if (!reference || !comparee) return usagePrix("--reference N et --comparee N sont requis");
+  auto a = coteCompare(*reference);
+  auto b = coteCompare(*comparee);
+  if (!a || !b) return usagePrix("--reference et --comparee attendent un numéro de version ou etude");
+  Valeur arguments = Valeur::objet({{"affaire", Valeur(*o.affaire)}, {"reference", *a}, {"comparee", *b}});
+  return executer(o, "versions.comparer", arguments, horodatageUtc, true, [](const Valeur& r) {
+    std::cout << r.enJson() << "\n";
+    return 0;
+  });
+}
+
 }  // namespace
 
 bool commandePrix(const std::string& commande, const std::vector<std::string>& args, int& code) {
@@ -192,6 +260,9 @@ bool commandePrix(const std::string& commande, const std::vector<std::string>& a
   else if (commande == "dqe") code = commandeDqe(args);
   else if (commande == "diagnostics") code = commandeDiagnostics(args);
   else if (commande == "classeur") code = commandeClasseur(args);
+  else if (commande == "cycle") code = commandeCycle(args);
+  else if (commande == "versions") code = commandeVersions(args);
+  else if (commande == "comparer") code = commandeComparer(args);
   else return false;
   return true;
 }
@@ -208,6 +279,16 @@ Chiffrage (FICHIER : fichier d'espace de travail, clé -> valeur stockée) :
                                                  montant en lettres) ; affiche le nom de fichier de la page
   ovrelia diagnostics --espace FICHIER --affaire ID
                                                  les points à vérifier et l'état de préparation en JSON
+
+Offre :
+  ovrelia cycle --espace FICHIER --affaire ID ACTION
+                                                 applique une action du cycle (remettre, abandonner, gagner,
+                                                 perdre, reprendre, demarrer, receptionner, rouvrir) ;
+                                                 affiche true, ou false quand le statut ne l'offre pas
+  ovrelia versions --espace FICHIER --affaire ID les versions remises de l'affaire en JSON
+  ovrelia comparer --espace FICHIER --affaire ID --reference N --comparee N
+                                                 compare deux versions (N : numéro, ou etude pour l'étude
+                                                 en cours) en JSON
 )";
 }
 

@@ -1,4 +1,4 @@
-// Pricing commands of the `ovrelia` tool (demo, dqe, diagnostics).
+// Pricing and bid commands of the `ovrelia` tool (demo, dqe, diagnostics, classeur, cycle, versions, comparer).
 #pragma once
 
 #include <string>

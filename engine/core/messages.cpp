@@ -77,6 +77,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"classeur.ecriture", "Le classeur n'a pas pu être écrit : {detail}"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
+      {"quantite_negative", "Quantité négative : vérifiez les lignes de calcul du poste"},
       {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},
       {"sans_prix", "Ni ouvrage ni déboursé sec : le poste n'a pas de prix"},
       {"main_oeuvre_elevee", "Main-d'œuvre : {valeur} % du déboursé sec"},

@@ -39,7 +39,7 @@ bool chiffreParComposition(const Valeur& tarif) {
 }  // namespace
 
 std::string sectionDiagnostic(std::string_view code) {
-  return code == "quantite_nulle" || code == "dimension_inutile" ? "metre" : "prix";
+  return code == "quantite_nulle" || code == "quantite_negative" || code == "dimension_inutile" ? "metre" : "prix";
 }
 
 std::string messageDiagnostic(const Diagnostic& d) { return formuler(d.code, {{"valeur", d.valeur.value_or("")}}); }
@@ -75,6 +75,7 @@ Diagnostics diagnostiquer(Chiffrage& c) {
       trouves.push_back({code, l.id, std::move(valeur)});
     };
     if (!p.quantite.quantite || p.quantite.quantite->isZero()) signaler("quantite_nulle");
+    else if (p.quantite.quantite->isNegative()) signaler("quantite_negative");
     if (dimensionInutile(p, e.metre)) signaler("dimension_inutile");
     if (!p.calcul.debourse || p.calcul.debourse->isZero()) signaler("sans_prix");
     if (partMax && !gele && chiffreParComposition(p.tarification)) {
@@ -158,7 +159,8 @@ Preparation etatPreparation(Chiffrage& c, std::string_view maintenant) {
     }
     const PosteChiffre& p = *l.poste;
     ++r.postes;
-    if (p.quantite.quantite) ++r.mesures;
+    // A negative quantity is a typing slip, not a measurement.
+    if (p.quantite.quantite && !p.quantite.quantite->isNegative()) ++r.mesures;
     if (p.calcul.prix) ++r.chiffres;
     if (p.calcul.kImpossible) ++r.kImpossibles;
   }

@@ -9,6 +9,8 @@ export interface DemandeConfirmation {
   ton?: 'normal' | 'danger';
   note?: string;
   annulable?: boolean;
+  /** Warnings under the message, one a line; they inform and block nothing. */
+  details?: string[];
 }
 
 type Confirmer = (d: DemandeConfirmation) => Promise<boolean>;
@@ -64,6 +66,13 @@ export function FournisseurConfirmation({ children }: { children: ReactNode }) {
           >
             <h2 id="confirmation-titre">{demande.titre}</h2>
             <p>{demande.message}</p>
+            {demande.details && demande.details.length > 0 && (
+              <ul className="details-confirmation" data-testid="confirmation-details">
+                {demande.details.map((d, i) => (
+                  <li key={i}>{d}</li>
+                ))}
+              </ul>
+            )}
             {demande.note ? (
               <p className="note">{demande.note}</p>
             ) : demande.annulable === false ? (

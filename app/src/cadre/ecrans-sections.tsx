@@ -6,6 +6,8 @@ import type { ProprietesSection, SectionAffaire } from './sections';
 
 export const ecransDesSections: Partial<Record<SectionAffaire, LazyExoticComponent<ComponentType<ProprietesSection>>>> = {
   metre: lazy(() => import('../takeoff/EditeurMetre').then((m) => ({ default: m.EditeurMetre }))),
+  apercu: lazy(() => import('../documents/EcranApercu').then((m) => ({ default: m.EcranApercu }))),
+  offre: lazy(() => import('../documents/EcranOffre').then((m) => ({ default: m.EcranOffre }))),
   dqe: lazy(() => import('../documents/EcranDqe').then((m) => ({ default: m.EcranDqe }))),
   prix: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.EditeurPrix }))),
   bibliotheque: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.PrixDuProjet }))),

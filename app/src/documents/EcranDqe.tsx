@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from '@tanstack/react-router';
-import { classeurDqe } from '../engine/documents';
+import { classeurDqe, versionsAffaire } from '../engine/documents';
 import { appliquerPrix, vueDqe, type LigneDqe, type VueDqeEcran } from '../engine/pricing';
 import { useMagasins } from '../engine/use-magasin';
 import { dateMoyenne, formaterDecimal, formaterMontant, formaterQuantite } from '../format';
@@ -11,6 +11,8 @@ import { texteDErreur, formulerErreur } from '../i18n/formuler';
 import { useApplication } from '../cadre/contexte';
 import type { ProprietesSection } from '../cadre/sections';
 import { ChampTva } from './ChampTva';
+import { SOURCES_CYCLE } from './cycle';
+import { DialogueComparaison } from './DialogueComparaison';
 import { mentionsDe, nomDuLot } from './lignes-dqe';
 import { telechargerFichier } from './telecharger';
 import './dqe.css';
@@ -24,6 +26,8 @@ export function EcranDqe({ affaireId }: ProprietesSection) {
   const langue = i18n.language;
   const vue = useMagasins(espace, SOURCES, (e) => vueDqe(e, affaireId, langue));
   const [erreurExport, setErreurExport] = useState<string | null>(null);
+  const versions = useMagasins(espace, SOURCES_CYCLE, (e) => versionsAffaire(e, affaireId));
+  const [comparer, setComparer] = useState(false);
 
   const montant = (texte: string | null) =>
     texte === null ? '—' : formaterMontant(texte, { code: vue.devise, decimales: Math.min(vue.decimales, 2) }, langue);
@@ -88,7 +92,12 @@ export function EcranDqe({ affaireId }: ProprietesSection) {
         </div>
         <Statut vue={vue} affaireId={affaireId} />
         <div className="boutons boutons-dqe">
-          <button type="button" aria-disabled="true" data-infobulle={t('dqe.comparerAide')}>
+          <button
+            type="button"
+            disabled={versions.length === 0}
+            data-infobulle={versions.length === 0 ? t('dqe.comparerAide') : undefined}
+            onClick={() => setComparer(true)}
+          >
             {t('dqe.comparer')}
           </button>
           <button
@@ -160,6 +169,7 @@ export function EcranDqe({ affaireId }: ProprietesSection) {
           </tfoot>
         </table>
       </div>
+      {comparer && <DialogueComparaison affaireId={affaireId} fermer={() => setComparer(false)} />}
     </div>
   );
 }

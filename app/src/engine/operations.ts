@@ -89,6 +89,14 @@ export const OPERATIONS = {
     'parametres.heuresParJour',
     // documents
     'documents.classeur',
+    'cycle.etat',
+    'cycle.executer',
+    'cycle.confirmation',
+    'cycle.points',
+    'cycle.etape',
+    'versions.liste',
+    'versions.instantane',
+    'versions.comparer',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

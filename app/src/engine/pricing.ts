@@ -102,7 +102,7 @@ export interface VuePrix {
 }
 
 export type CodeDiagnostic =
-  'quantite_nulle' | 'dimension_inutile' | 'sans_prix' | 'main_oeuvre_elevee' | 'marge_negative' | 'marge_faible';
+  'quantite_nulle' | 'quantite_negative' | 'dimension_inutile' | 'sans_prix' | 'main_oeuvre_elevee' | 'marge_negative' | 'marge_faible';
 
 export interface Diagnostic {
   code: CodeDiagnostic;

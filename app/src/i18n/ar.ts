@@ -1,4 +1,5 @@
 import { dqeAr, impressionAr } from './documents';
+import { apercuAr, cycleAr, offreAr, versionsAr } from './offre';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
@@ -267,6 +268,10 @@ export const ar = {
   impression: impressionAr,
   prix: prixAr,
   grille: { rechercheVide: 'لا مورد مطابق' },
+  cycle: cycleAr,
+  versions: versionsAr,
+  offre: offreAr,
+  apercu: apercuAr,
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

@@ -1,4 +1,5 @@
 import { dqeEn, impressionEn } from './documents';
+import { apercuEn, cycleEn, offreEn, versionsEn } from './offre';
 import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
@@ -249,6 +250,10 @@ export const en: Dictionnaire = {
   impression: impressionEn,
   prix: prixEn,
   grille: { rechercheVide: 'No resource matches' },
+  cycle: cycleEn,
+  versions: versionsEn,
+  offre: offreEn,
+  apercu: apercuEn,
   moteur: erreursEn,
   parametres: {
     ...parametresEn,

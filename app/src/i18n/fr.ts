@@ -1,4 +1,5 @@
 import { dqeFr, impressionFr } from './documents';
+import { apercuFr, cycleFr, offreFr, versionsFr } from './offre';
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
@@ -244,6 +245,10 @@ export const fr = {
   impression: impressionFr,
   prix: prixFr,
   grille: { rechercheVide: 'Aucune ressource ne correspond' },
+  cycle: cycleFr,
+  versions: versionsFr,
+  offre: offreFr,
+  apercu: apercuFr,
   moteur: erreursFr,
   parametres: {
     ...parametresFr,

@@ -36,6 +36,8 @@ TEST(EspaceApi, AReadOnlyWorkspaceRefusesEveryChange) {
            {"affaires.supprimer", R"({"id":")" + id + R"("})"},
            {"parametres.modifier", R"({"champs":{"tva":"5"}})"},
            {"prix.demo", R"({"nom":"Démo"})"},
+           {"prix.figer", R"({"affaire":")" + id + R"("})"},
+           {"prix.liberer", R"({"affaire":")" + id + R"("})"},
        }) {
     Valeur r = Valeur::depuisJson(b.api.appeler(op, args));
     EXPECT_EQ(r["erreur"]["code"].texte(), "espace.lectureSeule") << op;

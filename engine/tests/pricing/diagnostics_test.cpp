@@ -70,6 +70,18 @@ TEST(Diagnostics, MarginsQuantitiesAndUnits) {
   metre.metre = modifierChamps(metre.metre, Valeur::depuisJson(R"([{"id":"l1","champs":{"formule":"0"}}])"));
   EXPECT_EQ(metre.codes(), Codes{"quantite_nulle"});
 
+  // A negative quantity is its own slip, and the poste does not count as measured.
+  Cas negative("1000", "9000");
+  negative.metre =
+      modifierChamps(negative.metre, Valeur::depuisJson(R"([{"id":"P","champs":{"quantiteSaisie":"-3"}}])"));
+  EXPECT_EQ(negative.codes(), Codes{"quantite_negative"});
+  Chiffrage ch;
+  ch.actualiser(test::entrees(negative.metre, negative.prix, negative.ressources, negative.parametres));
+  Preparation p = etatPreparation(ch, test::kMaintenant);
+  EXPECT_EQ(p.mesures, 0);
+  EXPECT_FALSE(p.metre);
+  EXPECT_EQ(alertesParSection(diagnostiquer(ch), p).metre, 1);
+
   Cas sansPrix("1000", "9000");
   sansPrix.prix = modifierTarification(sansPrix.prix, "P",
                                        Valeur::objet({{"source", Valeur("direct")}, {"debourse", Valeur("0")}}));

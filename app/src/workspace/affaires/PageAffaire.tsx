@@ -9,6 +9,7 @@ import type { SectionAffaire } from '../../cadre/sections';
 import { useApplication } from '../../cadre/contexte';
 import { nomPays } from '../lieux';
 import { ecransDesSections } from '../../cadre/ecrans-sections';
+import { BandeauStatut, ControleStatut, ProgressionEtude } from '../../documents/cycle';
 
 export function PageAffaire({ affaireId, section }: { affaireId: string; section: SectionAffaire }) {
   const { t, i18n } = useTranslation();
@@ -46,8 +47,10 @@ export function PageAffaire({ affaireId, section }: { affaireId: string; section
           )}
           {nomPays(affaire.pays, i18n.language)} · {affaire.devise}
         </p>
-        <span className={`badge statut-${affaire.statut}`}>{t(`affaires.statuts.${affaire.statut}`)}</span>
+        <ControleStatut affaireId={affaire.id} />
       </header>
+      <ProgressionEtude affaireId={affaire.id} />
+      <BandeauStatut affaireId={affaire.id} />
       {Ecran ? (
         <Suspense
           fallback={
