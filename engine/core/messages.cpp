@@ -75,6 +75,12 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"dqe.tvaNegative", "Le taux de TVA ne peut pas être négatif"},
       {"dqe.vide", "Le DQE est vide"},
       {"classeur.ecriture", "Le classeur n'a pas pu être écrit : {detail}"},
+      // Imports.
+      {"import.formatNonPrisEnCharge", "Format non pris en charge : {format}"},
+      {"import.dwg",
+       "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer "
+       "sous… DXF »), ou un PDF."},
+      {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},
