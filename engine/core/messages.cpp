@@ -81,6 +81,8 @@ const std::vector<ModeleMessage>& tableDesMessages() {
        "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer "
        "sous… DXF »), ou un PDF."},
       {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
+      {"import.enregistrementInvalide", "Réponse d'analyse invalide : {detail}"},
+      {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},
