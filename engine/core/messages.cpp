@@ -83,6 +83,8 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
       {"import.enregistrementInvalide", "Réponse d'analyse invalide : {detail}"},
       {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
+      {"import.lectureManuelle",
+       "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être réenregistré en .xlsx."},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"dimension_inutile", "Dimension saisie que l'unité n'utilise pas : l'unité est-elle la bonne ?"},
