@@ -328,6 +328,7 @@ bool contientMots(const std::string& texte, const std::string& cle) {
 }
 
 bool estReference(const std::string& n) {
+  if (n.find("tota") == std::string::npos) return false;  // spares the expression on nearly every row
   static const std::regex r("^(lineaire|surface|volume|longueur)s?\\s+tota.*");
   return std::regex_match(n, r);
 }
@@ -382,7 +383,7 @@ Valeur etapeBloc(const std::string& contexte, const std::string& contenu) {
       if (const CelluleTexte* d = rang->en(colonnes->designation)) designation = d->valeur;
       if (const CelluleTexte* k = rang->en(colonnes->code)) code = k->valeur;
     }
-    if (code.empty()) {
+    if (code.empty() && !designation.empty() && chiffre(designation[0])) {
       static const std::regex numero("^(\\d+(?:\\.\\d+)*)\\s*(?:-|\xE2\x80\x93|\\.|\\))\\s*(.*)$");
       std::smatch m;
       if (std::regex_match(designation, m, numero)) {
