@@ -83,6 +83,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
       {"import.enregistrementInvalide", "Réponse d'analyse invalide : {detail}"},
       {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
+      {"import.argumentInvalide", "valeur invalide pour l'argument {nom}"},
       {"import.lectureManuelle",
        "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être réenregistré en .xlsx."},
       // Pricing diagnostics: the codes the diagnostics view already carries.

@@ -82,6 +82,13 @@ export const OPERATIONS = {
     'parametres.heuresParJour',
     // documents
     'documents.classeur',
+    // imports
+    'import.analyser',
+    'import.assembler',
+    'import.fusionner',
+    'import.manuel.lire',
+    'import.manuel.classer',
+    'import.manuel.fusionner',
     // synchro
     'synchro.demarrer',
     'synchro.charger',
