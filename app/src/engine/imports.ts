@@ -13,13 +13,7 @@ export interface ControleTotal {
 }
 
 export type AlerteImport =
-  | 'unite_inconnue'
-  | 'pour_memoire'
-  | 'quantite_illisible'
-  | 'sans_quantite'
-  | 'ecart_montant'
-  | 'code_double'
-  | 'parent_invalide';
+  'unite_inconnue' | 'pour_memoire' | 'quantite_illisible' | 'sans_quantite' | 'ecart_montant' | 'code_double' | 'parent_invalide';
 
 export interface ElementImport {
   id: string;
@@ -135,6 +129,11 @@ export function classerRangees(
   return appelerEspaceAvecCorps(espace, 'import.manuel.classer', { feuille, correspondance }, fichier);
 }
 
-export function fusionnerRangees(espace: EspaceDeTravail, affaire: string, rangees: RangeeAssistant[], mode: ModeImport): { applique: boolean } {
+export function fusionnerRangees(
+  espace: EspaceDeTravail,
+  affaire: string,
+  rangees: RangeeAssistant[],
+  mode: ModeImport,
+): { applique: boolean } {
   return appelerEspace(espace, 'import.manuel.fusionner', { affaire, rangees, mode });
 }

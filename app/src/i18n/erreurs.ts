@@ -331,8 +331,7 @@ export const erreursAr: DictionnaireErreurs = {
       enregistrementInvalide: 'إجابة تحليل غير صالحة: {{detail}}',
       reglesSansPdf: 'التحليل بالقواعد لا يقرأ ملفات PDF',
       argumentInvalide: 'قيمة غير صالحة للوسيط {{nom}}',
-      lectureManuelle:
-        'تعذّرت قراءة هذا الملف. الصيغ المقبولة: ‎.xlsx و‎.xlsm. يجب إعادة حفظ ملف Excel 97-2003 ‏(‎.xls) بصيغة ‎.xlsx.',
+      lectureManuelle: 'تعذّرت قراءة هذا الملف. الصيغ المقبولة: ‎.xlsx و‎.xlsm. يجب إعادة حفظ ملف Excel 97-2003 ‏(‎.xls) بصيغة ‎.xlsx.',
     },
     quantite_nulle: 'الكمية صفر أو غير موجودة',
     dimension_inutile: 'أُدخل بُعد لا تستعمله الوحدة: هل الوحدة صحيحة؟',
