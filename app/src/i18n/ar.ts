@@ -2,6 +2,7 @@ import { dqeAr, impressionAr } from './documents';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
+import { importsAr } from './imports';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -134,6 +135,8 @@ export const ar = {
     lectureSeule: 'قراءة فقط: يتيح لك دورك الاطلاع على مشاريع المؤسسة دون إنشائها أو تعديلها.',
     nouvelle: 'مشروع جديد',
     nouvelleAide: 'إنشاء مشروع فارغ',
+    importer: 'استيراد جدول كميات',
+    importerAide: 'إنشاء مشروع من جدول كميات (Excel أو Word)',
     rechercher: 'البحث عن مشروع أو عميل',
     filtrer: 'التصفية حسب المرحلة',
     groupes: { toutes: 'الكل', etude: 'قيد الدراسة', attente: 'في الانتظار', obtenues: 'مكتسبة', closes: 'مغلقة' },
@@ -192,6 +195,8 @@ export const ar = {
     },
     formulaire: {
       titreCreer: 'مشروع جديد',
+      titreImporter: 'استيراد جدول كميات',
+      ligneImporter: 'أنشئ المشروع، ثم استورد جدول كمياته (Excel أو Word).',
       titreModifier: 'تعديل المشروع',
       nom: 'اسم المشروع',
       nomExemple: 'مثال: بناء ثانوية في كورهوغو',
@@ -205,6 +210,7 @@ export const ar = {
       modele: 'نموذج المشروع',
       creer: 'إنشاء المشروع',
       enregistrer: 'حفظ',
+      creerImporter: 'إنشاء واستيراد الجدول',
       bibliotheque: 'مكتبة أسعار المشروع',
       bibliothequeDevise: 'المكتبة بعملة {{bibliotheque}} والمشروع بعملة {{projet}}: لن تُحوَّل الأسعار.',
       refus: {
@@ -262,6 +268,7 @@ export const ar = {
   },
   membres: membresAr,
   metre: metreAr,
+  imports: importsAr,
   dqe: dqeAr,
   impression: impressionAr,
   moteur: erreursAr,

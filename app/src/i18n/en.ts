@@ -3,6 +3,7 @@ import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
+import { importsEn } from './imports';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -132,6 +133,8 @@ export const en: Dictionnaire = {
     lectureSeule: "Read-only: your role lets you view the company's jobs, not create or change them.",
     nouvelle: 'New job',
     nouvelleAide: 'Create an empty job',
+    importer: 'Import a bill',
+    importerAide: 'Create a job from a bill of quantities (Excel or Word)',
     rechercher: 'Search a job or a client',
     filtrer: 'Filter by stage',
     groupes: { toutes: 'All', etude: 'Estimating', attente: 'Waiting', obtenues: 'Won', closes: 'Closed' },
@@ -182,6 +185,8 @@ export const en: Dictionnaire = {
     },
     formulaire: {
       titreCreer: 'New job',
+      titreImporter: 'Import a bill',
+      ligneImporter: 'Create the job, then import its bill of quantities (Excel or Word).',
       titreModifier: 'Edit the job',
       nom: 'Job name',
       nomExemple: 'e.g. Building a high school in Korhogo',
@@ -195,6 +200,7 @@ export const en: Dictionnaire = {
       modele: 'Project model',
       creer: 'Create the job',
       enregistrer: 'Save',
+      creerImporter: 'Create and import the bill',
       bibliotheque: 'Project price library',
       bibliothequeDevise: 'The library is in {{bibliotheque}}, the project in {{projet}}: prices will not be converted.',
       refus: {
@@ -244,6 +250,7 @@ export const en: Dictionnaire = {
   },
   membres: membresEn,
   metre: metreEn,
+  imports: importsEn,
   dqe: dqeEn,
   impression: impressionEn,
   moteur: erreursEn,
