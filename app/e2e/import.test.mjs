@@ -29,10 +29,15 @@ async function affaireAImporter(page, nom) {
   await page.goto(`${env.adresse}/affaires`);
   await page.getByRole('button', { name: 'Importer un DQE' }).first().click();
   await page.getByLabel("Nom de l'affaire").fill(nom);
-  await page.getByLabel(/Projet vide/).check();
   await page.getByRole('button', { name: 'Créer et importer le DQE' }).click();
   await page.waitForURL(/\/metre$/);
-  await page.getByRole('dialog', { name: 'Importer un DQE ou un bordereau' }).waitFor();
+  await page
+    .getByRole('dialog', { name: 'Importer un DQE ou un bordereau' })
+    .waitFor({ timeout: 10000 })
+    .catch(async (e) => {
+      await page.screenshot({ path: join(captures, 'import-echec.png') });
+      throw e;
+    });
 }
 
 const rangeesGrille = (page) => page.locator('.grille-metre [aria-rowindex]');
@@ -43,7 +48,7 @@ test('the French DQE read by rules, reviewed, merged and undone in one step', as
   await affaireAImporter(page, 'Magasin de Bouaké');
   const dialogue = page.getByRole('dialog');
   // The AI way is shown, unavailable.
-  assert.equal(await dialogue.getByRole('radio', { name: "Analyse par l'IA" }).isDisabled(), true);
+  assert.equal(await dialogue.getByRole('radio', { name: /^Analyse par l'IA/ }).isDisabled(), true);
   await dialogue.locator('input[type=file]').setInputFiles(join(BORDEREAUX, 'dqe_lots.xlsx'));
   await dialogue.getByText('Total HT du fichier retrouvé').waitFor();
   await dialogue.getByText('Analysé par règles (sans IA)').waitFor();
@@ -82,7 +87,7 @@ test('the manual assistant on a layout the rules miss', async () => {
   await inscrire(page, env.adresse);
   await affaireAImporter(page, 'Voirie de Korhogo');
   const dialogue = page.getByRole('dialog');
-  await dialogue.getByRole('radio', { name: 'Assistant manuel' }).check();
+  await dialogue.getByRole('radio', { name: /^Assistant manuel/ }).check();
   await dialogue.locator('input[type=file]').setInputFiles(join(BORDEREAUX, 'presentation_libre.xlsx'));
   await dialogue.getByLabel("Ligne d'en-tête").waitFor();
   assert.equal(await dialogue.getByLabel("Ligne d'en-tête").inputValue(), '1');
@@ -106,7 +111,7 @@ for (const [langue, titre, voie] of [
     const { page, erreurs } = await nouvellePage();
     await inscrire(page, env.adresse);
     await affaireAImporter(page, `Import ${langue}`);
-    await page.getByRole('button', { name: 'Annuler' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Annuler' }).click();
     await page.evaluate((l) => localStorage.setItem('ovrelia.langue', l), langue);
     await page.reload();
     await page
@@ -114,7 +119,7 @@ for (const [langue, titre, voie] of [
       .getByRole('button', { name: langue === 'en' ? 'Import' : 'استيراد' })
       .click();
     const dialogue = page.getByRole('dialog', { name: titre });
-    await dialogue.getByText(voie).waitFor();
+    await dialogue.getByText(voie, { exact: true }).waitFor();
     await dialogue.locator('input[type=file]').setInputFiles(join(BORDEREAUX, 'dqe_lots.xlsx'));
     await dialogue.locator('.table-revue tbody tr').first().waitFor();
     await page.screenshot({ path: join(captures, `import-revue-${langue}.png`) });

@@ -1,14 +1,16 @@
 // An import asked for when an affaire is created with "Créer et importer le
-// DQE": the take-off screen of that affaire opens the import dialog once.
+// DQE": the take-off screen of that affaire opens the import dialog until the
+// dialog is closed (the screen may mount more than once while it loads).
 let demandee: string | null = null;
 
 export function demanderImport(affaireId: string): void {
   demandee = affaireId;
 }
 
-/** Whether the import was asked for this affaire; the request is used up. */
-export function prendreDemandeImport(affaireId: string): boolean {
-  if (demandee !== affaireId) return false;
+export function importDemande(affaireId: string): boolean {
+  return demandee === affaireId;
+}
+
+export function oublierDemandeImport(): void {
   demandee = null;
-  return true;
 }

@@ -9,7 +9,7 @@ import { MetreVide } from './MetreVide';
 import { PanneauDetails } from './PanneauDetails';
 import { PiedMetre } from './PiedMetre';
 import { useEditeur } from './useEditeur';
-import { prendreDemandeImport } from '../imports/demande';
+import { importDemande, oublierDemandeImport } from '../imports/demande';
 import './metre.css';
 
 const DialogueImport = lazy(() => import('../imports/DialogueImport').then((m) => ({ default: m.DialogueImport })));
@@ -19,7 +19,7 @@ export function EditeurMetre({ affaireId }: ProprietesSection) {
   const editeur = useEditeur(affaireId);
   const { lectureSeule } = useSynchro();
   const vide = editeur.total === 0;
-  const [importOuvert, setImportOuvert] = useState(() => prendreDemandeImport(affaireId));
+  const [importOuvert, setImportOuvert] = useState(() => importDemande(affaireId));
   const ouvrirImport = editeur.verrou ? undefined : () => setImportOuvert(true);
   return (
     <section className="editeur-metre" aria-label={t('affaire.sections.metre.titre')}>
@@ -36,7 +36,14 @@ export function EditeurMetre({ affaireId }: ProprietesSection) {
       <PiedMetre />
       {importOuvert && (
         <Suspense fallback={null}>
-          <DialogueImport affaireId={affaireId} metreNonVide={!vide} fermer={() => setImportOuvert(false)} />
+          <DialogueImport
+            affaireId={affaireId}
+            metreNonVide={!vide}
+            fermer={() => {
+              oublierDemandeImport();
+              setImportOuvert(false);
+            }}
+          />
         </Suspense>
       )}
     </section>
