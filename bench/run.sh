@@ -22,6 +22,7 @@ section "Take-off editor (browser)" node bench/editeur/lancer.mjs
 section "Start-up (browser)" node bench/demarrage/lancer.mjs
 section "DQE workbook (WebAssembly vs ExcelJS)" node bench/classeur/lancer.mjs
 section "DQE print page (browser)" node bench/classeur/impression.mjs
+section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
 section "Service (wrk)" bench/service/run.sh
 
 echo

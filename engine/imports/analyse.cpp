@@ -23,9 +23,12 @@ void champsExacts(const Valeur& v, std::initializer_list<const char*> noms, cons
   if (!v.estObjet()) invalide(ou + " n'est pas un objet");
   for (const char* n : noms)
     if (!v.contient(n)) invalide(ou + " : champ " + n + " absent");
-  for (const std::string& n : v.noms())
-    if (std::find_if(noms.begin(), noms.end(), [&](const char* m) { return n == m; }) == noms.end())
-      invalide(ou + " : champ inattendu " + n);
+  // Every expected field is there: any other member is one too many.
+  if (v.nombreDeMembres() != noms.size()) {
+    for (const std::string& n : v.noms())
+      if (std::find_if(noms.begin(), noms.end(), [&](const char* m) { return n == m; }) == noms.end())
+        invalide(ou + " : champ inattendu " + n);
+  }
 }
 
 int entier(const Valeur& v, const std::string& ou) {
