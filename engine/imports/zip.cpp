@@ -94,7 +94,7 @@ std::optional<std::string> ArchiveZip::lire(std::string_view nom) {
         inflateEnd(&z);
         illisible("entrée ZIP trop volumineuse une fois décompressée");
       }
-      if (produit > (1u << 20) && produit / std::max<std::size_t>(entree.size(), 1) > limites_.ratioMax) {
+      if (produit > (1u << 20) && produit / std::max<std::size_t>(z.total_in, 1) > limites_.ratioMax) {
         inflateEnd(&z);
         illisible("taux de compression anormal");
       }

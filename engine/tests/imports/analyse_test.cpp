@@ -210,7 +210,9 @@ TEST(Assembler, AlertesEtControles) {
   a.lignes = {l(2, "lot", {}),  l(3, "poste", 2), l(4, "poste", 2), l(5, "poste", 2),
               l(6, "poste", 2), l(7, "poste", 3), l(8, "total", 2)};
   a.lignes[1].code = a.lignes[2].code = "1";
+  a.lignes.push_back(a.lignes[3]);  // the same row classified twice gives one element
   const Proposition p = assembler(d, a);
+  EXPECT_EQ(p.elements.size(), 6u);
   const std::pair<const char*, std::vector<std::string>> attendus[] = {
       {"0:3", {"unite_inconnue", "code_double"}},
       {"0:4", {"sans_quantite", "code_double"}},
