@@ -22,12 +22,16 @@ Valeur optionnel(const std::optional<int>& n) { return n ? Valeur::entier(*n) : 
 void champsExacts(const Valeur& v, std::initializer_list<const char*> noms, const std::string& ou) {
   if (!v.estObjet()) invalide(ou + " n'est pas un objet");
   for (const char* n : noms)
-    if (!v.contient(n)) invalide(ou + " : champ " + n + " absent");
+    if (!v.contient(n)) {
+      std::string detail = ou;
+      detail.append(" : champ ").append(n).append(" absent");
+      invalide(detail);
+    }
   // Every expected field is there: any other member is one too many.
   if (v.nombreDeMembres() != noms.size()) {
     for (const std::string& n : v.noms())
       if (std::find_if(noms.begin(), noms.end(), [&](const char* m) { return n == m; }) == noms.end())
-        invalide(ou + " : champ inattendu " + n);
+        invalide(std::string(ou).append(" : champ inattendu ").append(n));
   }
 }
 
@@ -50,7 +54,7 @@ std::optional<std::string> texteOuNull(const Valeur& v, const std::string& ou) {
   return texte(v, ou);
 }
 std::string parmi(const Valeur& v, std::initializer_list<const char*> permis, const std::string& ou) {
-  const std::string t = texte(v, ou);
+  std::string t = texte(v, ou);
   for (const char* p : permis)
     if (t == p) return t;
   invalide(ou + " : valeur inattendue " + t);

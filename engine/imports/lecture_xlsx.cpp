@@ -193,7 +193,7 @@ Fusions lireFusions(pugi::xml_node feuille) {
     l2 = std::min(l2, kLignesMax - 1);
     // A genuine bill merges a few cells per row: beyond a whole grid's worth of work the file is refused.
     travail += static_cast<std::size_t>(l2 - l1 + 1) * static_cast<std::size_t>(c2 - c1 + 1);
-    if (travail > 4u * kLignesMax * kColonnesMax) illisible("trop de cellules fusionnées");
+    if (travail > std::size_t{4} * kLignesMax * kColonnesMax) illisible("trop de cellules fusionnées");
     if (f.couvertes.empty()) f.couvertes.assign(static_cast<std::size_t>(kLignesMax) * kColonnesMax, false);
     for (int l = l1; l <= l2; ++l)
       for (int c = c1; c <= c2; ++c)

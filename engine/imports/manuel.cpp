@@ -147,7 +147,8 @@ std::vector<RangeeAssistant> classerLignes(const std::vector<LigneAssistant>& li
     if (!col || *col < 0 || static_cast<std::size_t>(*col) >= l.cellules.size()) return std::string();
     return std::string(trimSpaces(l.cellules[static_cast<std::size_t>(*col)]));
   };
-  for (std::size_t i = static_cast<std::size_t>(c.ligne + 1); i < lignes.size(); ++i) {
+  const int premiere = std::max(c.ligne + 1, 0);
+  for (auto i = static_cast<std::size_t>(premiere); i < lignes.size(); ++i) {
     RangeeAssistant r;
     r.source = static_cast<int>(i);
     r.code = cellule(lignes[i], c.code);

@@ -294,7 +294,7 @@ bool estRomain(const std::string& code) {
 }
 
 std::string cleDeTitre(const std::string& designation, const std::string& code) {
-  const std::string codeNormalise = normaliser(code);
+  std::string codeNormalise = normaliser(code);
   if (!code.empty() && codeNormalise.size() >= 3) return codeNormalise;
   std::string n = normaliser(designation);
   const std::size_t tiret = n.find(" - "), deux = n.find(':');

@@ -50,16 +50,8 @@ std::string enteteFeuille(const FeuilleLue& feuille, std::size_t index) {
 namespace {
 
 bool parleDeTotaux(const LigneLue& ligne) {
-  static const char* const mots[] = {"total",
-                                     "r\xC3\xA9"
-                                     "cap",
-                                     "recap",
-                                     "tva",
-                                     "t.v.a",
-                                     "ttc",
-                                     "htva",
-                                     "sous-total",
-                                     "sous total"};
+  static const char* const mots[] = {"total", "récap", "recap",      "tva",       "t.v.a",
+                                     "ttc",   "htva",  "sous-total", "sous total"};
   for (const auto& c : ligne.cellules) {
     if (!c) continue;
     const std::string bas = lowerCase(c->v);

@@ -73,7 +73,7 @@ ValeurLue lireValeur(std::optional<std::string_view> texte) {
   const std::string_view t = trimSpaces(*texte);
   if (t.empty() || t == "-" || t == "\xE2\x80\x93" || t == "\xE2\x80\x94") return {};
   if (pourMemoire(t)) return {GenreValeur::PourMemoire, {}};
-  const ValeurLue illisible{GenreValeur::Illisible, std::string(t)};
+  ValeurLue illisible{GenreValeur::Illisible, std::string(t)};
   std::string s;
   for (std::size_t p = 0; p < t.size();) {
     const std::size_t avant = p;
