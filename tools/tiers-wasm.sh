@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the C libraries the WebAssembly engine links (zlib, libxlsxwriter)
+# Builds the libraries the WebAssembly engine links (zlib, libxlsxwriter, pugixml)
 # from Debian's source packages, with Debian's emscripten, into
 # build/tiers-wasm/prefix. Cached: a later build reuses the installed
 # libraries. The sources are fetched from the Debian mirror, never committed:
@@ -18,8 +18,10 @@ ZLIB_DSC=z/zlib/zlib_1.2.13.dfsg-1.dsc
 ZLIB_SHA=3fa1e6b2fc525062aa88207dda52fed8e045373c809d362fe8a2bfbf7cf515a8
 XLSX_DSC=libx/libxlsxwriter/libxlsxwriter_1.1.4-2.dsc
 XLSX_SHA=8e53fa5625ec415e16f62411036de83eed6ec93a3499c4e159d5b119dbbc81ba
+PUGI_DSC=p/pugixml/pugixml_1.13-0.2.dsc
+PUGI_SHA=f0ef481b50b6d01b04269fe109a2cace8d9dad6f6eb089f1c9aac5a0913aa7c2
 
-if [ -f "$PREFIXE/lib/libxlsxwriter.a" ] && [ -f "$PREFIXE/lib/libz.a" ]; then
+if [ -f "$PREFIXE/lib/libxlsxwriter.a" ] && [ -f "$PREFIXE/lib/libz.a" ] && [ -f "$PREFIXE/lib/libpugixml.a" ]; then
   exit 0
 fi
 mkdir -p "$TIERS/sources" "$PREFIXE"
@@ -64,6 +66,7 @@ paquet_source() {
 
 ZLIB=$(paquet_source "$ZLIB_DSC" "$ZLIB_SHA")
 XLSX=$(paquet_source "$XLSX_DSC" "$XLSX_SHA")
+PUGI=$(paquet_source "$PUGI_DSC" "$PUGI_SHA")
 
 # zlib: its own configure (its CMake file expects files the Debian tarball removed).
 if [ ! -f "$PREFIXE/lib/libz.a" ]; then
@@ -74,10 +77,22 @@ fi
 
 # libxlsxwriter with its bundled minizip, pointed at that zlib; the standard
 # tmpfile(), which lands in the module's in-memory file system.
-emcmake cmake -S "$XLSX" -B "$TIERS/xlsxwriter" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$PREFIXE" -DCMAKE_C_FLAGS="-O2 -flto" \
-  -DZLIB_ROOT="$PREFIXE" -DZLIB_INCLUDE_DIR="$PREFIXE/include" -DZLIB_LIBRARY="$PREFIXE/lib/libz.a" \
-  -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF -DUSE_STANDARD_TMPFILE=ON -DUSE_NO_MD5=ON >/dev/null
-cmake --build "$TIERS/xlsxwriter" -j2 >/dev/null
-cmake --install "$TIERS/xlsxwriter" >/dev/null
-echo "tiers-wasm: zlib et libxlsxwriter dans $PREFIXE"
+if [ ! -f "$PREFIXE/lib/libxlsxwriter.a" ]; then
+  emcmake cmake -S "$XLSX" -B "$TIERS/xlsxwriter" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIXE" -DCMAKE_C_FLAGS="-O2 -flto" \
+    -DZLIB_ROOT="$PREFIXE" -DZLIB_INCLUDE_DIR="$PREFIXE/include" -DZLIB_LIBRARY="$PREFIXE/lib/libz.a" \
+    -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF -DUSE_STANDARD_TMPFILE=ON -DUSE_NO_MD5=ON >/dev/null
+  cmake --build "$TIERS/xlsxwriter" -j2 >/dev/null
+  cmake --install "$TIERS/xlsxwriter" >/dev/null
+fi
+
+# pugixml for the XML parts of the client's bills, with the engine's exception
+# model; XPath is not used.
+if [ ! -f "$PREFIXE/lib/libpugixml.a" ]; then
+  emcmake cmake -S "$PUGI" -B "$TIERS/pugixml" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIXE" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_CXX_FLAGS="-O2 -flto -fwasm-exceptions -DPUGIXML_NO_XPATH" \
+    -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$TIERS/pugixml" -j2 >/dev/null
+  cmake --install "$TIERS/pugixml" >/dev/null
+fi
+echo "tiers-wasm: zlib, libxlsxwriter et pugixml dans $PREFIXE"

@@ -38,6 +38,7 @@ const RegistreOperations& registreOperations() {
     enregistrerCalcul(r);
     enregistrerDocuments(r);
     enregistrerEspace(r);
+    enregistrerImports(r);
     enregistrerMetre(r);
     enregistrerOffre(r);
     enregistrerPrix(r);

@@ -1,5 +1,6 @@
 // `ovrelia`: the engine's command-line tool for scripts and checks.
 #include "api/espace_api.hpp"
+#include "cli/commandes_imports.hpp"
 #include "cli/commandes_prix.hpp"
 #include "cli/erreurs.hpp"
 #include "cli/stockage_fichier.hpp"
@@ -42,6 +43,7 @@ Usage :
   ovrelia espace FICHIER --script OPS.json       applique une liste [[operation, arguments], ...]
         options : --maintenant AAAA-MM-JJTHH:MM:SS.mmmZ (horloge fixe, +1 ms par lecture)
                   --ids PREFIXE (identifiants PREFIXE-1, PREFIXE-2... au lieu d'UUID)
+                  --corps FICHIER (les octets du fichier joints à l'opération : un bordereau importé)
   ovrelia --help                                 cette aide
 
 Codes de sortie : 0 succès, 1 erreur de calcul ou saisie invalide, 2 fichier ou usage invalide.
@@ -183,13 +185,19 @@ int commandeEspace(std::vector<std::string> args) {
   ports.nouvelId = uuidAleatoire;
   ports.journal = [](const std::string& m) { std::cerr << "ovrelia : " << m << "\n"; };
   std::optional<std::string> script;
+  std::shared_ptr<const std::string> corps;
   std::vector<std::string> positionnels;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--script" || args[i] == "--maintenant" || args[i] == "--ids") && i + 1 >= args.size()) {
+    if ((args[i] == "--script" || args[i] == "--maintenant" || args[i] == "--ids" || args[i] == "--corps") &&
+        i + 1 >= args.size()) {
       return usage(args[i] + " attend une valeur");
     }
     if (args[i] == "--script") {
       script = args[++i];
+    } else if (args[i] == "--corps") {
+      auto octets = std::make_shared<std::string>();
+      if (!lireFichier(args[++i], *octets)) return usage("impossible de lire " + args[i]);
+      corps = std::move(octets);
     } else if (args[i] == "--maintenant") {
       try {
         ports.maintenant = horlogeFixe(args[++i]);
@@ -235,7 +243,7 @@ int commandeEspace(std::vector<std::string> args) {
   api.espace().purgerUneFois();
   int code = 0;
   for (const auto& [operation, arguments] : operations) {
-    std::string reponse = api.appeler(operation, arguments);
+    std::string reponse = api.appeler(operation, arguments, corps);
     Valeur r = Valeur::depuisJson(reponse);
     if (r["ok"].booleen()) {
       std::cout << r["resultat"].enJson() << "\n";
@@ -252,7 +260,7 @@ int commandeEspace(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "aide") {
-    std::cout << kAide << aidePrix();
+    std::cout << kAide << aidePrix() << aideImports();
     return args.empty() ? 2 : 0;
   }
   std::string commande = args[0];
@@ -266,6 +274,7 @@ int main(int argc, char** argv) {
     if (commande == "vecteurs") return commandeVecteurs(args);
     if (commande == "espace") return commandeEspace(args);
     if (int code = 0; commandePrix(commande, args, code)) return code;
+    if (int code = 0; commandeImports(commande, args, code)) return code;
     if (commande == "--version") {
       std::cout << "ovrelia 0.1.0\n";
       return 0;

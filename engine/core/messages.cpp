@@ -75,6 +75,17 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"dqe.tvaNegative", "Le taux de TVA ne peut pas être négatif"},
       {"dqe.vide", "Le DQE est vide"},
       {"classeur.ecriture", "Le classeur n'a pas pu être écrit : {detail}"},
+      // Imports.
+      {"import.formatNonPrisEnCharge", "Format non pris en charge : {format}"},
+      {"import.dwg",
+       "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer "
+       "sous… DXF »), ou un PDF."},
+      {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
+      {"import.enregistrementInvalide", "Réponse d'analyse invalide : {detail}"},
+      {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
+      {"import.argumentInvalide", "valeur invalide pour l'argument {nom}"},
+      {"import.lectureManuelle",
+       "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être réenregistré en .xlsx."},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"quantite_negative", "Quantité négative : vérifiez les lignes de calcul du poste"},

@@ -1,10 +1,10 @@
 #!/bin/sh
 # The engine's folders include only downward, in this order:
-#   core < takeoff < pricing < documents < workspace < synchro < api
+#   core < takeoff < pricing < documents < imports < workspace < synchro < api
 # (cli and bindings sit on top and may include any). Fails, naming each
 # include, when a folder includes one of its own level or above.
 cd "$(dirname "$0")/.." || exit 2
-ordre="core takeoff pricing documents workspace synchro api"
+ordre="core takeoff pricing documents imports workspace synchro api"
 echec=0
 permis=""
 for dossier in $ordre; do

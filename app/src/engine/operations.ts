@@ -97,6 +97,13 @@ export const OPERATIONS = {
     'versions.liste',
     'versions.instantane',
     'versions.comparer',
+    // imports
+    'import.analyser',
+    'import.assembler',
+    'import.fusionner',
+    'import.manuel.lire',
+    'import.manuel.classer',
+    'import.manuel.fusionner',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

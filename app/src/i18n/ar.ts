@@ -4,6 +4,7 @@ import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
 import { prixAr } from './prix';
+import { importsAr } from './imports';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -136,6 +137,8 @@ export const ar = {
     lectureSeule: 'قراءة فقط: يتيح لك دورك الاطلاع على مشاريع المؤسسة دون إنشائها أو تعديلها.',
     nouvelle: 'مشروع جديد',
     nouvelleAide: 'إنشاء مشروع فارغ',
+    importer: 'استيراد جدول كميات',
+    importerAide: 'إنشاء مشروع من جدول كميات (Excel أو Word)',
     rechercher: 'البحث عن مشروع أو عميل',
     filtrer: 'التصفية حسب المرحلة',
     groupes: { toutes: 'الكل', etude: 'قيد الدراسة', attente: 'في الانتظار', obtenues: 'مكتسبة', closes: 'مغلقة' },
@@ -194,6 +197,8 @@ export const ar = {
     },
     formulaire: {
       titreCreer: 'مشروع جديد',
+      titreImporter: 'استيراد جدول كميات',
+      ligneImporter: 'أنشئ المشروع، ثم استورد جدول كمياته (Excel أو Word).',
       titreModifier: 'تعديل المشروع',
       nom: 'اسم المشروع',
       nomExemple: 'مثال: بناء ثانوية في كورهوغو',
@@ -207,6 +212,7 @@ export const ar = {
       modele: 'نموذج المشروع',
       creer: 'إنشاء المشروع',
       enregistrer: 'حفظ',
+      creerImporter: 'إنشاء واستيراد الجدول',
       bibliotheque: 'مكتبة أسعار المشروع',
       bibliothequeDevise: 'المكتبة بعملة {{bibliotheque}} والمشروع بعملة {{projet}}: لن تُحوَّل الأسعار.',
       refus: {
@@ -264,6 +270,7 @@ export const ar = {
   },
   membres: membresAr,
   metre: metreAr,
+  imports: importsAr,
   dqe: dqeAr,
   impression: impressionAr,
   prix: prixAr,

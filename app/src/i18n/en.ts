@@ -5,6 +5,7 @@ import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
 import { prixEn } from './prix';
+import { importsEn } from './imports';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -134,6 +135,8 @@ export const en: Dictionnaire = {
     lectureSeule: "Read-only: your role lets you view the company's jobs, not create or change them.",
     nouvelle: 'New job',
     nouvelleAide: 'Create an empty job',
+    importer: 'Import a bill',
+    importerAide: 'Create a job from a bill of quantities (Excel or Word)',
     rechercher: 'Search a job or a client',
     filtrer: 'Filter by stage',
     groupes: { toutes: 'All', etude: 'Estimating', attente: 'Waiting', obtenues: 'Won', closes: 'Closed' },
@@ -184,6 +187,8 @@ export const en: Dictionnaire = {
     },
     formulaire: {
       titreCreer: 'New job',
+      titreImporter: 'Import a bill',
+      ligneImporter: 'Create the job, then import its bill of quantities (Excel or Word).',
       titreModifier: 'Edit the job',
       nom: 'Job name',
       nomExemple: 'e.g. Building a high school in Korhogo',
@@ -197,6 +202,7 @@ export const en: Dictionnaire = {
       modele: 'Project model',
       creer: 'Create the job',
       enregistrer: 'Save',
+      creerImporter: 'Create and import the bill',
       bibliotheque: 'Project price library',
       bibliothequeDevise: 'The library is in {{bibliotheque}}, the project in {{projet}}: prices will not be converted.',
       refus: {
@@ -246,6 +252,7 @@ export const en: Dictionnaire = {
   },
   membres: membresEn,
   metre: metreEn,
+  imports: importsEn,
   dqe: dqeEn,
   impression: impressionEn,
   prix: prixEn,

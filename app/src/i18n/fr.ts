@@ -4,6 +4,7 @@ import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
 import { prixFr } from './prix';
+import { importsFr } from './imports';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -136,6 +137,8 @@ export const fr = {
     lectureSeule: "Lecture seule : votre rôle permet de consulter les affaires de l'entreprise, pas de les créer ni de les modifier.",
     nouvelle: 'Nouvelle affaire',
     nouvelleAide: 'Créer une affaire vide',
+    importer: 'Importer un DQE',
+    importerAide: "Créer une affaire à partir d'un cadre de DQE ou bordereau (Excel ou Word)",
     rechercher: 'Rechercher une affaire ou un client',
     filtrer: 'Filtrer par étape',
     groupes: { toutes: 'Toutes', etude: 'En étude', attente: 'En attente', obtenues: 'Obtenues', closes: 'Closes' },
@@ -179,6 +182,8 @@ export const fr = {
     },
     formulaire: {
       titreCreer: 'Nouvelle affaire',
+      titreImporter: 'Importer un DQE',
+      ligneImporter: "Créez l'affaire, puis importez son cadre de DQE (Excel ou Word).",
       titreModifier: "Modifier l'affaire",
       nom: "Nom de l'affaire",
       nomExemple: "ex. Construction d'un lycée à Korhogo",
@@ -192,6 +197,7 @@ export const fr = {
       modele: 'Modèle de projet',
       creer: "Créer l'affaire",
       enregistrer: 'Enregistrer',
+      creerImporter: 'Créer et importer le DQE',
       bibliotheque: 'Bibliothèque du projet',
       bibliothequeDevise: 'La bibliothèque est en {{bibliotheque}}, le projet en {{projet}} : les prix ne seront pas convertis.',
       refus: {
@@ -241,6 +247,7 @@ export const fr = {
   },
   membres: membresFr,
   metre: metreFr,
+  imports: importsFr,
   dqe: dqeFr,
   impression: impressionFr,
   prix: prixFr,

@@ -73,12 +73,21 @@ function Resume({ editeur }: { editeur: Editeur }) {
   );
 }
 
-export function BarreOutils({ editeur }: { editeur: Editeur }) {
+export function BarreOutils({ editeur, ouvrirImport }: { editeur: Editeur; ouvrirImport?: () => void }) {
   const { t } = useTranslation();
   return (
     <div className="barre-metre" role="toolbar" aria-label={t('affaire.sections.metre.titre')}>
-      {/* The import button takes this place once the import dialog exists. */}
-      <span className="emplacement-import" />
+      <span className="groupe-actions">
+        <button
+          type="button"
+          className="action-metre action-importer"
+          aria-disabled={!ouvrirImport}
+          data-infobulle={t('imports.titre')}
+          onClick={() => ouvrirImport?.()}
+        >
+          {t('imports.importer')}
+        </button>
+      </span>
       <span className="groupe-actions">
         {(['lot', 'poste', 'ligne', 'deduction'] as const).map((a) => (
           <BoutonAction key={a} editeur={editeur} action={a} texte />

@@ -2,7 +2,7 @@
 import { useTranslation } from 'react-i18next';
 import type { Editeur } from './useEditeur';
 
-export function MetreVide({ editeur }: { editeur: Editeur }) {
+export function MetreVide({ editeur, ouvrirImport }: { editeur: Editeur; ouvrirImport?: () => void }) {
   const { t } = useTranslation();
   const raison = editeur.actions.raison('lot');
   return (
@@ -10,8 +10,9 @@ export function MetreVide({ editeur }: { editeur: Editeur }) {
       <h2>{t('metre.vide.titre')}</h2>
       <p>{t('metre.vide.texte')}</p>
       <div className="boutons">
-        {/* The import button takes this place once the import dialog exists. */}
-        <span className="emplacement-import" />
+        <button type="button" aria-disabled={!ouvrirImport} onClick={() => ouvrirImport?.()}>
+          {t('imports.importer')}
+        </button>
         <button
           type="button"
           className="bouton-principal"

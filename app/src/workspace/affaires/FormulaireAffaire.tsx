@@ -19,8 +19,9 @@ import { bibliothequesProposees } from '../../engine/pricing';
 import { modelesDuCatalogue } from '../../engine/takeoff';
 import { estErreurDuMoteur } from '../../engine/erreurs';
 import { formulerErreur } from '../../i18n/formuler';
+import { demanderImport } from '../../imports/demande';
 
-export type ModeFormulaire = 'creer' | 'modifier';
+export type ModeFormulaire = 'creer' | 'importer' | 'modifier';
 
 /** The label of a field the engine names in a refusal. */
 const LIBELLES_CHAMPS: Record<string, string> = {
@@ -104,6 +105,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
       return;
     }
     fermer();
+    if (mode === 'importer') demanderImport(cree.id);
     void naviguer({ to: '/affaires/$affaireId/$section', params: { affaireId: cree.id, section: 'metre' } });
   };
   const modeleACreer = (): ModeleCreation => {
@@ -118,7 +120,12 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
     return t(`affaires.formulaire.refus.${refus.code}`, { champ: libelle ? t(`affaires.formulaire.${libelle}`) : refus.champ });
   };
 
-  const titre = mode === 'creer' ? t('affaires.formulaire.titreCreer') : t('affaires.formulaire.titreModifier');
+  const titre =
+    mode === 'creer'
+      ? t('affaires.formulaire.titreCreer')
+      : mode === 'importer'
+        ? t('affaires.formulaire.titreImporter')
+        : t('affaires.formulaire.titreModifier');
   return (
     <div className="fond-modal" onClick={fermer}>
       <form
@@ -131,6 +138,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
         noValidate
       >
         <h2 id="formulaire-affaire-titre">{titre}</h2>
+        {mode === 'importer' && <p>{t('affaires.formulaire.ligneImporter')}</p>}
         <label>
           <span>
             {t('affaires.formulaire.nom')} <span aria-hidden>*</span>
@@ -276,7 +284,11 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
             {t('commun.annuler')}
           </button>
           <button type="submit" className="bouton-principal">
-            {mode === 'creer' ? t('affaires.formulaire.creer') : t('affaires.formulaire.enregistrer')}
+            {mode === 'creer'
+              ? t('affaires.formulaire.creer')
+              : mode === 'importer'
+                ? t('affaires.formulaire.creerImporter')
+                : t('affaires.formulaire.enregistrer')}
           </button>
         </div>
       </form>

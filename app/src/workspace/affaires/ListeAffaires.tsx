@@ -160,6 +160,14 @@ export function ListeAffaires() {
         >
           {t('affaires.nouvelle')}
         </button>
+        <button
+          type="button"
+          disabled={lectureSeule}
+          data-infobulle={lectureSeule ? t('affaires.lectureSeule') : t('affaires.importerAide')}
+          onClick={() => setFormulaire({ mode: 'importer' })}
+        >
+          {t('affaires.importer')}
+        </button>
       </div>
       <div className="barre-filtres">
         <input

@@ -1,0 +1,164 @@
+// The bill import dialog: the way (rules, AI shown unavailable, manual), the
+// file, then the review of the rules' proposal or the manual assistant's
+// columns and preview. Everything is decided by the engine; importing is one
+// undo step of the take-off.
+import { useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useApplication } from '../cadre/contexte';
+import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
+import { texteDErreur } from '../i18n/formuler';
+import { AssistantManuel } from './AssistantManuel';
+import { RevueProposition } from './RevueProposition';
+import './imports.css';
+
+type Voie = 'regles' | 'ia' | 'manuel';
+
+export interface ProprietesDialogue {
+  affaireId: string;
+  /** The take-off has content: the mode is then offered (ajouter by default). */
+  metreNonVide: boolean;
+  fermer: () => void;
+}
+
+export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDialogue) {
+  const { t } = useTranslation();
+  const { espace } = useApplication();
+  const [voie, setVoie] = useState<Voie>('regles');
+  const [fichier, setFichier] = useState<{ nom: string; octets: Uint8Array } | null>(null);
+  const [lecture, setLecture] = useState(false);
+  const [erreur, setErreur] = useState<string | null>(null);
+  const [analyse, setAnalyse] = useState<BordereauAnalyse | null>(null);
+  const [feuilles, setFeuilles] = useState<FeuilleAssistant[] | null>(null);
+  const mode: ModeImport = metreNonVide ? 'ajouter' : 'remplacer';
+
+  const choisir = async (f: File) => {
+    setErreur(null);
+    setLecture(true);
+    try {
+      const octets = new Uint8Array(await f.arrayBuffer());
+      setFichier({ nom: f.name, octets });
+      if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
+      else setAnalyse(analyserBordereau(espace, octets));
+    } catch (e) {
+      setErreur(texteDErreur(t, e));
+    } finally {
+      setLecture(false);
+    }
+  };
+  const retour = () => {
+    setAnalyse(null);
+    setFeuilles(null);
+    setFichier(null);
+  };
+
+  const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
+  const [etapeManuel, setEtapeManuel] = useState(1);
+  const courante = analyse ? 1 : feuilles ? etapeManuel : 0;
+
+  return (
+    <div className="fond-modal" onClick={fermer}>
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="dialogue-import-titre"
+        className="dialogue dialogue-import"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <h2 id="dialogue-import-titre">{t('imports.titre')}</h2>
+        <ol className="etapes-import">
+          {etapes.map((e, i) => (
+            <li key={e} aria-current={i === courante ? 'step' : undefined}>
+              <span className="numero-etape">{i + 1}</span> {t(`imports.etapes.${e}`)}
+            </li>
+          ))}
+        </ol>
+        {!analyse && !feuilles && (
+          <>
+            <fieldset className="voies-import">
+              <legend>{t('imports.voie.titre')}</legend>
+              {(['regles', 'ia', 'manuel'] as const).map((v) => (
+                <label key={v} className={`voie-import ${v === 'ia' ? 'indisponible' : ''}`} aria-disabled={v === 'ia'}>
+                  <input
+                    type="radio"
+                    name="voie"
+                    value={v}
+                    checked={voie === v}
+                    disabled={v === 'ia'}
+                    onChange={() => {
+                      setVoie(v);
+                      setErreur(null);
+                    }}
+                  />
+                  <strong>{t(`imports.voie.${v}`)}</strong>
+                  <span className="indice">{t(v === 'ia' ? 'imports.voie.iaIndisponible' : `imports.voie.${v}Aide`)}</span>
+                </label>
+              ))}
+            </fieldset>
+            <label className="zone-fichier">
+              <span>{lecture ? t('imports.lecture') : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}</span>
+              <input
+                type="file"
+                accept={
+                  voie === 'manuel' ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' : '.xlsx,.xlsm,.docx'
+                }
+                onChange={(e) => {
+                  const f = e.target.files?.[0];
+                  if (f) void choisir(f);
+                }}
+              />
+              {fichier && <span className="nom-fichier">{fichier.nom}</span>}
+            </label>
+            {erreur && (
+              <p className="erreur" role="alert">
+                {erreur}
+              </p>
+            )}
+            <div className="boutons">
+              <button type="button" onClick={fermer}>
+                {t('imports.annuler')}
+              </button>
+            </div>
+          </>
+        )}
+        {analyse && fichier && (
+          <RevueProposition
+            affaireId={affaireId}
+            fichier={fichier.octets}
+            analyse={analyse}
+            metreNonVide={metreNonVide}
+            modeInitial={mode}
+            precedent={retour}
+            fermer={fermer}
+          />
+        )}
+        {feuilles && fichier && (
+          <AssistantManuel
+            affaireId={affaireId}
+            fichier={fichier.octets}
+            feuilles={feuilles}
+            metreNonVide={metreNonVide}
+            modeInitial={mode}
+            etape={etapeManuel}
+            changerEtape={setEtapeManuel}
+            precedent={retour}
+            fermer={fermer}
+          />
+        )}
+      </div>
+    </div>
+  );
+}
+
+export function ChoixMode({ mode, changer }: { mode: ModeImport; changer: (m: ModeImport) => void }) {
+  const { t } = useTranslation();
+  return (
+    <fieldset className="mode-import">
+      <legend>{t('imports.modes.titre')}</legend>
+      {(['ajouter', 'remplacer'] as const).map((m) => (
+        <label key={m}>
+          <input type="radio" name="mode-import" checked={mode === m} onChange={() => changer(m)} /> {t(`imports.modes.${m}`)}
+        </label>
+      ))}
+    </fieldset>
+  );
+}
