@@ -148,17 +148,3 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     </div>
   );
 }
-
-export function ChoixMode({ mode, changer }: { mode: ModeImport; changer: (m: ModeImport) => void }) {
-  const { t } = useTranslation();
-  return (
-    <fieldset className="mode-import">
-      <legend>{t('imports.modes.titre')}</legend>
-      {(['ajouter', 'remplacer'] as const).map((m) => (
-        <label key={m}>
-          <input type="radio" name="mode-import" checked={mode === m} onChange={() => changer(m)} /> {t(`imports.modes.${m}`)}
-        </label>
-      ))}
-    </fieldset>
-  );
-}

@@ -14,7 +14,7 @@ import {
 } from '../engine/imports';
 import { formaterDecimal } from '../format/nombres';
 import { texteDErreur } from '../i18n/formuler';
-import { ChoixMode } from './DialogueImport';
+import { ChoixMode } from './ChoixMode';
 
 const HAUTEUR_RANGEE = 30;
 const RANGEES_VISIBLES = 14;
