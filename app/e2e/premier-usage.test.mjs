@@ -39,7 +39,7 @@ test('a reader can change nothing, and gains the right to edit when made estimat
   await membre.getByText('Lecture seule : votre rôle permet de consulter les affaires').waitFor();
   assert.equal(await membre.getByRole('button', { name: 'Nouvelle affaire' }).first().isDisabled(), true);
   assert.equal(await membre.getByRole('button', { name: "Modifier l'affaire" }).count(), 0);
-  assert.equal(await membre.getByRole('button', { name: 'Importer un DQE' }).count(), 0);
+  assert.equal(await membre.getByRole('button', { name: 'Importer un DQE' }).isDisabled(), true);
 
   // The take-off: locked with the role as the reason, the toolbar closed.
   const lienAffaire = await membre.getByTestId('ligne-affaire').locator('td:first-child > a').getAttribute('href');
