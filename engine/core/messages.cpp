@@ -85,7 +85,8 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
       {"import.argumentInvalide", "valeur invalide pour l'argument {nom}"},
       {"import.lectureManuelle",
-       "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être réenregistré en .xlsx."},
+       "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être "
+       "réenregistré en .xlsx."},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"quantite_negative", "Quantité négative : vérifiez les lignes de calcul du poste"},
