@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/connexion.hpp"
 
@@ -15,7 +16,13 @@ namespace ovrelia::service {
 class FileEcritures;
 
 struct Reglages {
-  std::optional<std::string> origine;  // the one page origin admitted by CORS
+  // The page origins admitted by CORS and for writes (the web page's, the desktop host's).
+  std::vector<std::string> origines;
+  bool origineAdmise(const std::string& o) const {
+    for (const auto& a : origines)
+      if (a == o) return true;
+    return false;
+  }
   bool https = false;
   std::int64_t dureeSessionMs = 30LL * 24 * 3600 * 1000;
   std::int64_t validiteInvitationMs = 7LL * 24 * 3600 * 1000;

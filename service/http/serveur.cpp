@@ -4,6 +4,8 @@
 #include "auth/temps.hpp"
 #include "http/compression.hpp"
 #include "http/erreur_api.hpp"
+#include "http/garde_requete.hpp"
+#include "http/portier.hpp"
 #include "http/routes.hpp"
 #include "store/base.hpp"
 #include "store/depot.hpp"
@@ -14,10 +16,11 @@ namespace {
 constexpr const char* nomCookie = "ovrelia_session";
 
 void ajouterCors(const Reglages& r, const httplib::Request& req, httplib::Response& res) {
-  if (!r.origine) return;
+  if (r.origines.empty()) return;
   if (!res.has_header("Vary")) res.set_header("Vary", "Origin");
-  if (req.get_header_value("Origin") != *r.origine || res.has_header("Access-Control-Allow-Origin")) return;
-  res.set_header("Access-Control-Allow-Origin", *r.origine);
+  const std::string origine = req.get_header_value("Origin");
+  if (!r.origineAdmise(origine) || res.has_header("Access-Control-Allow-Origin")) return;
+  res.set_header("Access-Control-Allow-Origin", origine);
   res.set_header("Access-Control-Allow-Credentials", "true");
 }
 
@@ -63,6 +66,7 @@ const char* codeDuStatut(int statut) {
     case 403: return "interdit";
     case 404: return "introuvable";
     case 405: return "methode_interdite";
+    case 408: return "delai_depasse";
     case 413: return "trop_volumineux";
     case 414: return "adresse_trop_longue";
     default: return "interne";
@@ -182,10 +186,25 @@ void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecri
     ecrireErreur(res, {500, "interne", std::nullopt});
   });
 
+  if (auto* garde = dynamic_cast<ServeurGarde*>(&serveur))
+    garde->limiterCorps([&reglages](const std::string& methode, const std::string& chemin) {
+      return limiteDuCorps(reglages, methode, chemin);
+    });
+
+  // Refusals decided on the head: the body is left unread and the connection closed.
+  serveur.set_pre_routing_handler([&reglages](const httplib::Request& req, httplib::Response& res) {
+    auto refus = refusAvantCorps(reglages, req);
+    if (!refus) return httplib::Server::HandlerResponse::Unhandled;
+    ajouterCors(reglages, req, res);
+    ecrireErreur(res, *refus);
+    res.set_header("Connection", "close");
+    ServeurGarde::fermerApresReponse();
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
   // Preflight: only the configured page origin is told it may call.
   serveur.Options(R"(.*)", [&reglages](const httplib::Request& req, httplib::Response& res) {
-    const std::string origine = req.get_header_value("Origin");
-    if (!reglages.origine || origine != *reglages.origine) {
+    if (!reglages.origineAdmise(req.get_header_value("Origin"))) {
       ecrireErreur(res, {403, "origine_refusee", std::nullopt});
       return;
     }

@@ -22,9 +22,11 @@ const char* texteAide =
     "  --ecoute HOTE:PORT          adresse d'écoute (127.0.0.1:8787 ; port 0 = port libre)\n"
     "  --base sqlite:CHEMIN        base SQLite (par défaut sqlite:data/ovrelia.db)\n"
     "  --base postgresql://…       base PostgreSQL\n"
-    "  --origine URL               origine de la page admise par CORS (avec cookies)\n"
+    "  --origine URL               origine de page admise (CORS, écritures) ; répétable\n"
     "  --certificat FICHIER --cle FICHIER   sert en HTTPS\n"
     "  --fils N                    requêtes traitées en parallèle (64)\n"
+    "  --connexions N              connexions ouvertes au plus (2048)\n"
+    "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
     "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
 
 Options lireOptions(int argc, char** argv) {
@@ -48,13 +50,18 @@ Options lireOptions(int argc, char** argv) {
       o.base = v;
     } else if (nom == "--origine") {
       while (!v.empty() && v.back() == '/') v.pop_back();  // an origin has no path
-      o.reglages.origine = v;
+      o.reglages.origines.push_back(v);
     } else if (nom == "--certificat") {
       o.certificat = v;
     } else if (nom == "--cle") {
       o.cle = v;
     } else if (nom == "--fils") {
       o.fils = static_cast<std::size_t>(entier(nom, v, 1, 1024));
+      o.connexions.fils = o.fils;
+    } else if (nom == "--connexions") {
+      o.connexions.total = static_cast<std::size_t>(entier(nom, v, 1, 100000));
+    } else if (nom == "--connexions-par-adresse") {
+      o.connexions.parAdresse = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--validite-invitation") {
       o.reglages.validiteInvitationMs = entier(nom, v, 0, 10LL * 365 * 24 * 3600) * 1000;
     } else {

@@ -99,11 +99,16 @@ Client::Client(int port, bool https) {
   http_->set_write_timeout(30);
 }
 
+void Client::delai(int secondes) {
+  http_->set_connection_timeout(secondes);
+  http_->set_read_timeout(secondes);
+  http_->set_write_timeout(secondes);
+}
+
 Reponse Client::appeler(const std::string& methode, const std::string& chemin, const std::optional<std::string>& corps,
-                        const std::string& jeton, const httplib::Headers& entetes) {
+                        const std::string& jeton, const httplib::Headers& entetes, const std::string& type) {
   httplib::Headers h = entetes;
   if (!jeton.empty()) h.emplace("Authorization", "Bearer " + jeton);
-  const std::string type = "application/json";
   auto envoyer = [&]() -> httplib::Result {
     if (methode == "GET") return http_->Get(chemin, h);
     if (methode == "POST") return http_->Post(chemin, h, corps.value_or(""), type);

@@ -1,0 +1,63 @@
+#include "prise.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ovrelia::essais {
+
+Prise::Prise(int port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+Prise::~Prise() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool Prise::envoyer(const std::string& octets) {
+  std::size_t fait = 0;
+  while (fait < octets.size()) {
+    ssize_t n = ::send(fd_, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    fait += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string Prise::lire(int attenteMs) {
+  std::string tout;
+  char tampon[8192];
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, attenteMs) <= 0) return tout;
+    ssize_t n = ::recv(fd_, tampon, sizeof tampon, 0);
+    if (n <= 0) return tout;
+    tout.append(tampon, static_cast<std::size_t>(n));
+  }
+}
+
+bool Prise::fermeeParLeService() {
+  char c;
+  ssize_t n = ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+int statutBrut(const std::string& reponse) {
+  if (reponse.rfind("HTTP/1.", 0) != 0 || reponse.size() < 12) return 0;
+  return std::stoi(reponse.substr(9, 3));
+}
+
+}  // namespace ovrelia::essais
