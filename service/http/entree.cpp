@@ -1,5 +1,6 @@
 #include "http/entree.hpp"
 
+#include "auth/politique_mots_de_passe.hpp"
 #include "http/erreur_api.hpp"
 
 namespace ovrelia::service::entree {
@@ -68,7 +69,8 @@ std::string motDePasse(const nlohmann::json& o, const char* nom, const std::stri
   if (!v.is_string()) throw demandeInvalide(champ);
   std::string m = v.get<std::string>();
   auto n = caracteres(m);
-  if (n < 10 || n > 1000) throw demandeInvalide(champ);
+  if (n < kLongueurMinimaleMotDePasse || n > 1000) throw demandeInvalide(champ);
+  if (!motDePasseAdmis(m)) throw ErreurApi{400, "mot_de_passe_faible", champ};
   return m;
 }
 

@@ -128,7 +128,9 @@ void accepterInvitation(Appel& a) {
 
   if (depot::utilisateurParEmail(a.db, i->email)) throw erreur(409, "connexion_requise");
   std::string nom = entree::texte(j, "nom", "nom");
-  std::string hache = hacherMotDePasse(entree::motDePasse(j, "motDePasse", "motDePasse"));
+  std::string motDePasse = entree::motDePasse(j, "motDePasse", "motDePasse");
+  freinerNouveauCompte(a);
+  std::string hache = hacherMotDePasse(motDePasse);
   try {
     Transaction tx(a.db, true);
     depot::verrouillerOrganisation(a.db, i->organisationId);

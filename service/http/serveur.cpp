@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "auth/jetons.hpp"
+#include "auth/mots_de_passe.hpp"
 #include "auth/temps.hpp"
 #include "http/compression.hpp"
 #include "http/erreur_api.hpp"
@@ -141,6 +142,9 @@ httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Tr
       t(a);
     } catch (const ErreurApi& e) {
       ecrireErreur(res, e);
+    } catch (const HachageSature&) {
+      res.set_header("Retry-After", "1");
+      ecrireErreur(res, {503, "occupe", std::nullopt});
     } catch (const nlohmann::json::exception&) {
       ecrireErreur(res, demandeInvalide());
     } catch (const std::exception& e) {

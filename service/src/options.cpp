@@ -25,6 +25,8 @@ const char* texteAide =
     "  --origine URL               origine de page admise (CORS, écritures) ; répétable\n"
     "  --certificat FICHIER --cle FICHIER   sert en HTTPS\n"
     "  --fils N                    requêtes traitées en parallèle (64)\n"
+    "  --connexions-par-client N   connexions à un compte libres par client en 15 min (30)\n"
+    "  --comptes-par-client N      créations de compte libres par client en 15 min (10)\n"
     "  --connexions N              connexions ouvertes au plus (2048)\n"
     "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
     "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
@@ -58,6 +60,10 @@ Options lireOptions(int argc, char** argv) {
     } else if (nom == "--fils") {
       o.fils = static_cast<std::size_t>(entier(nom, v, 1, 1024));
       o.connexions.fils = o.fils;
+    } else if (nom == "--connexions-par-client") {
+      o.reglages.connexionsLibresParClient = entier(nom, v, 1, 1000000000);
+    } else if (nom == "--comptes-par-client") {
+      o.reglages.comptesLibresParClient = entier(nom, v, 1, 1000000000);
     } else if (nom == "--connexions") {
       o.connexions.total = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--connexions-par-adresse") {

@@ -31,9 +31,15 @@ void creerSession(Connexion& c, const std::string& jetonHash, const std::string&
 void changerOrganisationSession(Connexion& c, const std::string& jetonHash, const std::string& organisationId);
 void supprimerSession(Connexion& c, const std::string& jetonHash);
 
-std::int64_t echecsRecents(Connexion& c, const std::string& email, std::int64_t depuis);
-void noterEchec(Connexion& c, const std::string& email, std::int64_t le, std::int64_t oublierAvant);
-void effacerEchecs(Connexion& c, const std::string& email);
+// Counts an attempt under `cle` (counts last seen before `oubliAvant` start
+// over). The first `gratuites` pass at once; each later one must come a growing
+// wait after the one before. Refused: none, and the wait left in ms.
+std::optional<std::int64_t> compterTentative(Connexion& c, const std::string& cle, std::int64_t maintenant,
+                                             std::int64_t oubliAvant, std::int64_t gratuites);
+std::int64_t attenteApres(std::int64_t nombre, std::int64_t gratuites);
+void decompterTentative(Connexion& c, const std::string& cle);  // a counted attempt that succeeded
+void effacerTentatives(Connexion& c, const std::string& cle);
+void oublierTentatives(Connexion& c, std::int64_t avant);
 
 // ---- organisations, members, invitations ----
 

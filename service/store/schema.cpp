@@ -64,6 +64,15 @@ const std::vector<std::vector<const char*>> etapes = {
              PRIMARY KEY (organisation_id, type, cle)))",
         "CREATE INDEX documents_seq ON documents (organisation_id, seq)",
     },
+    {
+        // Attempts counted per key and updated in place, instead of one row per failure.
+        "DROP TABLE tentatives",
+        R"(CREATE TABLE tentatives_cles (
+             cle TEXT PRIMARY KEY,
+             nombre BIGINT NOT NULL,
+             dernier BIGINT NOT NULL))",
+        "CREATE INDEX tentatives_cles_dernier ON tentatives_cles (dernier)",
+    },
 };
 
 std::int64_t versionActuelle(Connexion& c) {

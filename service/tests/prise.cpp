@@ -10,8 +10,14 @@
 
 namespace ovrelia::essais {
 
-Prise::Prise(int port) {
+Prise::Prise(int port, const std::string& depuis) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && !depuis.empty()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, depuis.c_str(), &local.sin_addr);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
@@ -58,6 +64,13 @@ bool Prise::fermeeParLeService() {
 int statutBrut(const std::string& reponse) {
   if (reponse.rfind("HTTP/1.", 0) != 0 || reponse.size() < 12) return 0;
   return std::stoi(reponse.substr(9, 3));
+}
+
+int posterDepuis(int port, const std::string& depuis, const std::string& chemin, const std::string& json) {
+  Prise p(port, depuis);
+  p.envoyer("POST " + chemin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\n" +
+            "Content-Length: " + std::to_string(json.size()) + "\r\n\r\n" + json);
+  return statutBrut(p.lire());
 }
 
 }  // namespace ovrelia::essais

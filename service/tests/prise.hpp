@@ -6,7 +6,8 @@ namespace ovrelia::essais {
 
 class Prise {
  public:
-  explicit Prise(int port);
+  // `depuis`: the loopback address to connect from (127.x.y.z), to act as another client.
+  explicit Prise(int port, const std::string& depuis = "");
   ~Prise();
   Prise(const Prise&) = delete;
   Prise& operator=(const Prise&) = delete;
@@ -24,5 +25,7 @@ class Prise {
 
 // The status of a raw HTTP answer ("HTTP/1.1 415 …" gives 415), 0 when there is none.
 int statutBrut(const std::string& reponse);
+// A POST of a JSON body on a new connection from `depuis`; the answer's status.
+int posterDepuis(int port, const std::string& depuis, const std::string& chemin, const std::string& json);
 
 }  // namespace ovrelia::essais

@@ -41,7 +41,11 @@ std::string nouvelleBase() {
 Service::Service(std::string base, std::vector<std::string> options) : base_(std::move(base)) {
   int tube[2];
   if (pipe(tube) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> args = {OVRELIA_SERVICE_BIN, "--base", base_, "--ecoute", "127.0.0.1:0"};
+  // Every test client comes from 127.0.0.1: the per-client limits are lifted
+  // unless a test sets them.
+  std::vector<std::string> args = {
+      OVRELIA_SERVICE_BIN,    "--base", base_, "--ecoute", "127.0.0.1:0", "--connexions-par-client", "1000000",
+      "--comptes-par-client", "1000000"};
   args.insert(args.end(), options.begin(), options.end());
   pid_ = fork();
   if (pid_ == 0) {
