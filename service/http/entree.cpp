@@ -74,6 +74,16 @@ std::string motDePasse(const nlohmann::json& o, const char* nom, const std::stri
   return m;
 }
 
+bool identifiantValide(const std::string& id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    const bool tiret = i == 8 || i == 13 || i == 18 || i == 23;
+    if (tiret ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 bool roleConnu(const std::string& r) { return r == "admin" || r == "chiffreur" || r == "lecteur"; }
 
 std::string role(const nlohmann::json& o, const char* nom, const std::string& champ) {

@@ -20,6 +20,8 @@ std::string codeMajuscules(const nlohmann::json& o, const char* nom, const std::
 bool booleen(const nlohmann::json& o, const char* nom, const std::string& champ);
 
 bool roleConnu(const std::string& role);
+// The shape of the service's identifiers (lower-case UUID), for ids taken from a path.
+bool identifiantValide(const std::string& id);
 bool emailValide(const std::string& email);
 std::size_t caracteres(const std::string& utf8);
 

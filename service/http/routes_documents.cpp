@@ -105,6 +105,17 @@ void ecrireDocument(Appel& a) {
             throw Conflit{versionActuelle, actuel ? std::move(actuel->contenu) : std::nullopt};
           d.version = versionActuelle + 1;
           d.contenu = std::move(corps.contenu);  // none: kept as a deletion mark so that pulls see it
+          // The quotas hold for what grows; a write that frees space always passes.
+          const bool avant = actuel && actuel->contenu, apres = d.contenu.has_value();
+          const std::int64_t tailleAvant = avant ? static_cast<std::int64_t>(actuel->contenu->size()) : 0;
+          const std::int64_t tailleApres = apres ? static_cast<std::int64_t>(d.contenu->size()) : 0;
+          auto o = depot::occupation(c, q.organisationId);
+          const std::int64_t documents = o.documents + (apres ? 1 : 0) - (avant ? 1 : 0);
+          const std::int64_t octets = o.octets + tailleApres - tailleAvant;
+          if (documents > o.documents && documents > a.reglages.quotaDocuments)
+            throw ErreurApi{403, "quota_depasse", "documents"};
+          if (octets > o.octets && octets > a.reglages.quotaOctets) throw ErreurApi{403, "quota_depasse", "octets"};
+          depot::changerOccupation(c, q.organisationId, documents, octets);
           depot::ecrireDocument(c, q.organisationId, d, maintenantMs(), q.utilisateurId);
         },
         a.req.body.size());

@@ -27,6 +27,8 @@ const char* texteAide =
     "  --fils N                    requêtes traitées en parallèle (64)\n"
     "  --connexions-par-client N   connexions à un compte libres par client en 15 min (30)\n"
     "  --comptes-par-client N      créations de compte libres par client en 15 min (10)\n"
+    "  --quota-documents N         documents par organisation au plus (20000)\n"
+    "  --quota-octets N            octets de contenu par organisation au plus (1073741824)\n"
     "  --connexions N              connexions ouvertes au plus (2048)\n"
     "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
     "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
@@ -64,6 +66,10 @@ Options lireOptions(int argc, char** argv) {
       o.reglages.connexionsLibresParClient = entier(nom, v, 1, 1000000000);
     } else if (nom == "--comptes-par-client") {
       o.reglages.comptesLibresParClient = entier(nom, v, 1, 1000000000);
+    } else if (nom == "--quota-documents") {
+      o.reglages.quotaDocuments = entier(nom, v, 1, 1LL << 40);
+    } else if (nom == "--quota-octets") {
+      o.reglages.quotaOctets = entier(nom, v, 1, 1LL << 50);
     } else if (nom == "--connexions") {
       o.connexions.total = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--connexions-par-adresse") {

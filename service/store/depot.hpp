@@ -85,6 +85,8 @@ void creerInvitation(Connexion& c, const Invitation& i, const std::string& jeton
                      std::int64_t le);
 std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId, std::int64_t maintenant);
 bool supprimerInvitation(Connexion& c, const std::string& organisationId, const std::string& id);
+// Removes the pending invitations `creePar` made in the organisation.
+void supprimerInvitationsDe(Connexion& c, const std::string& organisationId, const std::string& creePar);
 std::optional<Invitation> invitationParJeton(Connexion& c, const std::string& jetonHash);
 // False when another request used it first.
 bool marquerAcceptee(Connexion& c, const std::string& id, std::int64_t le);
@@ -104,6 +106,12 @@ std::optional<Document> document(Connexion& c, const std::string& organisationId
                                  const std::string& cle);
 void ecrireDocument(Connexion& c, const std::string& organisationId, const Document& d, std::int64_t le,
                     const std::string& par);
+struct Occupation {
+  std::int64_t documents = 0, octets = 0;  // documents not deleted, and the bytes of their content
+};
+Occupation occupation(Connexion& c, const std::string& organisationId);
+void changerOccupation(Connexion& c, const std::string& organisationId, std::int64_t documents, std::int64_t octets);
+
 std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisationId, std::int64_t depuis);
 
 }  // namespace ovrelia::service::depot

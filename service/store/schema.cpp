@@ -72,6 +72,14 @@ const std::vector<std::vector<const char*>> etapes = {
              nombre BIGINT NOT NULL,
              dernier BIGINT NOT NULL))",
         "CREATE INDEX tentatives_cles_dernier ON tentatives_cles (dernier)",
+        // What each organisation stores, kept up to date by the writes, for its quotas.
+        "ALTER TABLE organisations ADD COLUMN documents_nombre BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE organisations ADD COLUMN documents_octets BIGINT NOT NULL DEFAULT 0",
+        R"(UPDATE organisations SET
+             documents_nombre = (SELECT COUNT(*) FROM documents d
+                                 WHERE d.organisation_id = organisations.id AND d.contenu IS NOT NULL),
+             documents_octets = (SELECT COALESCE(SUM(LENGTH(d.contenu)), 0) FROM documents d
+                                 WHERE d.organisation_id = organisations.id AND d.contenu IS NOT NULL))",
     },
 };
 

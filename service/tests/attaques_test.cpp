@@ -200,5 +200,65 @@ TEST(Attaques, EcrituresVenuesDAilleursRefusees) {
   EXPECT_EQ(liste.corps["invitations"].size(), 2u) << liste.brut;
 }
 
+TEST(Attaques, DocumentsBornesParQuotasEtProfondeur) {
+  Service s(nouvelleBase(), {"--quota-documents", "3", "--quota-octets", "2000"});
+  Client c(s.port());
+  Compte k = inscrire(c, "quota");
+  auto ecrire = [&](const std::string& cle, std::int64_t version, const std::string& contenu) {
+    return c.appeler("PUT", "/documents/metre/" + cle,
+                     R"({"version":)" + std::to_string(version) + R"(,"contenu":)" + contenu + "}", k.jeton);
+  };
+  const std::string mille = "\"" + std::string(998, 'a') + "\"";  // 1000 bytes
+  EXPECT_EQ(ecrire("a", 0, mille).statut, 200);
+  EXPECT_EQ(ecrire("b", 0, "1").statut, 200);
+  auto octets = ecrire("c", 0, mille + "   ");
+  EXPECT_EQ(octets.statut, 403);
+  EXPECT_EQ(octets.code(), "quota_depasse");
+  EXPECT_EQ(octets.corps.value("champ", ""), "octets");
+  EXPECT_EQ(ecrire("c", 0, "2").statut, 200);
+  auto nombre = ecrire("d", 0, "3");
+  EXPECT_EQ(nombre.statut, 403);
+  EXPECT_EQ(nombre.corps.value("champ", ""), "documents");
+  // Deleting and shrinking free room; a refused write stored nothing.
+  EXPECT_EQ(ecrire("a", 1, "null").statut, 200);
+  EXPECT_EQ(ecrire("d", 0, mille).statut, 200);
+  EXPECT_EQ(c.get("/documents", k.jeton).corps["documents"].size(), 4u);
+
+  std::string profond = std::string(1000, '[') + std::string(1000, ']');
+  auto refus = ecrire("e", 0, profond);
+  EXPECT_EQ(refus.statut, 400);
+  EXPECT_EQ(refus.code(), "trop_profond");
+  EXPECT_EQ(ecrire("b", 1, std::string(100, '[') + std::string(100, ']')).statut, 200);
+}
+
+// Ids from the path that cannot be ids (bytes that are not UTF-8 among them)
+// are unknown, on both bases, rather than an internal error.
+TEST(Attaques, IdentifiantsDeCheminMalFormes) {
+  Client c(servicePartage().port());
+  Compte k = inscrire(c, "chemins");
+  for (const std::string id : {"%ff", "%c3%28", "x", "00000000-0000-0000-0000-00000000000%ff"}) {
+    auto role = c.appeler("PUT", "/membres/" + id, R"({"role":"lecteur"})", k.jeton);
+    EXPECT_EQ(role.statut, 404) << id;
+    EXPECT_EQ(role.code(), "membre_inconnu") << id;
+    EXPECT_EQ(c.del("/membres/" + id, k.jeton).statut, 404) << id;
+    EXPECT_EQ(c.del("/invitations/" + id, k.jeton).code(), "invitation_inconnue") << id;
+    EXPECT_EQ(c.get("/invitations/" + id).code(), "invitation_inconnue") << id;
+  }
+}
+
+TEST(Attaques, InvitationDUnAdministrateurRetrogradeNeVautPlus) {
+  Client c(servicePartage().port());
+  Compte chef = inscrire(c, "chef");
+  Compte adjoint = inviterNouveau(c, chef, "admin");
+  auto inv = c.post("/invitations", {{"email", emailUnique("cible")}, {"role", "admin"}}, adjoint.jeton);
+  ASSERT_EQ(inv.statut, 201);
+  ASSERT_EQ(c.put("/membres/" + adjoint.utilisateurId, {{"role", "chiffreur"}}, chef.jeton).statut, 204);
+  const std::string jeton = inv.corps["jeton"];
+  EXPECT_EQ(c.get("/invitations/" + jeton).code(), "invitation_inconnue");
+  auto acc = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Cible"}, {"motDePasse", "sable-rouge-42"}});
+  EXPECT_EQ(acc.code(), "invitation_inconnue");
+  EXPECT_EQ(c.get("/membres", chef.jeton).corps["invitations"].size(), 0u);
+}
+
 }  // namespace
 }  // namespace ovrelia::essais
