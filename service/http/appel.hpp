@@ -34,6 +34,8 @@ struct Reglages {
   // Free attempts per client address within 15 minutes, before growing waits.
   std::int64_t connexionsLibresParClient = 30;
   std::int64_t comptesLibresParClient = 10;  // sign-ups and invitations accepted with a new account
+  // The reverse proxy's address: its requests name the client in X-Forwarded-For.
+  std::optional<std::string> mandataire;
 };
 
 struct Appelant {
@@ -59,6 +61,8 @@ struct Appel {
   std::optional<Appelant> appelant;
 
   const Appelant& qui() const { return *appelant; }
+  // The client's address: the peer, or the one the configured reverse proxy names.
+  std::string adresseClient() const;
   void json(int statut, const nlohmann::json& corps);
   void jsonBrut(int statut, std::string corps);  // already JSON text
   void vide();                                   // 204

@@ -43,7 +43,7 @@ void freiner(Appel& a, const std::string& cle, std::int64_t gratuites) {
 }  // namespace
 
 // New accounts from one client are limited: each costs a password hash.
-void freinerNouveauCompte(Appel& a) { freiner(a, "compte|" + a.req.remote_addr, a.reglages.comptesLibresParClient); }
+void freinerNouveauCompte(Appel& a) { freiner(a, "compte|" + a.adresseClient(), a.reglages.comptesLibresParClient); }
 
 namespace {
 
@@ -88,7 +88,7 @@ void connexion(Appel& a) {
   if (mdp == j.end() || !mdp->is_string() || mdp->get<std::string>().empty()) throw demandeInvalide("motDePasse");
 
   // Counted before the check, so that parallel guesses cannot all be checked.
-  const std::string parAdresse = "adresse|" + email, parClient = "client|" + a.req.remote_addr;
+  const std::string parAdresse = "adresse|" + email, parClient = "client|" + a.adresseClient();
   freiner(a, parAdresse, connexionsLibresParAdresse);
   freiner(a, parClient, a.reglages.connexionsLibresParClient);
 

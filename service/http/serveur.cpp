@@ -110,6 +110,18 @@ void Appel::jsonBrut(int statut, std::string corps) {
 
 void Appel::vide() { res.status = 204; }
 
+std::string Appel::adresseClient() const {
+  if (!reglages.mandataire || req.remote_addr != *reglages.mandataire) return req.remote_addr;
+  // The proxy appends the peer it saw: the last entry is the only one it vouches for.
+  std::string liste = req.get_header_value("X-Forwarded-For");
+  auto virgule = liste.rfind(',');
+  std::string dernier = virgule == std::string::npos ? liste : liste.substr(virgule + 1);
+  auto debut = dernier.find_first_not_of(' ');
+  if (debut == std::string::npos) return req.remote_addr;
+  dernier = dernier.substr(debut, dernier.find_last_not_of(' ') - debut + 1);
+  return dernier.size() <= 64 ? dernier : req.remote_addr;
+}
+
 void Appel::poserCookieSession(const std::string& jeton) {
   std::string c = std::string(nomCookie) + "=" + jeton +
                   "; Path=/; Max-Age=" + std::to_string(reglages.dureeSessionMs / 1000) + "; HttpOnly; SameSite=Lax";

@@ -29,16 +29,23 @@ const char* texteAide =
     "  --comptes-par-client N      créations de compte libres par client en 15 min (10)\n"
     "  --quota-documents N         documents par organisation au plus (20000)\n"
     "  --quota-octets N            octets de contenu par organisation au plus (1073741824)\n"
+    "  --mandataire ADRESSE        adresse du mandataire inverse dont on lit X-Forwarded-For\n"
+    "  --cookie-securise           cookie de session Secure (HTTPS terminé par le mandataire)\n"
     "  --connexions N              connexions ouvertes au plus (2048)\n"
     "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
     "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
 
 Options lireOptions(int argc, char** argv) {
   Options o;
+  bool cookieSecurise = false;
   for (int i = 1; i < argc; ++i) {
     std::string nom = argv[i];
     if (nom == "--aide" || nom == "-h" || nom == "--help") {
       o.aide = true;
+      continue;
+    }
+    if (nom == "--cookie-securise") {
+      cookieSecurise = true;
       continue;
     }
     if (i + 1 >= argc) throw std::invalid_argument(nom + " : valeur manquante");
@@ -70,6 +77,8 @@ Options lireOptions(int argc, char** argv) {
       o.reglages.quotaDocuments = entier(nom, v, 1, 1LL << 40);
     } else if (nom == "--quota-octets") {
       o.reglages.quotaOctets = entier(nom, v, 1, 1LL << 50);
+    } else if (nom == "--mandataire") {
+      o.reglages.mandataire = v;
     } else if (nom == "--connexions") {
       o.connexions.total = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--connexions-par-adresse") {
@@ -81,7 +90,7 @@ Options lireOptions(int argc, char** argv) {
     }
   }
   if (o.certificat.has_value() != o.cle.has_value()) throw std::invalid_argument("--certificat et --cle vont ensemble");
-  o.reglages.https = o.certificat.has_value();
+  o.reglages.https = o.certificat.has_value() || cookieSecurise;
   return o;
 }
 

@@ -187,6 +187,22 @@ TEST(Comptes, UnClientEstFreineParAdressesEtParCreationsDeComptes) {
             401);
 }
 
+// Behind the configured reverse proxy the client is the one it names, and only there.
+TEST(Comptes, LeClientDerriereLeMandataire) {
+  std::random_device rd;
+  const std::string x = "10.1." + std::to_string(rd() % 250) + "." + std::to_string(rd() % 250);
+  const std::string y = "10.2." + std::to_string(rd() % 250) + "." + std::to_string(rd() % 250);
+  Service s(nouvelleBase(), {"--connexions-par-client", "2", "--mandataire", "127.0.0.1"});
+  auto essai = [&](const std::string& pour) {
+    Client c(s.port());
+    return c
+        .appeler("POST", "/auth/connexion", json({{"email", emailUnique("m")}, {"motDePasse", "quelconque-12"}}).dump(),
+                 "", {{"X-Forwarded-For", "6.6.6.6, " + pour}})
+        .statut;
+  };
+  EXPECT_EQ((std::vector<int>{essai(x), essai(x), essai(x), essai(y)}), (std::vector<int>{401, 401, 429, 401}));
+}
+
 TEST(Comptes, MotsDePasseFaiblesRefuses) {
   Client c(servicePartage().port());
   for (const std::string mdp : {"motdepasse123", "AZERTYUIOP", "          ", "aaaaaaaaaaaa", "1234567890"}) {
