@@ -14,6 +14,7 @@
 namespace ovrelia::service {
 
 class FileEcritures;
+class Base;
 
 struct Reglages {
   // The page origins admitted by CORS and for writes (the web page's, the desktop host's).
@@ -58,6 +59,7 @@ struct Appel {
   Connexion& db;
   const Reglages& reglages;
   FileEcritures& ecritures;  // grouped commits for document writes
+  Base& base;                // for answers written after the handler returns (streamed)
   std::optional<Appelant> appelant;
 
   const Appelant& qui() const { return *appelant; }

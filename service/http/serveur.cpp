@@ -144,7 +144,7 @@ httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Tr
     try {
       if (req.body.size() > limite) throw ErreurApi{413, "trop_volumineux", std::nullopt};
       auto pret = base.emprunter();
-      Appel a{req, res, *pret, reglages, ecritures, std::nullopt};
+      Appel a{req, res, *pret, reglages, ecritures, base, std::nullopt};
       if (acces != Acces::publique) {
         a.appelant = authentifier(*pret, req);
         if (!a.appelant && acces != Acces::facultatif) throw ErreurApi{401, "non_connecte", std::nullopt};

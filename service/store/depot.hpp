@@ -113,5 +113,8 @@ Occupation occupation(Connexion& c, const std::string& organisationId);
 void changerOccupation(Connexion& c, const std::string& organisationId, std::int64_t documents, std::int64_t octets);
 
 std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisationId, std::int64_t depuis);
+// At most `nombre` documents with a sequence number in (apres, jusqua], in that order.
+std::vector<Document> documentsEntre(Connexion& c, const std::string& organisationId, std::int64_t apres,
+                                     std::int64_t jusqua, std::int64_t nombre);
 
 }  // namespace ovrelia::service::depot

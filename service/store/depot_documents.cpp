@@ -61,4 +61,17 @@ std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisat
   return v;
 }
 
+std::vector<Document> documentsEntre(Connexion& c, const std::string& organisationId, std::int64_t apres,
+                                     std::int64_t jusqua, std::int64_t nombre) {
+  auto r = c.executer(
+      "SELECT type, cle, version, contenu, seq FROM documents WHERE organisation_id = $1 AND seq > $2 AND seq <= $3 "
+      "ORDER BY seq LIMIT $4",
+      {organisationId, apres, jusqua, nombre});
+  std::vector<Document> v;
+  v.reserve(r.lignes.size());
+  for (auto& l : r.lignes)
+    v.push_back(Document{l.texte(0), l.texte(1), l.entier(2), std::move(l.champs[3]), l.entier(4)});
+  return v;
+}
+
 }  // namespace ovrelia::service::depot
