@@ -59,6 +59,7 @@ struct Tirage {
   std::string organisationId;
   std::int64_t apres = 0, jusqua = 0;
   bool debut = true;
+  std::vector<depot::Document> lot;  // read by the handler, not sent yet
   std::unique_ptr<GzipContinu> gzip;
 };
 
@@ -73,10 +74,24 @@ void lireDocuments(Appel& a) {
   // copy) would hide every later change: answer everything instead.
   if (depuis > jusqua) depuis = 0;
 
+  // Most pulls fit in one batch: answered whole, without the chunked framing.
+  auto premier = depot::documentsEntre(a.db, org, depuis, jusqua, kDocumentsParEnvoi);
+  if (static_cast<std::int64_t>(premier.size()) < kDocumentsParEnvoi) {
+    std::string sortie = "{\"horodatage\":\"" + std::to_string(jusqua) + "\",\"documents\":[";
+    for (std::size_t i = 0; i < premier.size(); ++i) {
+      if (i) sortie += ',';
+      ajouterDocument(sortie, premier[i]);
+    }
+    sortie += "]}";
+    a.jsonBrut(200, std::move(sortie));
+    return;
+  }
+
   auto t = std::make_shared<Tirage>();
   t->organisationId = org;
   t->apres = depuis;
   t->jusqua = jusqua;
+  t->lot = std::move(premier);
   a.res.status = 200;
   a.res.set_header("Vary", "Origin, Accept-Encoding");
   if (accepteGzip(a.req)) {
@@ -91,15 +106,16 @@ void lireDocuments(Appel& a) {
         if (t->debut) {
           morceau = "{\"horodatage\":\"" + std::to_string(t->jusqua) + "\",\"documents\":[";
         }
-        std::vector<depot::Document> lot;
-        try {
-          auto pret = base.emprunter();
-          lot = depot::documentsEntre(*pret, t->organisationId, t->apres, t->jusqua, kDocumentsParEnvoi);
-        } catch (const std::exception& e) {
-          // The status is gone already: the answer is cut short, which the client sees as a failed pull.
-          std::cerr << "ovrelia-service : erreur interne pendant un tirage : " << e.what() << std::endl;
-          return false;
-        }
+        std::vector<depot::Document> lot = std::move(t->lot);
+        t->lot.clear();
+        if (lot.empty()) try {
+            auto pret = base.emprunter();
+            lot = depot::documentsEntre(*pret, t->organisationId, t->apres, t->jusqua, kDocumentsParEnvoi);
+          } catch (const std::exception& e) {
+            // The status is gone already: the answer is cut short, which the client sees as a failed pull.
+            std::cerr << "ovrelia-service : erreur interne pendant un tirage : " << e.what() << std::endl;
+            return false;
+          }
         for (const auto& d : lot) {
           if (!t->debut || &d != &lot.front()) morceau += ',';
           ajouterDocument(morceau, d);
