@@ -1,5 +1,6 @@
 #include "http/portier.hpp"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -242,6 +243,22 @@ void ServeurGarde::travailler() {
   }
 }
 
+std::optional<std::size_t> ServeurGarde::suiteImmediate(int prise) {
+  pollfd p{prise, POLLIN, 0};
+  if (::poll(&p, 1, 1) <= 0) return std::nullopt;
+  thread_local std::vector<char> tampon;
+  tampon.resize(limites_.tailleTeteMax + kPetitCorps);
+  ssize_t n = ::recv(prise, tampon.data(), tampon.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (n <= 0) return std::nullopt;
+  auto a = analyserTete(std::string_view(tampon.data(), static_cast<std::size_t>(n)), limites_.entetesMax,
+                        limites_.tailleTeteMax);
+  if (a.etat != AnalyseTete::Etat::complete || a.attendContinue) return std::nullopt;
+  const std::size_t corps = a.longueurCorps.value_or(0);
+  const bool refuse = limiteCorps_ && corps > limiteCorps_(a.methode, a.chemin);
+  if (!refuse && static_cast<std::size_t>(n) < a.taille + std::min(corps, kPetitCorps)) return std::nullopt;
+  return a.taille + corps;
+}
+
 void ServeurGarde::servir(int prise) {
   Horloge::time_point debut;
   std::size_t requetes, octets;
@@ -252,28 +269,35 @@ void ServeurGarde::servir(int prise) {
     requetes = e.requetes;
     octets = e.octetsAnnonces;
   }
-  FluxBorne flux(prise, debut + limites_.requete, limites_.ecriture, octets);
-  fermerApres = false;
-  bool dernier = requetes + 1 >= limites_.requetesParConnexion || !is_running();
-  bool fermeParClient = false;
-  bool ok = process_request(flux, dernier, fermeParClient, nullptr);
-  bool garder = ok && !dernier && !fermeParClient && !fermerApres;
-  const bool nonLu = fermerApres;
-  fermerApres = false;
+  for (;;) {
+    FluxBorne flux(prise, debut + limites_.requete, limites_.ecriture, octets);
+    fermerApres = false;
+    bool dernier = requetes + 1 >= limites_.requetesParConnexion || !is_running();
+    bool fermeParClient = false;
+    bool ok = process_request(flux, dernier, fermeParClient, nullptr);
+    bool garder = ok && !dernier && !fermeParClient && !fermerApres;
+    const bool nonLu = fermerApres;
+    fermerApres = false;
+    if (nonLu || !garder) {
+      std::lock_guard l(verrou_);
+      if (nonLu) vidanger(prise);
+      else fermer(prise);
+      return;
+    }
+    ++requetes;
+    // A client that sends its next request at once is served here, without a
+    // trip through the epoll thread; any other goes back to waiting there.
+    auto suite = suiteImmediate(prise);
+    if (!suite) break;
+    debut = Horloge::now();
+    octets = *suite;
+  }
 
   std::lock_guard l(verrou_);
   Etat& e = connexions_.at(prise);
-  if (nonLu) {
-    vidanger(prise);
-    return;
-  }
-  if (!garder) {
-    fermer(prise);
-    return;
-  }
   e.auTravail = false;
   e.entame = false;
-  ++e.requetes;
+  e.requetes = requetes;
   e.ordre = ++compteur_;
   e.limite = Horloge::now() + limites_.inactivite;
   epoll_event ev{};

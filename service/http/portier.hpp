@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -68,7 +69,9 @@ class ServeurGarde : public httplib::Server {
   void examiner(int prise);  // the epoll thread, lock held
   void confier(int prise);   // hands to a worker, lock held
   void servir(int prise);    // on a worker
-  void fermer(int prise);    // lock held
+  // The head and declared size of a next request already arrived whole, if any (worker).
+  std::optional<std::size_t> suiteImmediate(int prise);
+  void fermer(int prise);  // lock held
   // After a refusal with the request unread: the answer is sent, the sending
   // side closed, and what the client still sends is dropped for a moment, so
   // that it reads the answer instead of a reset connection.
