@@ -14,12 +14,12 @@ mkdir -p "$travail"
 if [ "${1:-}" = "--dans-postgres" ]; then
   pids=()
   trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null || true; done' EXIT
-  demarrer() {  # name → prints the port
+  demarrer() {  # name → sets $port (not in a subshell, so that the trap knows the process)
     "$service" --base "$OVRELIA_TEST_BASE" --ecoute 127.0.0.1:0 --quota-documents 100000000 \
       --comptes-par-client 1000 >"$travail/deux-$1.txt" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do grep -q 'écoute' "$travail/deux-$1.txt" 2>/dev/null && break; sleep 0.1; done
-    grep -o '[0-9]*$' "$travail/deux-$1.txt" | head -1
+    port=$(grep -o '[0-9]*$' "$travail/deux-$1.txt" | head -1)
   }
   inscrire() {  # port, name → token
     curl -sf -X POST "http://127.0.0.1:$1/auth/inscription" -H 'Content-Type: application/json' \
@@ -27,11 +27,13 @@ if [ "${1:-}" = "--dans-postgres" ]; then
       python3 -c 'import json,sys; print(json.load(sys.stdin)["jeton"])'
   }
   rps() { awk '/Requests\/sec/ {print $2}' "$1"; }
-  p1=$(demarrer un)
+  demarrer un
+  p1=$port
   j=$(inscrire "$p1" seul)
   wrk -t2 -c64 -d"${DUREE}s" --latency -s bench/service/put.lua "http://127.0.0.1:$p1" -- "$j" >"$travail/wrk-deux-seul.txt"
   seul=$(rps "$travail/wrk-deux-seul.txt")
-  p2=$(demarrer deux)
+  demarrer deux
+  p2=$port
   ja=$(inscrire "$p1" a) jb=$(inscrire "$p2" b)
   wrk -t1 -c32 -d"${DUREE}s" --latency -s bench/service/put.lua "http://127.0.0.1:$p1" -- "$ja" >"$travail/wrk-deux-a.txt" &
   wa=$!
