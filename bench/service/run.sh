@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 racine=$PWD
-service=$racine/build/bin/ovrelia-service
+service=${SERVICE:-$racine/build/bin/ovrelia-service}  # SERVICE=…: another build, for a side-by-side run
 travail=$racine/build/bench/service
 DUREE=${DUREE:-10}
 RYTHME=${RYTHME:-2000}
@@ -18,7 +18,8 @@ mkdir -p "$travail"
 if [ "${1:-}" = "--une-base" ]; then
   base=$2 nom=$3
   sortie=$travail/service-$nom.txt
-  "$service" --base "$base" --ecoute 127.0.0.1:0 >"$sortie" 2>"$travail/service-$nom.err" &
+  # OPTIONS_SERVICE: e.g. a document quota past what a flooded run writes into one organisation.
+  "$service" --base "$base" --ecoute 127.0.0.1:0 ${OPTIONS_SERVICE:-} >"$sortie" 2>"$travail/service-$nom.err" &
   pid=$!
   trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
   for _ in $(seq 100); do grep -q 'écoute' "$sortie" 2>/dev/null && break; sleep 0.1; done

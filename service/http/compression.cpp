@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <optional>
+#include <stdexcept>
 
 namespace ovrelia::service {
 namespace {
@@ -27,6 +28,42 @@ std::optional<std::string> gzip(const std::string& texte) {
 }
 
 }  // namespace
+
+struct GzipContinu::Etat {
+  z_stream z{};
+};
+
+GzipContinu::GzipContinu() : etat_(new Etat) {
+  if (deflateInit2(&etat_->z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    delete etat_;
+    throw std::runtime_error("zlib");
+  }
+}
+
+GzipContinu::~GzipContinu() {
+  deflateEnd(&etat_->z);
+  delete etat_;
+}
+
+std::string GzipContinu::ajouter(const std::string& texte, bool fin) {
+  auto& z = etat_->z;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texte.data()));
+  z.avail_in = static_cast<uInt>(texte.size());
+  std::string sortie;
+  char tampon[64 * 1024];
+  int r;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(tampon);
+    z.avail_out = sizeof tampon;
+    r = deflate(&z, fin ? Z_FINISH : Z_NO_FLUSH);
+    sortie.append(tampon, sizeof tampon - z.avail_out);
+  } while (r != Z_STREAM_ERROR && (z.avail_out == 0 || (fin && r != Z_STREAM_END)));
+  return sortie;
+}
+
+bool accepteGzip(const httplib::Request& req) {
+  return req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+}
 
 void poserCorpsJson(const httplib::Request& req, httplib::Response& res, std::string corps) {
   // With a parameter, the content type is not one the library compresses on its own.

@@ -13,4 +13,20 @@ namespace ovrelia::service {
 // Sets the body and its headers; small bodies go as they are.
 void poserCorpsJson(const httplib::Request& req, httplib::Response& res, std::string corps);
 
+bool accepteGzip(const httplib::Request& req);
+
+// gzip of a text given in parts, for answers streamed as they are produced.
+class GzipContinu {
+ public:
+  GzipContinu();
+  ~GzipContinu();
+  GzipContinu(const GzipContinu&) = delete;
+  GzipContinu& operator=(const GzipContinu&) = delete;
+  std::string ajouter(const std::string& texte, bool fin);
+
+ private:
+  struct Etat;
+  Etat* etat_;
+};
+
 }  // namespace ovrelia::service

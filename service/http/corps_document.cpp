@@ -53,9 +53,31 @@ class Lecteur {
   std::size_t i_ = 0;
 };
 
+// Nesting deeper than this is no document of the application, and would make
+// every reader that recurses (the engine, the page's JSON) fail on it.
+constexpr int kProfondeurMax = 256;
+
+bool tropProfond(const std::string& t) {
+  int profondeur = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '"') {
+      for (++i; i < t.size() && t[i] != '"'; ++i)
+        if (t[i] == '\\') ++i;
+    } else if (c == '{' || c == '[') {
+      if (++profondeur > kProfondeurMax) return true;
+    } else if (c == '}' || c == ']') {
+      --profondeur;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CorpsDocument lireCorpsDocument(const std::string& corps) {
+  // The body's own object and its members count: the limit is on the content's nesting.
+  if (tropProfond(corps)) throw ErreurApi{400, "trop_profond", "contenu"};
   if (!nlohmann::json::accept(corps)) throw demandeInvalide();
 
   Lecteur l(corps);

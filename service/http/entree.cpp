@@ -1,5 +1,6 @@
 #include "http/entree.hpp"
 
+#include "auth/politique_mots_de_passe.hpp"
 #include "http/erreur_api.hpp"
 
 namespace ovrelia::service::entree {
@@ -68,8 +69,19 @@ std::string motDePasse(const nlohmann::json& o, const char* nom, const std::stri
   if (!v.is_string()) throw demandeInvalide(champ);
   std::string m = v.get<std::string>();
   auto n = caracteres(m);
-  if (n < 10 || n > 1000) throw demandeInvalide(champ);
+  if (n < kLongueurMinimaleMotDePasse || n > 1000) throw demandeInvalide(champ);
+  if (!motDePasseAdmis(m)) throw ErreurApi{400, "mot_de_passe_faible", champ};
   return m;
+}
+
+bool identifiantValide(const std::string& id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    const bool tiret = i == 8 || i == 13 || i == 18 || i == 23;
+    if (tiret ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 bool roleConnu(const std::string& r) { return r == "admin" || r == "chiffreur" || r == "lecteur"; }

@@ -12,13 +12,16 @@ nlohmann::json objet(const std::string& corps);
 std::string texte(const nlohmann::json& o, const char* nom, const std::string& champ, std::size_t maximum = 200);
 // A required e-mail address, trimmed and lower-cased.
 std::string email(const nlohmann::json& o, const char* nom, const std::string& champ);
-// A required password of at least 10 characters (not trimmed: it is the user's secret as typed).
+// A required new password of at least 10 characters, not a common one (`mot_de_passe_faible`);
+// not trimmed: it is the user's secret as typed.
 std::string motDePasse(const nlohmann::json& o, const char* nom, const std::string& champ);
 std::string role(const nlohmann::json& o, const char* nom, const std::string& champ);
 std::string codeMajuscules(const nlohmann::json& o, const char* nom, const std::string& champ, std::size_t longueur);
 bool booleen(const nlohmann::json& o, const char* nom, const std::string& champ);
 
 bool roleConnu(const std::string& role);
+// The shape of the service's identifiers (lower-case UUID), for ids taken from a path.
+bool identifiantValide(const std::string& id);
 bool emailValide(const std::string& email);
 std::size_t caracteres(const std::string& utf8);
 

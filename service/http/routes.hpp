@@ -33,6 +33,8 @@ class Routeur {
 };
 
 void routesComptes(Routeur& r);
+// Slows a client creating many accounts (429 `trop_de_tentatives`).
+void freinerNouveauCompte(Appel& a);
 void routesMembres(Routeur& r);
 void routesDocuments(Routeur& r);
 void routesAutres(Routeur& r);

@@ -10,10 +10,11 @@
 namespace ovrelia::service {
 namespace {
 
-// Failed sign-ins for one address within this window; past the limit the
-// address is refused, right password or not, until the window moves on.
+// Attempts are counted over this window, per address signed in to and per
+// client; past the free ones, each must wait a growing delay (at most a minute)
+// after the previous one: an owner is slowed, never locked out.
 constexpr std::int64_t fenetreTentativesMs = 15 * 60 * 1000;
-constexpr std::int64_t tentativesPermises = 5;
+constexpr std::int64_t connexionsLibresParAdresse = 5;
 
 ErreurApi conflit(const char* code) { return {409, code, std::nullopt}; }
 
@@ -31,6 +32,21 @@ void donnerJeton(Appel& a, const std::string& jeton, int statut) {
   a.json(statut, {{"jeton", jeton}});
 }
 
+void freiner(Appel& a, const std::string& cle, std::int64_t gratuites) {
+  auto maintenant = maintenantMs();
+  if (auto attente = depot::compterTentative(a.db, cle, maintenant, maintenant - fenetreTentativesMs, gratuites)) {
+    a.res.set_header("Retry-After", std::to_string((*attente + 999) / 1000));
+    throw ErreurApi{429, "trop_de_tentatives", std::nullopt};
+  }
+}
+
+}  // namespace
+
+// New accounts from one client are limited: each costs a password hash.
+void freinerNouveauCompte(Appel& a) { freiner(a, "compte|" + a.adresseClient(), a.reglages.comptesLibresParClient); }
+
+namespace {
+
 void inscription(Appel& a) {
   auto j = entree::objet(a.req.body);
   std::string nom = entree::texte(j, "nom", "nom");
@@ -43,6 +59,7 @@ void inscription(Appel& a) {
   o.pays = entree::codeMajuscules(*org, "pays", "organisation.pays", 2);
   o.devise = entree::codeMajuscules(*org, "devise", "organisation.devise", 3);
 
+  freinerNouveauCompte(a);
   if (depot::utilisateurParEmail(a.db, email)) throw conflit("email_pris");
   std::string hache = hacherMotDePasse(motDePasse);  // slow: kept outside the transaction
 
@@ -70,22 +87,25 @@ void connexion(Appel& a) {
   auto mdp = j.find("motDePasse");
   if (mdp == j.end() || !mdp->is_string() || mdp->get<std::string>().empty()) throw demandeInvalide("motDePasse");
 
-  auto maintenant = maintenantMs();
-  if (depot::echecsRecents(a.db, email, maintenant - fenetreTentativesMs) >= tentativesPermises)
-    throw ErreurApi{429, "trop_de_tentatives", std::nullopt};
+  // Counted before the check, so that parallel guesses cannot all be checked.
+  const std::string parAdresse = "adresse|" + email, parClient = "client|" + a.adresseClient();
+  freiner(a, parAdresse, connexionsLibresParAdresse);
+  freiner(a, parClient, a.reglages.connexionsLibresParClient);
 
   auto u = depot::utilisateurParEmail(a.db, email);
-  if (!u || !verifierMotDePasse(u->motDePasse, mdp->get<std::string>())) {
-    Transaction tx(a.db, true);
-    depot::noterEchec(a.db, email, maintenant, maintenant - fenetreTentativesMs);
-    tx.valider();
+  bool bon = false;
+  if (u) bon = verifierMotDePasse(u->motDePasse, mdp->get<std::string>());
+  else verifierFactice(mdp->get<std::string>());  // as slow as for a real account
+  if (!bon) {
+    depot::oublierTentatives(a.db, maintenantMs() - fenetreTentativesMs);
     throw ErreurApi{401, "identifiants_invalides", std::nullopt};
   }
 
   auto liste = depot::adhesions(a.db, u->id);
   if (liste.empty()) throw ErreurApi{403, "sans_organisation", std::nullopt};
   Transaction tx(a.db, true);
-  depot::effacerEchecs(a.db, email);
+  depot::effacerTentatives(a.db, parAdresse);
+  depot::decompterTentative(a.db, parClient);
   std::string jeton = ouvrirSession(a, u->id, liste.front().organisationId);
   tx.valider();
   donnerJeton(a, jeton, 200);

@@ -1,12 +1,16 @@
 // The organisation's versioned documents: full or incremental pull, and writes
 // checked against the version the writer knew.
 #include <charconv>
+#include <iostream>
+#include <memory>
 #include <set>
 
 #include "auth/temps.hpp"
+#include "http/compression.hpp"
 #include "http/corps_document.hpp"
 #include "http/erreur_api.hpp"
 #include "http/routes.hpp"
+#include "store/base.hpp"
 #include "store/depot.hpp"
 #include "store/file_ecritures.hpp"
 #include "workspace/magasins.hpp"
@@ -47,30 +51,84 @@ std::int64_t lireCurseur(const httplib::Request& req) {
   return v;
 }
 
+// Documents are read and sent a few at a time, so that a pull of a large
+// organisation never holds its whole answer in memory.
+constexpr std::int64_t kDocumentsParEnvoi = 16;
+
+struct Tirage {
+  std::string organisationId;
+  std::int64_t apres = 0, jusqua = 0;
+  bool debut = true;
+  std::vector<depot::Document> lot;  // read by the handler, not sent yet
+  std::unique_ptr<GzipContinu> gzip;
+};
+
 void lireDocuments(Appel& a) {
   const auto& org = a.qui().organisationId;
   std::int64_t depuis = lireCurseur(a.req);
-  // One statement, hence one consistent view: the cursor is the highest
-  // sequence number it saw.
-  auto documents = depot::documentsDepuis(a.db, org, depuis);
-  if (documents.empty() && depuis > 0) {
-    // A cursor from beyond this organisation's history (another base, a restored
-    // copy) would hide every later change: answer everything instead.
-    if (depot::sequenceActuelle(a.db, org) < depuis) {
-      depuis = 0;
-      documents = depot::documentsDepuis(a.db, org, 0);
-    }
-  }
-  std::int64_t curseur = depuis;
-  for (const auto& d : documents) curseur = std::max(curseur, d.seq);
+  // Every write numbered up to here is committed (writes of one organisation
+  // commit in order): sending all documents numbered in (depuis, jusqua] misses
+  // none, and one changed meanwhile is numbered past it, for the next pull.
+  std::int64_t jusqua = depot::sequenceActuelle(a.db, org);
+  // A cursor from beyond this organisation's history (another base, a restored
+  // copy) would hide every later change: answer everything instead.
+  if (depuis > jusqua) depuis = 0;
 
-  std::string sortie = "{\"horodatage\":\"" + std::to_string(curseur) + "\",\"documents\":[";
-  for (std::size_t i = 0; i < documents.size(); ++i) {
-    if (i) sortie += ',';
-    ajouterDocument(sortie, documents[i]);
+  // Most pulls fit in one batch: answered whole, without the chunked framing.
+  auto premier = depot::documentsEntre(a.db, org, depuis, jusqua, kDocumentsParEnvoi);
+  if (static_cast<std::int64_t>(premier.size()) < kDocumentsParEnvoi) {
+    std::string sortie = "{\"horodatage\":\"" + std::to_string(jusqua) + "\",\"documents\":[";
+    for (std::size_t i = 0; i < premier.size(); ++i) {
+      if (i) sortie += ',';
+      ajouterDocument(sortie, premier[i]);
+    }
+    sortie += "]}";
+    a.jsonBrut(200, std::move(sortie));
+    return;
   }
-  sortie += "]}";
-  a.jsonBrut(200, std::move(sortie));
+
+  auto t = std::make_shared<Tirage>();
+  t->organisationId = org;
+  t->apres = depuis;
+  t->jusqua = jusqua;
+  t->lot = std::move(premier);
+  a.res.status = 200;
+  a.res.set_header("Vary", "Origin, Accept-Encoding");
+  if (accepteGzip(a.req)) {
+    t->gzip = std::make_unique<GzipContinu>();
+    a.res.set_header("Content-Encoding", "gzip");
+  }
+  Base& base = a.base;
+  // With a parameter, the content type is not one the library compresses on its own.
+  a.res.set_chunked_content_provider(
+      "application/json; charset=utf-8", [t, &base](std::size_t, httplib::DataSink& sink) {
+        std::string morceau;
+        if (t->debut) {
+          morceau = "{\"horodatage\":\"" + std::to_string(t->jusqua) + "\",\"documents\":[";
+        }
+        std::vector<depot::Document> lot = std::move(t->lot);
+        t->lot.clear();
+        if (lot.empty()) try {
+            auto pret = base.emprunter();
+            lot = depot::documentsEntre(*pret, t->organisationId, t->apres, t->jusqua, kDocumentsParEnvoi);
+          } catch (const std::exception& e) {
+            // The status is gone already: the answer is cut short, which the client sees as a failed pull.
+            std::cerr << "ovrelia-service : erreur interne pendant un tirage : " << e.what() << std::endl;
+            return false;
+          }
+        for (const auto& d : lot) {
+          if (!t->debut || &d != &lot.front()) morceau += ',';
+          ajouterDocument(morceau, d);
+          t->apres = d.seq;
+        }
+        if (!lot.empty()) t->debut = false;
+        const bool fin = static_cast<std::int64_t>(lot.size()) < kDocumentsParEnvoi;
+        if (fin) morceau += "]}";
+        if (t->gzip) morceau = t->gzip->ajouter(morceau, fin);
+        if (!morceau.empty() && !sink.write(morceau.data(), morceau.size())) return false;
+        if (fin) sink.done();
+        return true;
+      });
 }
 
 void verifierCle(const std::string& cle) {
@@ -105,6 +163,17 @@ void ecrireDocument(Appel& a) {
             throw Conflit{versionActuelle, actuel ? std::move(actuel->contenu) : std::nullopt};
           d.version = versionActuelle + 1;
           d.contenu = std::move(corps.contenu);  // none: kept as a deletion mark so that pulls see it
+          // The quotas hold for what grows; a write that frees space always passes.
+          const bool avant = actuel && actuel->contenu, apres = d.contenu.has_value();
+          const std::int64_t tailleAvant = avant ? static_cast<std::int64_t>(actuel->contenu->size()) : 0;
+          const std::int64_t tailleApres = apres ? static_cast<std::int64_t>(d.contenu->size()) : 0;
+          auto o = depot::occupation(c, q.organisationId);
+          const std::int64_t documents = o.documents + (apres ? 1 : 0) - (avant ? 1 : 0);
+          const std::int64_t octets = o.octets + tailleApres - tailleAvant;
+          if (documents > o.documents && documents > a.reglages.quotaDocuments)
+            throw ErreurApi{403, "quota_depasse", "documents"};
+          if (octets > o.octets && octets > a.reglages.quotaOctets) throw ErreurApi{403, "quota_depasse", "octets"};
+          depot::changerOccupation(c, q.organisationId, documents, octets);
           depot::ecrireDocument(c, q.organisationId, d, maintenantMs(), q.utilisateurId);
         },
         a.req.body.size());

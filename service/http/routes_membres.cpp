@@ -29,9 +29,22 @@ void garderUnAdmin(Connexion& db, const std::string& organisationId, const std::
   if (roleActuel == "admin" && depot::nombreAdmins(db, organisationId) <= 1) throw erreur(409, "dernier_admin");
 }
 
+// An id from the path that cannot be one is unknown, before it reaches the base.
+std::string idDuChemin(Appel& a, const char* inconnu) {
+  std::string id = a.req.matches[1];
+  if (!entree::identifiantValide(id)) throw erreur(404, inconnu);
+  return id;
+}
+
+// Invitations still pending that `utilisateurId` made as an administrator no
+// longer stand once they are not one.
+void retirerInvitationsDe(Connexion& db, const std::string& organisationId, const std::string& utilisateurId) {
+  depot::supprimerInvitationsDe(db, organisationId, utilisateurId);
+}
+
 void changerRole(Appel& a) {
   const auto& q = a.qui();
-  std::string cible = a.req.matches[1];
+  std::string cible = idDuChemin(a, "membre_inconnu");
   std::string role = entree::role(entree::objet(a.req.body), "role", "role");
   Transaction tx(a.db, true);
   depot::verrouillerOrganisation(a.db, q.organisationId);
@@ -39,6 +52,7 @@ void changerRole(Appel& a) {
   if (!actuel) throw erreur(404, "membre_inconnu");
   if (role != "admin") garderUnAdmin(a.db, q.organisationId, *actuel);
   depot::changerRole(a.db, q.organisationId, cible, role);
+  if (role != "admin") retirerInvitationsDe(a.db, q.organisationId, cible);
   tx.valider();
   a.vide();
 }
@@ -48,12 +62,14 @@ void retirerMembre(Appel& a) {
   std::string cible = a.req.matches[1];
   // Anyone may leave; only an administrator removes someone else.
   if (cible != q.utilisateurId && q.role != "admin") throw erreur(403, "reserve_admin");
+  cible = idDuChemin(a, "membre_inconnu");
   Transaction tx(a.db, true);
   depot::verrouillerOrganisation(a.db, q.organisationId);
   auto actuel = depot::roleDe(a.db, q.organisationId, cible);
   if (!actuel) throw erreur(404, "membre_inconnu");
   garderUnAdmin(a.db, q.organisationId, *actuel);
   depot::retirerMembre(a.db, q.organisationId, cible);
+  retirerInvitationsDe(a.db, q.organisationId, cible);
   tx.valider();
   a.vide();
 }
@@ -80,7 +96,7 @@ void inviter(Appel& a) {
 }
 
 void annulerInvitation(Appel& a) {
-  if (!depot::supprimerInvitation(a.db, a.qui().organisationId, a.req.matches[1]))
+  if (!depot::supprimerInvitation(a.db, a.qui().organisationId, idDuChemin(a, "invitation_inconnue")))
     throw erreur(404, "invitation_inconnue");
   a.vide();
 }
@@ -128,7 +144,9 @@ void accepterInvitation(Appel& a) {
 
   if (depot::utilisateurParEmail(a.db, i->email)) throw erreur(409, "connexion_requise");
   std::string nom = entree::texte(j, "nom", "nom");
-  std::string hache = hacherMotDePasse(entree::motDePasse(j, "motDePasse", "motDePasse"));
+  std::string motDePasse = entree::motDePasse(j, "motDePasse", "motDePasse");
+  freinerNouveauCompte(a);
+  std::string hache = hacherMotDePasse(motDePasse);
   try {
     Transaction tx(a.db, true);
     depot::verrouillerOrganisation(a.db, i->organisationId);

@@ -1,9 +1,12 @@
 #include <iostream>
 
 #include "auth/jetons.hpp"
+#include "auth/mots_de_passe.hpp"
 #include "auth/temps.hpp"
 #include "http/compression.hpp"
 #include "http/erreur_api.hpp"
+#include "http/garde_requete.hpp"
+#include "http/portier.hpp"
 #include "http/routes.hpp"
 #include "store/base.hpp"
 #include "store/depot.hpp"
@@ -14,10 +17,11 @@ namespace {
 constexpr const char* nomCookie = "ovrelia_session";
 
 void ajouterCors(const Reglages& r, const httplib::Request& req, httplib::Response& res) {
-  if (!r.origine) return;
+  if (r.origines.empty()) return;
   if (!res.has_header("Vary")) res.set_header("Vary", "Origin");
-  if (req.get_header_value("Origin") != *r.origine || res.has_header("Access-Control-Allow-Origin")) return;
-  res.set_header("Access-Control-Allow-Origin", *r.origine);
+  const std::string origine = req.get_header_value("Origin");
+  if (!r.origineAdmise(origine) || res.has_header("Access-Control-Allow-Origin")) return;
+  res.set_header("Access-Control-Allow-Origin", origine);
   res.set_header("Access-Control-Allow-Credentials", "true");
 }
 
@@ -63,6 +67,7 @@ const char* codeDuStatut(int statut) {
     case 403: return "interdit";
     case 404: return "introuvable";
     case 405: return "methode_interdite";
+    case 408: return "delai_depasse";
     case 413: return "trop_volumineux";
     case 414: return "adresse_trop_longue";
     default: return "interne";
@@ -105,6 +110,18 @@ void Appel::jsonBrut(int statut, std::string corps) {
 
 void Appel::vide() { res.status = 204; }
 
+std::string Appel::adresseClient() const {
+  if (!reglages.mandataire || req.remote_addr != *reglages.mandataire) return req.remote_addr;
+  // The proxy appends the peer it saw: the last entry is the only one it vouches for.
+  std::string liste = req.get_header_value("X-Forwarded-For");
+  auto virgule = liste.rfind(',');
+  std::string dernier = virgule == std::string::npos ? liste : liste.substr(virgule + 1);
+  auto debut = dernier.find_first_not_of(' ');
+  if (debut == std::string::npos) return req.remote_addr;
+  dernier = dernier.substr(debut, dernier.find_last_not_of(' ') - debut + 1);
+  return dernier.size() <= 64 ? dernier : req.remote_addr;
+}
+
 void Appel::poserCookieSession(const std::string& jeton) {
   std::string c = std::string(nomCookie) + "=" + jeton +
                   "; Path=/; Max-Age=" + std::to_string(reglages.dureeSessionMs / 1000) + "; HttpOnly; SameSite=Lax";
@@ -127,7 +144,7 @@ httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Tr
     try {
       if (req.body.size() > limite) throw ErreurApi{413, "trop_volumineux", std::nullopt};
       auto pret = base.emprunter();
-      Appel a{req, res, *pret, reglages, ecritures, std::nullopt};
+      Appel a{req, res, *pret, reglages, ecritures, base, std::nullopt};
       if (acces != Acces::publique) {
         a.appelant = authentifier(*pret, req);
         if (!a.appelant && acces != Acces::facultatif) throw ErreurApi{401, "non_connecte", std::nullopt};
@@ -137,6 +154,9 @@ httplib::Server::Handler Routeur::envelopper(Acces acces, std::size_t limite, Tr
       t(a);
     } catch (const ErreurApi& e) {
       ecrireErreur(res, e);
+    } catch (const HachageSature&) {
+      res.set_header("Retry-After", "1");
+      ecrireErreur(res, {503, "occupe", std::nullopt});
     } catch (const nlohmann::json::exception&) {
       ecrireErreur(res, demandeInvalide());
     } catch (const std::exception& e) {
@@ -182,10 +202,25 @@ void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecri
     ecrireErreur(res, {500, "interne", std::nullopt});
   });
 
+  if (auto* garde = dynamic_cast<ServeurGarde*>(&serveur))
+    garde->limiterCorps([&reglages](const std::string& methode, const std::string& chemin) {
+      return limiteDuCorps(reglages, methode, chemin);
+    });
+
+  // Refusals decided on the head: the body is left unread and the connection closed.
+  serveur.set_pre_routing_handler([&reglages](const httplib::Request& req, httplib::Response& res) {
+    auto refus = refusAvantCorps(reglages, req);
+    if (!refus) return httplib::Server::HandlerResponse::Unhandled;
+    ajouterCors(reglages, req, res);
+    ecrireErreur(res, *refus);
+    res.set_header("Connection", "close");
+    ServeurGarde::fermerApresReponse();
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
   // Preflight: only the configured page origin is told it may call.
   serveur.Options(R"(.*)", [&reglages](const httplib::Request& req, httplib::Response& res) {
-    const std::string origine = req.get_header_value("Origin");
-    if (!reglages.origine || origine != *reglages.origine) {
+    if (!reglages.origineAdmise(req.get_header_value("Origin"))) {
       ecrireErreur(res, {403, "origine_refusee", std::nullopt});
       return;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "auth/mots_de_passe.hpp"
+#include "http/portier.hpp"
 #include "http/routes.hpp"
 #include "src/options.hpp"
 #include "store/base.hpp"
@@ -59,17 +60,19 @@ int main(int argc, char** argv) {
     // One more connection than request threads: the group-commit thread has its own.
     base = Base::ouvrir(options.base, options.fils + 1);
     ecritures = std::make_unique<FileEcritures>(*base);
-    if (options.certificat)
+    if (options.certificat) {
       serveur = std::make_unique<httplib::SSLServer>(options.certificat->c_str(), options.cle->c_str());
-    else serveur = std::make_unique<httplib::Server>();
+      const std::size_t fils = options.fils;
+      serveur->new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
+    } else {
+      serveur = std::make_unique<ServeurGarde>(options.connexions);
+    }
     if (!serveur->is_valid()) throw std::runtime_error("certificat ou clé illisible");
   } catch (const std::exception& e) {
     std::cerr << "ovrelia-service : " << e.what() << std::endl;
     return 1;
   }
 
-  const std::size_t fils = options.fils;
-  serveur->new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
   configurerServeur(*serveur, *base, *ecritures, options.reglages);
 
   // cpp-httplib sets SO_REUSEPORT, which lets a second service share a port

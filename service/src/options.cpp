@@ -22,17 +22,30 @@ const char* texteAide =
     "  --ecoute HOTE:PORT          adresse d'écoute (127.0.0.1:8787 ; port 0 = port libre)\n"
     "  --base sqlite:CHEMIN        base SQLite (par défaut sqlite:data/ovrelia.db)\n"
     "  --base postgresql://…       base PostgreSQL\n"
-    "  --origine URL               origine de la page admise par CORS (avec cookies)\n"
+    "  --origine URL               origine de page admise (CORS, écritures) ; répétable\n"
     "  --certificat FICHIER --cle FICHIER   sert en HTTPS\n"
     "  --fils N                    requêtes traitées en parallèle (64)\n"
+    "  --connexions-par-client N   connexions à un compte libres par client en 15 min (30)\n"
+    "  --comptes-par-client N      créations de compte libres par client en 15 min (10)\n"
+    "  --quota-documents N         documents par organisation au plus (20000)\n"
+    "  --quota-octets N            octets de contenu par organisation au plus (1073741824)\n"
+    "  --mandataire ADRESSE        adresse du mandataire inverse dont on lit X-Forwarded-For\n"
+    "  --cookie-securise           cookie de session Secure (HTTPS terminé par le mandataire)\n"
+    "  --connexions N              connexions ouvertes au plus (2048)\n"
+    "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
     "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
 
 Options lireOptions(int argc, char** argv) {
   Options o;
+  bool cookieSecurise = false;
   for (int i = 1; i < argc; ++i) {
     std::string nom = argv[i];
     if (nom == "--aide" || nom == "-h" || nom == "--help") {
       o.aide = true;
+      continue;
+    }
+    if (nom == "--cookie-securise") {
+      cookieSecurise = true;
       continue;
     }
     if (i + 1 >= argc) throw std::invalid_argument(nom + " : valeur manquante");
@@ -48,13 +61,28 @@ Options lireOptions(int argc, char** argv) {
       o.base = v;
     } else if (nom == "--origine") {
       while (!v.empty() && v.back() == '/') v.pop_back();  // an origin has no path
-      o.reglages.origine = v;
+      o.reglages.origines.push_back(v);
     } else if (nom == "--certificat") {
       o.certificat = v;
     } else if (nom == "--cle") {
       o.cle = v;
     } else if (nom == "--fils") {
       o.fils = static_cast<std::size_t>(entier(nom, v, 1, 1024));
+      o.connexions.fils = o.fils;
+    } else if (nom == "--connexions-par-client") {
+      o.reglages.connexionsLibresParClient = entier(nom, v, 1, 1000000000);
+    } else if (nom == "--comptes-par-client") {
+      o.reglages.comptesLibresParClient = entier(nom, v, 1, 1000000000);
+    } else if (nom == "--quota-documents") {
+      o.reglages.quotaDocuments = entier(nom, v, 1, 1LL << 40);
+    } else if (nom == "--quota-octets") {
+      o.reglages.quotaOctets = entier(nom, v, 1, 1LL << 50);
+    } else if (nom == "--mandataire") {
+      o.reglages.mandataire = v;
+    } else if (nom == "--connexions") {
+      o.connexions.total = static_cast<std::size_t>(entier(nom, v, 1, 100000));
+    } else if (nom == "--connexions-par-adresse") {
+      o.connexions.parAdresse = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--validite-invitation") {
       o.reglages.validiteInvitationMs = entier(nom, v, 0, 10LL * 365 * 24 * 3600) * 1000;
     } else {
@@ -62,7 +90,7 @@ Options lireOptions(int argc, char** argv) {
     }
   }
   if (o.certificat.has_value() != o.cle.has_value()) throw std::invalid_argument("--certificat et --cle vont ensemble");
-  o.reglages.https = o.certificat.has_value();
+  o.reglages.https = o.certificat.has_value() || cookieSecurise;
   return o;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "http/appel.hpp"
+#include "http/portier.hpp"
 
 namespace ovrelia::service {
 
@@ -12,6 +13,7 @@ struct Options {
   std::string base = "sqlite:data/ovrelia.db";
   std::optional<std::string> certificat, cle;
   std::size_t fils = 64;
+  LimitesConnexions connexions;
   Reglages reglages;
   bool aide = false;
 };

@@ -31,9 +31,15 @@ void creerSession(Connexion& c, const std::string& jetonHash, const std::string&
 void changerOrganisationSession(Connexion& c, const std::string& jetonHash, const std::string& organisationId);
 void supprimerSession(Connexion& c, const std::string& jetonHash);
 
-std::int64_t echecsRecents(Connexion& c, const std::string& email, std::int64_t depuis);
-void noterEchec(Connexion& c, const std::string& email, std::int64_t le, std::int64_t oublierAvant);
-void effacerEchecs(Connexion& c, const std::string& email);
+// Counts an attempt under `cle` (counts last seen before `oubliAvant` start
+// over). The first `gratuites` pass at once; each later one must come a growing
+// wait after the one before. Refused: none, and the wait left in ms.
+std::optional<std::int64_t> compterTentative(Connexion& c, const std::string& cle, std::int64_t maintenant,
+                                             std::int64_t oubliAvant, std::int64_t gratuites);
+std::int64_t attenteApres(std::int64_t nombre, std::int64_t gratuites);
+void decompterTentative(Connexion& c, const std::string& cle);  // a counted attempt that succeeded
+void effacerTentatives(Connexion& c, const std::string& cle);
+void oublierTentatives(Connexion& c, std::int64_t avant);
 
 // ---- organisations, members, invitations ----
 
@@ -79,6 +85,8 @@ void creerInvitation(Connexion& c, const Invitation& i, const std::string& jeton
                      std::int64_t le);
 std::vector<Invitation> invitationsEnAttente(Connexion& c, const std::string& organisationId, std::int64_t maintenant);
 bool supprimerInvitation(Connexion& c, const std::string& organisationId, const std::string& id);
+// Removes the pending invitations `creePar` made in the organisation.
+void supprimerInvitationsDe(Connexion& c, const std::string& organisationId, const std::string& creePar);
 std::optional<Invitation> invitationParJeton(Connexion& c, const std::string& jetonHash);
 // False when another request used it first.
 bool marquerAcceptee(Connexion& c, const std::string& id, std::int64_t le);
@@ -98,6 +106,15 @@ std::optional<Document> document(Connexion& c, const std::string& organisationId
                                  const std::string& cle);
 void ecrireDocument(Connexion& c, const std::string& organisationId, const Document& d, std::int64_t le,
                     const std::string& par);
+struct Occupation {
+  std::int64_t documents = 0, octets = 0;  // documents not deleted, and the bytes of their content
+};
+Occupation occupation(Connexion& c, const std::string& organisationId);
+void changerOccupation(Connexion& c, const std::string& organisationId, std::int64_t documents, std::int64_t octets);
+
 std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisationId, std::int64_t depuis);
+// At most `nombre` documents with a sequence number in (apres, jusqua], in that order.
+std::vector<Document> documentsEntre(Connexion& c, const std::string& organisationId, std::int64_t apres,
+                                     std::int64_t jusqua, std::int64_t nombre);
 
 }  // namespace ovrelia::service::depot

@@ -45,18 +45,4 @@ void supprimerSession(Connexion& c, const std::string& jetonHash) {
   c.executer("DELETE FROM sessions WHERE jeton_hash = $1", {jetonHash});
 }
 
-std::int64_t echecsRecents(Connexion& c, const std::string& email, std::int64_t depuis) {
-  auto r = c.executer("SELECT COUNT(*) FROM tentatives WHERE email = $1 AND le > $2", {email, depuis});
-  return r.lignes.at(0).entier(0);
-}
-
-void noterEchec(Connexion& c, const std::string& email, std::int64_t le, std::int64_t oublierAvant) {
-  c.executer("DELETE FROM tentatives WHERE email = $1 AND le <= $2", {email, oublierAvant});
-  c.executer("INSERT INTO tentatives (email, le) VALUES ($1, $2)", {email, le});
-}
-
-void effacerEchecs(Connexion& c, const std::string& email) {
-  c.executer("DELETE FROM tentatives WHERE email = $1", {email});
-}
-
 }  // namespace ovrelia::service::depot

@@ -38,6 +38,17 @@ void ecrireDocument(Connexion& c, const std::string& organisationId, const Docum
       {organisationId, d.type, d.cle, d.version, d.contenu ? Param(*d.contenu) : Param(nullptr), d.seq, le, par});
 }
 
+Occupation occupation(Connexion& c, const std::string& organisationId) {
+  auto r = c.executer("SELECT documents_nombre, documents_octets FROM organisations WHERE id = $1", {organisationId});
+  if (r.lignes.empty()) return {};
+  return {r.lignes[0].entier(0), r.lignes[0].entier(1)};
+}
+
+void changerOccupation(Connexion& c, const std::string& organisationId, std::int64_t documents, std::int64_t octets) {
+  c.executer("UPDATE organisations SET documents_nombre = $2, documents_octets = $3 WHERE id = $1",
+             {organisationId, documents, octets});
+}
+
 std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisationId, std::int64_t depuis) {
   auto r = c.executer(
       "SELECT type, cle, version, contenu, seq FROM documents WHERE organisation_id = $1 AND seq > $2 ORDER BY seq",
@@ -47,6 +58,19 @@ std::vector<Document> documentsDepuis(Connexion& c, const std::string& organisat
   for (auto& l : r.lignes) {
     v.push_back(Document{l.texte(0), l.texte(1), l.entier(2), std::move(l.champs[3]), l.entier(4)});
   }
+  return v;
+}
+
+std::vector<Document> documentsEntre(Connexion& c, const std::string& organisationId, std::int64_t apres,
+                                     std::int64_t jusqua, std::int64_t nombre) {
+  auto r = c.executer(
+      "SELECT type, cle, version, contenu, seq FROM documents WHERE organisation_id = $1 AND seq > $2 AND seq <= $3 "
+      "ORDER BY seq LIMIT $4",
+      {organisationId, apres, jusqua, nombre});
+  std::vector<Document> v;
+  v.reserve(r.lignes.size());
+  for (auto& l : r.lignes)
+    v.push_back(Document{l.texte(0), l.texte(1), l.entier(2), std::move(l.champs[3]), l.entier(4)});
   return v;
 }
 

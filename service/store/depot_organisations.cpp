@@ -109,7 +109,10 @@ bool supprimerInvitation(Connexion& c, const std::string& organisationId, const 
 std::optional<Invitation> invitationParJeton(Connexion& c, const std::string& jetonHash) {
   auto r = c.executer(
       "SELECT i.id, i.organisation_id, o.nom, i.email, i.role, i.expire_le, i.accepte_le "
-      "FROM invitations i JOIN organisations o ON o.id = i.organisation_id WHERE i.jeton_hash = $1",
+      "FROM invitations i JOIN organisations o ON o.id = i.organisation_id WHERE i.jeton_hash = $1 "
+      // An invitation stands only while the administrator who made it still is one.
+      "AND (i.accepte_le IS NOT NULL OR EXISTS (SELECT 1 FROM membres m WHERE m.organisation_id = i.organisation_id "
+      "AND m.utilisateur_id = i.cree_par AND m.role = 'admin'))",
       {jetonHash});
   if (r.lignes.empty()) return std::nullopt;
   const auto& l = r.lignes[0];
@@ -121,6 +124,11 @@ std::optional<Invitation> invitationParJeton(Connexion& c, const std::string& je
 bool marquerAcceptee(Connexion& c, const std::string& id, std::int64_t le) {
   return c.executer("UPDATE invitations SET accepte_le = $2 WHERE id = $1 AND accepte_le IS NULL", {id, le})
              .modifiees == 1;
+}
+
+void supprimerInvitationsDe(Connexion& c, const std::string& organisationId, const std::string& creePar) {
+  c.executer("DELETE FROM invitations WHERE organisation_id = $1 AND cree_par = $2 AND accepte_le IS NULL",
+             {organisationId, creePar});
 }
 
 }  // namespace ovrelia::service::depot

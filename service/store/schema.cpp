@@ -64,6 +64,23 @@ const std::vector<std::vector<const char*>> etapes = {
              PRIMARY KEY (organisation_id, type, cle)))",
         "CREATE INDEX documents_seq ON documents (organisation_id, seq)",
     },
+    {
+        // Attempts counted per key and updated in place, instead of one row per failure.
+        "DROP TABLE tentatives",
+        R"(CREATE TABLE tentatives_cles (
+             cle TEXT PRIMARY KEY,
+             nombre BIGINT NOT NULL,
+             dernier BIGINT NOT NULL))",
+        "CREATE INDEX tentatives_cles_dernier ON tentatives_cles (dernier)",
+        // What each organisation stores, kept up to date by the writes, for its quotas.
+        "ALTER TABLE organisations ADD COLUMN documents_nombre BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE organisations ADD COLUMN documents_octets BIGINT NOT NULL DEFAULT 0",
+        R"(UPDATE organisations SET
+             documents_nombre = (SELECT COUNT(*) FROM documents d
+                                 WHERE d.organisation_id = organisations.id AND d.contenu IS NOT NULL),
+             documents_octets = (SELECT COALESCE(SUM(LENGTH(d.contenu)), 0) FROM documents d
+                                 WHERE d.organisation_id = organisations.id AND d.contenu IS NOT NULL))",
+    },
 };
 
 std::int64_t versionActuelle(Connexion& c) {

@@ -126,6 +126,9 @@ TEST(Documents, UnGrandTirageEstCompresseEnGzipMemeQuandBrEstAccepte) {
   for (int i = 0; i < 5000; ++i) grand += (i ? ",\"" : "\"") + std::to_string(i) + " m² de dallage\"";
   grand += "]";
   ASSERT_EQ(ecrire(c, k.jeton, "/documents/metre/a", 0, grand).statut, 200);
+  // Enough documents for the pull to be sent in several parts, compressed as one stream.
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(ecrire(c, k.jeton, "/documents/prix/p" + std::to_string(i), 0, grand).statut, 200);
   Reponse simple = c.get("/documents", k.jeton);
   Reponse compresse = c.appeler("GET", "/documents", {}, k.jeton, {{"Accept-Encoding", "gzip, deflate, br"}});
   ASSERT_EQ(compresse.statut, 200);

@@ -124,7 +124,7 @@ TEST(Invitations, ValideUtiliseeExpireeAutreAdresseEtCompteExistant) {
   auto court = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Fanta"}, {"motDePasse", "court"}});
   EXPECT_EQ(court.corps.value("champ", ""), "motDePasse");
 
-  auto acc = c.post("/invitations/" + jeton + "/accepter", {{"nom", " Fanta "}, {"motDePasse", "0123456789"}});
+  auto acc = c.post("/invitations/" + jeton + "/accepter", {{"nom", " Fanta "}, {"motDePasse", "sable-rouge-42"}});
   ASSERT_EQ(acc.statut, 201) << acc.brut;
   auto moi = c.get("/auth/moi", acc.corps["jeton"]);
   EXPECT_EQ(moi.corps["utilisateur"]["nom"], "Fanta");
@@ -133,7 +133,7 @@ TEST(Invitations, ValideUtiliseeExpireeAutreAdresseEtCompteExistant) {
 
   // Single use.
   EXPECT_EQ(c.get("/invitations/" + jeton).corps["etat"], "acceptee");
-  auto encore = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Fanta"}, {"motDePasse", "0123456789"}});
+  auto encore = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Fanta"}, {"motDePasse", "sable-rouge-42"}});
   EXPECT_EQ(encore.statut, 409);
   EXPECT_EQ(encore.code(), "invitation_acceptee");
   EXPECT_TRUE(c.get("/membres", admin.jeton).corps["invitations"].empty());
@@ -143,7 +143,7 @@ TEST(Invitations, ValideUtiliseeExpireeAutreAdresseEtCompteExistant) {
   auto inv2 = c.post("/invitations", {{"email", intrus.email}, {"role", "chiffreur"}}, admin.jeton);
   std::string jeton2 = inv2.corps["jeton"];
   EXPECT_EQ(c.get("/invitations/" + jeton2).corps["compteExistant"], true);
-  EXPECT_EQ(c.post("/invitations/" + jeton2 + "/accepter", {{"nom", "X"}, {"motDePasse", "0123456789"}}).code(),
+  EXPECT_EQ(c.post("/invitations/" + jeton2 + "/accepter", {{"nom", "X"}, {"motDePasse", "sable-rouge-42"}}).code(),
             "connexion_requise");
   EXPECT_EQ(c.post("/invitations/" + jeton2 + "/accepter", json::object(), intrus.jeton).statut, 200);
 
@@ -171,7 +171,7 @@ TEST(Invitations, ExpireeNePeutPlusServir) {
   ASSERT_EQ(inv.statut, 201);
   std::string jeton = inv.corps["jeton"];
   EXPECT_EQ(c.get("/invitations/" + jeton).corps["etat"], "expiree");
-  auto acc = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Tard"}, {"motDePasse", "0123456789"}});
+  auto acc = c.post("/invitations/" + jeton + "/accepter", {{"nom", "Tard"}, {"motDePasse", "sable-rouge-42"}});
   EXPECT_EQ(acc.statut, 410);
   EXPECT_EQ(acc.code(), "invitation_expiree");
   EXPECT_TRUE(c.get("/membres", admin.jeton).corps["invitations"].empty());

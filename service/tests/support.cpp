@@ -41,7 +41,11 @@ std::string nouvelleBase() {
 Service::Service(std::string base, std::vector<std::string> options) : base_(std::move(base)) {
   int tube[2];
   if (pipe(tube) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> args = {OVRELIA_SERVICE_BIN, "--base", base_, "--ecoute", "127.0.0.1:0"};
+  // Every test client comes from 127.0.0.1: the per-client limits are lifted
+  // unless a test sets them.
+  std::vector<std::string> args = {
+      OVRELIA_SERVICE_BIN,    "--base", base_, "--ecoute", "127.0.0.1:0", "--connexions-par-client", "1000000",
+      "--comptes-par-client", "1000000"};
   args.insert(args.end(), options.begin(), options.end());
   pid_ = fork();
   if (pid_ == 0) {
@@ -99,11 +103,16 @@ Client::Client(int port, bool https) {
   http_->set_write_timeout(30);
 }
 
+void Client::delai(int secondes) {
+  http_->set_connection_timeout(secondes);
+  http_->set_read_timeout(secondes);
+  http_->set_write_timeout(secondes);
+}
+
 Reponse Client::appeler(const std::string& methode, const std::string& chemin, const std::optional<std::string>& corps,
-                        const std::string& jeton, const httplib::Headers& entetes) {
+                        const std::string& jeton, const httplib::Headers& entetes, const std::string& type) {
   httplib::Headers h = entetes;
   if (!jeton.empty()) h.emplace("Authorization", "Bearer " + jeton);
-  const std::string type = "application/json";
   auto envoyer = [&]() -> httplib::Result {
     if (methode == "GET") return http_->Get(chemin, h);
     if (methode == "POST") return http_->Post(chemin, h, corps.value_or(""), type);

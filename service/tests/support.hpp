@@ -52,7 +52,10 @@ class Client {
  public:
   explicit Client(int port, bool https = false);
   Reponse appeler(const std::string& methode, const std::string& chemin, const std::optional<std::string>& corps = {},
-                  const std::string& jeton = "", const httplib::Headers& entetes = {});
+                  const std::string& jeton = "", const httplib::Headers& entetes = {},
+                  const std::string& type = "application/json");
+  // How long a request may wait for its answer before it counts as none.
+  void delai(int secondes);
   Reponse get(const std::string& chemin, const std::string& jeton = "") { return appeler("GET", chemin, {}, jeton); }
   Reponse post(const std::string& chemin, const json& corps, const std::string& jeton = "") {
     return appeler("POST", chemin, corps.dump(), jeton);

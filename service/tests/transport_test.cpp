@@ -67,7 +67,7 @@ TEST(Transport, HttpsAvecCookieSecure) {
   Client c(s.port(), true);
   auto r = c.post("/auth/inscription", {{"nom", "Sûr"},
                                         {"email", emailUnique("tls")},
-                                        {"motDePasse", "0123456789"},
+                                        {"motDePasse", "sable-rouge-42"},
                                         {"organisation", {{"nom", "TLS"}, {"pays", "SN"}, {"devise", "XOF"}}}});
   ASSERT_EQ(r.statut, 201) << r.brut;
   std::string cookie = r.entete("Set-Cookie");

@@ -4,6 +4,7 @@
 #include "http/corps_document.hpp"
 #include "http/entree.hpp"
 #include "http/erreur_api.hpp"
+#include "http/tete_requete.hpp"
 
 namespace ovrelia::service {
 namespace {
@@ -58,3 +59,43 @@ TEST(Entree, AdressesElectroniques) {
 
 }  // namespace
 }  // namespace ovrelia::service
+
+namespace {
+
+using ovrelia::service::analyserTete;
+using ovrelia::service::AnalyseTete;
+
+TEST(TeteRequete, CompleteIncompleteEtBornes) {
+  using E = AnalyseTete::Etat;
+  const std::string beaucoup = [] {
+    std::string t = "GET / HTTP/1.1\r\n";
+    for (int i = 0; i < 5; ++i) t += "X: a\r\n";
+    return t + "\r\n";
+  }();
+  struct Cas {
+    std::string octets;
+    E etat;
+    std::size_t taille;
+    std::optional<std::size_t> longueur;
+  } cas[] = {
+      {"GET /ia HTTP/1.1\r\nHost: x\r\n", E::incomplete, 0, std::nullopt},
+      {"PUT /documents/metre/a?x=1 HTTP/1.1\r\ncontent-LENGTH:  12 \r\n\r\n{\"a\"", E::complete, 61, 12},
+      {"\r\nGET / HTTP/1.1\n\n", E::complete, 18, std::nullopt},
+      {beaucoup, E::tropDEntetes, 0, std::nullopt},
+      {"GET / HTTP/1.1\r\nX: " + std::string(200, 'a'), E::tropLongue, 0, std::nullopt},
+      {"POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", E::invalide, 0, std::nullopt},
+  };
+  for (const auto& c : cas) {
+    auto a = analyserTete(c.octets, 4, 128);
+    EXPECT_EQ(a.etat, c.etat) << c.octets;
+    if (c.etat != E::complete) continue;
+    EXPECT_EQ(a.taille, c.taille) << c.octets;
+    EXPECT_EQ(a.longueurCorps, c.longueur) << c.octets;
+  }
+  auto put = analyserTete("PUT /documents/metre/a?x=1 HTTP/1.1\r\nExpect: 100-continue\r\n\r\n", 4, 128);
+  EXPECT_EQ(put.methode, "PUT");
+  EXPECT_EQ(put.chemin, "/documents/metre/a");
+  EXPECT_TRUE(put.attendContinue);
+}
+
+}  // namespace

@@ -97,7 +97,9 @@ export const en: Dictionnaire = {
     erreurs: {
       identifiants_invalides: 'Wrong e-mail address or password.',
       email_pris: 'An account already exists with this address: sign in.',
-      trop_de_tentatives: 'Too many attempts: try again in a quarter of an hour.',
+      trop_de_tentatives: 'Too many attempts: wait a moment before trying again.',
+      mot_de_passe_faible: 'This password is too common or too simple: choose another one.',
+      occupe: 'The service is very busy: try again in a moment.',
       mot_de_passe_court: 'The password must have at least {{min}} characters.',
       invalide_email: 'Invalid e-mail address.',
       invalide_motDePasse: 'The password must have at least {{min}} characters.',

@@ -39,7 +39,7 @@ export function PageInvitation({ jeton }: { jeton: string }) {
       await compte.accepterInvitation(jeton, corps);
       void naviguer({ to: '/affaires' });
     } catch (e) {
-      setErreur(e instanceof ErreurService && e.champ ? `invalide_${e.champ}` : codeErreur(e));
+      setErreur(codeErreur(e));
     } finally {
       setEnCours(false);
     }
