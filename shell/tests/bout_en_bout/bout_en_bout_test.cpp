@@ -129,8 +129,11 @@ TEST(Bureau, OpensItsWindowAndLoadsThePageWithinThePolicy) {
   EXPECT_EQ(page.at("contexteSur"), true);
   EXPECT_EQ(page.at("uuid"), 36);
   // The policy forbids evaluating text as script: code generated with
-  // eval/new Function (embind without -sDYNAMIC_EXECUTION=0) stops the page here.
-  EXPECT_EQ(page.at("alerte"), nullptr) << "la page n'a pas pu démarrer";
+  // eval/new Function (embind without -sDYNAMIC_EXECUTION=0) stops the page
+  // here. Started, with no service running in this test, the sign-in form
+  // says the service does not answer.
+  EXPECT_EQ(page.at("alerte"), "Le service ne répond pas. Vérifiez votre connexion et réessayez.")
+      << "la page n'a pas pu démarrer";
   EXPECT_NE(page.at("moteur"), nullptr);
   EXPECT_EQ(refus(bureau.sortie()), "") << "la politique a refusé une ressource de la page";
 
