@@ -97,7 +97,7 @@ export const fr = {
     erreurs: {
       identifiants_invalides: 'Adresse ou mot de passe incorrect.',
       email_pris: 'Un compte existe déjà avec cette adresse : connectez-vous.',
-      trop_de_tentatives: "Trop de tentatives : patientez un instant avant de réessayer.",
+      trop_de_tentatives: 'Trop de tentatives : patientez un instant avant de réessayer.',
       mot_de_passe_faible: 'Ce mot de passe est trop courant ou trop simple : choisissez-en un autre.',
       occupe: 'Le service est très sollicité : réessayez dans un instant.',
       mot_de_passe_court: 'Le mot de passe doit compter {{min}} caractères au moins.',
