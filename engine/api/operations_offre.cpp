@@ -142,7 +142,8 @@ Valeur cote(ContexteEspace& x, const std::string& affaire, const Valeur& numero)
     return v.estNull() ? instantaneVide(c.chiffrage.dqe().devise) : v;
   }
   std::string n(numero.estTexte() ? numero.texte() : numero.enJson());
-  for (const Valeur& v : versionsDe(x.espace, affaire).elements()) {
+  const Valeur versions = versionsDe(x.espace, affaire);
+  for (const Valeur& v : versions.elements()) {
     if (v["numero"].enJson() == n) return v;
   }
   throw ArgumentInvalide("versions.inconnue", {{"numero", n}});
@@ -174,7 +175,8 @@ void enregistrerOffre(RegistreOperations& r) {
   r.ajouter("versions.liste", [](ContexteEspace& x, const Valeur& a, Joint) {
     // With the decimals of each version's currency, which the page writes its totals with.
     std::vector<Valeur> liste;
-    for (const Valeur& v : versionsDe(x.espace, texte(a, "affaire")).elements())
+    const Valeur versions = versionsDe(x.espace, texte(a, "affaire"));
+    for (const Valeur& v : versions.elements())
       liste.push_back(v.avec("decimales", Valeur::entier(decimalesDevise(texteDe(v, "devise")))));
     return Valeur::tableau(std::move(liste));
   });

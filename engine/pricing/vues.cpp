@@ -144,7 +144,9 @@ Valeur vuePrix(Chiffrage& c) {
     if (l.lot) continue;
     std::string_view source = texteDe(l.poste->tarification, "source");
     if (!source.empty() && source != "ouvrage") continue;
-    for (const Valeur& ligne : compositionEffective(l.poste->tarification, ouvrages).elements()) {
+    // Kept alive for the loop: a range over a member of a temporary would outlive it.
+    const Valeur composition = compositionEffective(l.poste->tarification, ouvrages);
+    for (const Valeur& ligne : composition.elements()) {
       if (ligne["ressourceId"].estTexte()) utilisees.emplace(ligne["ressourceId"].texte());
     }
   }
