@@ -127,7 +127,7 @@ test('the DQE screen, its VAT, its workbook and its printed document', async () 
   await page.getByText('par défaut', { exact: true }).waitFor();
   assert.equal((await totaux(page)).tva, outil.tva);
 
-  // The workbook: the spec's file name, the bytes the tool writes for the same affaire.
+  // The workbook: the file name the bill is handed in under, the bytes the tool writes for the same affaire.
   const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Excel' }).click()]);
   assert.equal(telechargement.suggestedFilename(), `DQE ${NOM}.xlsx`);
   const recu = join(dossier, 'recu.xlsx');
