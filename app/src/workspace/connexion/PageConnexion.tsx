@@ -26,7 +26,7 @@ export function PageConnexion({ mode, retour }: { mode: 'connexion' | 'inscripti
   // An engine refusal (the new company's settings) is worded from the engine's code, not the service's.
   const [erreurMoteur, setErreurMoteur] = useState<string | null>(null);
   const [enCours, setEnCours] = useState(false);
-  // The start found no service and no earlier session on this machine.
+  // The start found no service, and no one has signed in on this machine before.
   const horsLigne = useCompte().horsLigne === true;
   const inscription = mode === 'inscription';
   const listePays = paysTries(lirePays(espace), i18n.language);
