@@ -28,7 +28,7 @@ test('sign-up leads to the affaire list; an affaire created from a model survive
   await page.getByLabel('Route et voirie').check();
   await page.getByRole('button', { name: "Créer l'affaire" }).click();
   await page.waitForURL(/\/affaires\/[^/]+\/metre$/);
-  await page.getByRole('tab').getByText('Lycée de Korhogo').waitFor();
+  await page.getByRole('navigation', { name: 'Affaires ouvertes' }).getByText('Lycée de Korhogo').waitFor();
 
   await page.reload();
   await page.getByRole('link', { name: 'Affaires et devis' }).click();

@@ -16,6 +16,7 @@ import { initialiserLangues } from './i18n';
 import { FournisseurConfirmation } from './cadre/Confirmation';
 import { CoucheInfobulles } from './cadre/Infobulle';
 import { FrontiereErreur } from './cadre/PageErreur';
+import { installerPiegeFocus } from './cadre/piege-focus';
 import { reinitialiserSiDemande } from './cadre/reinitialisation';
 import { creerRouteur } from './cadre/routes';
 import { Compte } from './synchro/compte';
@@ -26,6 +27,7 @@ import { Synchronisation } from './synchro/synchro';
 import './styles.css';
 
 async function demarrer() {
+  installerPiegeFocus();
   const service = new ClientService();
   // The workspace comes from the service while the local stores are read.
   const prechargement = prechargerDemarrage(service);

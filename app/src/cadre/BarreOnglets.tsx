@@ -25,7 +25,7 @@ export function BarreOnglets() {
   };
 
   return (
-    <div className="barre-onglets" role="tablist">
+    <nav className="barre-onglets" aria-label={t('onglets.titre')}>
       <Link
         to="/affaires"
         className={`onglet accueil ${ouverte ? '' : 'actif'}`}
@@ -39,11 +39,12 @@ export function BarreOnglets() {
         .map((o) => {
           const nom = affaires[o.id]?.nom || o.titre;
           return (
-            <div key={o.id} role="tab" aria-selected={o.id === ouverte} className={`onglet ${o.id === ouverte ? 'actif' : ''}`}>
+            <div key={o.id} className={`onglet ${o.id === ouverte ? 'actif' : ''}`}>
               <Link
                 to="/affaires/$affaireId/$section"
                 params={{ affaireId: o.id, section: o.section ?? 'apercu' }}
                 className="titre-onglet"
+                aria-current={o.id === ouverte ? 'page' : undefined}
                 dir="auto"
                 data-infobulle-tronque=""
               >
@@ -62,6 +63,6 @@ export function BarreOnglets() {
             </div>
           );
         })}
-    </div>
+    </nav>
   );
 }

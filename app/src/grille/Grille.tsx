@@ -6,6 +6,7 @@
 // right-to-left page shows them mirrored.
 import {
   useCallback,
+  useId,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -20,7 +21,7 @@ import {
 } from 'react';
 import { actionDeTouche, type TableRaccourcis } from './actions';
 import { commandeDeTouche } from './clavier';
-import { alignementDe, estNumerique, pistesDeColonnes, type ContexteGrille, type DefinitionColonne } from './colonnes';
+import { alignementDe, estNumerique, pasDeTabulation, pistesDeColonnes, type ContexteGrille, type DefinitionColonne } from './colonnes';
 import { Ligne, type GestesLigne, type RenduLignes } from './Ligne';
 import { clesDesPlaces, defilementPourVoir, plageVisible } from './virtualisation';
 import './grille.css';
@@ -82,6 +83,27 @@ export interface ProprietesGrille<R, C extends ContexteGrille, K extends string,
   actions?: { table: TableRaccourcis<N>; executer: (nom: N) => void };
 }
 
+/** A sideways step of one column, wrapped to the next or previous row as Tab does. */
+function pasLateral(
+  p: {
+    colonnes: readonly { cle: string }[];
+    pilote: { selection: SelectionCellule | null };
+    indexSelection: number | undefined;
+    total: number;
+  },
+  dc: number,
+): [number, number] {
+  const { colonnes, pilote, indexSelection, total } = p;
+  if (!pilote.selection || indexSelection === undefined || Math.abs(dc) !== 1) return [0, dc];
+  return pasDeTabulation(
+    colonnes.map((c) => c.cle),
+    pilote.selection.col,
+    indexSelection,
+    total,
+    dc as 1 | -1,
+  );
+}
+
 export function Grille<R, C extends ContexteGrille, K extends string, N extends string>(p: ProprietesGrille<R, C, K, N>) {
   const { refGrille, colonnes, contexte, rendu, hauteurLigne, total, pilote, edition, rangeeEdition, teinte, indexSelection } = p;
   const selection = pilote.selection;
@@ -91,6 +113,7 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
   const capteurRef = useRef<HTMLInputElement>(null);
   const derniere = useRef(p);
   derniere.current = p;
+  const idActive = `${useId()}-active`;
 
   // Stable handlers for the memoised rows; they act on the latest state.
   const gestes: GestesLigne = useMemo(
@@ -98,7 +121,9 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
       cliquer: (id, col) => derniere.current.pilote.selectionner({ rowId: id, col: col as K }),
       doubleCliquer: (id, col) => derniere.current.pilote.commencerEdition({ rowId: id, col: col as K }),
       changerTexte: (texte) => derniere.current.pilote.changerTexte(texte),
-      validerEtDeplacer: (l, c) => derniere.current.pilote.validerEtDeplacer(l, c),
+      // Tab in an edit (the only sideways commit) wraps at the row's end.
+      validerEtDeplacer: (l, c) =>
+        derniere.current.pilote.validerEtDeplacer(...(l === 0 ? pasLateral(derniere.current, c) : ([l, c] as [number, number]))),
       validerAuDepart: () => derniere.current.pilote.validerEdition(),
       abandonner: () => derniere.current.pilote.abandonnerEdition(),
     }),
@@ -140,12 +165,17 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
 
   // The focus given to the grid goes to its text field.
   const focus = useCallback((e: FocusEvent<HTMLDivElement>) => {
-    if (e.target === e.currentTarget) capteurRef.current?.focus({ preventScroll: true });
+    if (e.target === e.currentTarget || (e.target as Element).classList.contains('tableau-grille'))
+      capteurRef.current?.focus({ preventScroll: true });
   }, []);
 
   const clavier = useCallback((e: KeyboardEvent<HTMLDivElement>) => {
     const { pilote: ed, actions } = derniere.current;
-    if (ed.enEdition() || (e.target !== e.currentTarget && e.target !== capteurRef.current)) return;
+    if (
+      ed.enEdition() ||
+      (e.target !== e.currentTarget && e.target !== capteurRef.current && !(e.target as Element).classList.contains('tableau-grille'))
+    )
+      return;
     // Keys that belong to a composition in progress are the input method's.
     if (e.nativeEvent.isComposing || e.key === 'Process' || e.key === 'Dead') return;
     const action = actions ? actionDeTouche(actions.table, e.nativeEvent) : null;
@@ -158,8 +188,10 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
     if (!commande) return;
     switch (commande.type) {
       case 'deplacer':
-        // Tab at either end leaves the grid, so the keyboard can reach the rest of the page.
-        if (!ed.deplacer(commande.lignes, commande.colonnes) && e.key === 'Tab') return;
+        // Tab runs on across rows; at the grid's ends it leaves, so the keyboard can reach the rest of the page.
+        if (e.key === 'Tab') {
+          if (!ed.deplacer(...pasLateral(derniere.current, commande.colonnes))) return;
+        } else ed.deplacer(commande.lignes, commande.colonnes);
         break;
       case 'effacerSelection':
         if (!ed.selection) return;
@@ -213,7 +245,9 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
   // A click on the empty part of the grid commits any edit and clears the selection.
   const corpsRef = useRef<HTMLDivElement>(null);
   const clicVide = useCallback((e: MouseEvent<HTMLDivElement>) => {
-    if (e.target === e.currentTarget || e.target === corpsRef.current) derniere.current.pilote.selectionner(null);
+    const cible = e.target as Element;
+    if (cible === e.currentTarget || cible === corpsRef.current || cible.classList.contains('tableau-grille'))
+      derniere.current.pilote.selectionner(null);
   }, []);
 
   // The same at every scroll position: made once per context (its language).
@@ -240,16 +274,13 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
   );
   const style = useMemo(() => ({ '--colonnes': pistesDeColonnes(colonnes) }) as React.CSSProperties, [colonnes]);
 
+  // The selected cell, named to assistive technologies from the focused text field.
+  const actif = selection && indexSelection !== undefined && aRendre.some((r) => r.index === indexSelection) ? idActive : undefined;
   return (
     <div
       ref={refGrille}
       className={`grille ${p.classe}`}
       style={style}
-      role={p.role ?? 'grid'}
-      aria-label={p.libelle}
-      aria-rowcount={total + 1}
-      aria-colcount={colonnes.length}
-      aria-readonly={p.lectureSeule}
       // Reached with Tab through its text field; focusable itself for the page's own calls.
       tabIndex={-1}
       onFocus={focus}
@@ -263,37 +294,49 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
         ref={capteurRef}
         className="capteur-saisie"
         aria-label={p.libelle}
+        aria-activedescendant={actif}
         autoComplete="off"
         spellCheck={false}
         readOnly={p.lectureSeule}
         onCompositionEnd={finComposition}
         onInput={entree}
       />
-      <div ref={enteteRef} className="entete-grille" role="row" aria-rowindex={1}>
-        {entetes}
-      </div>
-      <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: total * hauteurLigne }}>
-        {aRendre.map(({ rangee, index: i }) => {
-          const id = rendu.idDe(rangee);
-          const choisie = selection?.rowId === id;
-          const editee = edition?.rowId === id;
-          return (
-            <Ligne
-              // The edited row keeps its own key, so that scrolling never remounts its field.
-              key={editee ? `edition-${id}` : cleDePlace(i)}
-              rangee={rangee}
-              index={i}
-              hauteur={hauteurLigne}
-              colonnes={colonnes}
-              contexte={contexte}
-              rendu={rendu}
-              colonneSelectionnee={choisie ? selection.col : null}
-              edition={editee ? edition : null}
-              teinte={teinte && i >= teinte.debut && i < teinte.fin ? teinte.nom : null}
-              gestes={gestes}
-            />
-          );
-        })}
+      <div
+        className="tableau-grille"
+        role={p.role ?? 'grid'}
+        aria-label={p.libelle}
+        aria-rowcount={total + 1}
+        aria-colcount={colonnes.length}
+        aria-readonly={p.lectureSeule}
+        tabIndex={-1}
+      >
+        <div ref={enteteRef} className="entete-grille" role="row" aria-rowindex={1}>
+          {entetes}
+        </div>
+        <div ref={corpsRef} className="corps-grille" role="rowgroup" style={{ blockSize: total * hauteurLigne }}>
+          {aRendre.map(({ rangee, index: i }) => {
+            const id = rendu.idDe(rangee);
+            const choisie = selection?.rowId === id;
+            const editee = edition?.rowId === id;
+            return (
+              <Ligne
+                // The edited row keeps its own key, so that scrolling never remounts its field.
+                key={editee ? `edition-${id}` : cleDePlace(i)}
+                rangee={rangee}
+                index={i}
+                hauteur={hauteurLigne}
+                colonnes={colonnes}
+                contexte={contexte}
+                rendu={rendu}
+                colonneSelectionnee={choisie ? selection.col : null}
+                idActive={choisie ? idActive : undefined}
+                edition={editee ? edition : null}
+                teinte={teinte && i >= teinte.debut && i < teinte.fin ? teinte.nom : null}
+                gestes={gestes}
+              />
+            );
+          })}
+        </div>
       </div>
     </div>
   );

@@ -31,6 +31,7 @@ function LigneGrille<R, C extends ContexteGrille>({
   contexte,
   rendu,
   colonneSelectionnee,
+  idActive,
   edition,
   teinte,
   gestes,
@@ -42,6 +43,8 @@ function LigneGrille<R, C extends ContexteGrille>({
   contexte: C;
   rendu: RenduLignes<R, C>;
   colonneSelectionnee: string | null;
+  /** The id the selected cell carries, for the grid's active descendant. */
+  idActive?: string;
   edition: EditionCellule | null;
   teinte: string | null;
   gestes: GestesLigne;
@@ -91,6 +94,7 @@ function LigneGrille<R, C extends ContexteGrille>({
           <div
             key={cle}
             role="gridcell"
+            id={colonneSelectionnee === cle ? idActive : undefined}
             data-colonne={cle}
             aria-selected={colonneSelectionnee === cle}
             aria-readonly={refus !== null}

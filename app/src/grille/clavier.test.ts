@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { commandeDeTouche, type Touche } from './clavier';
-import { colonneVoisine } from './colonnes';
+import { colonneVoisine, pasDeTabulation } from './colonnes';
 
 const touche = (key: string, m: Partial<Touche> = {}): Touche => ({
   key,
@@ -50,5 +50,18 @@ describe('arrows over a mirrored grid', () => {
     const c = commandeDeTouche(touche(key), rtl);
     expect(c?.type).toBe('deplacer');
     expect(colonneVoisine(cles, depuis, c?.type === 'deplacer' ? c.colonnes : 0)).toBe(attendu);
+  });
+});
+
+describe('Tab across rows', () => {
+  const cles = ['numero', 'designation', 'quantite'] as const;
+  it.each([
+    ['designation', 1, 1, [0, 1]], // within the row
+    ['quantite', 1, 1, [1, -2]], // last cell: the next row's first
+    ['quantite', 2, 1, [0, 1]], // last cell of the last row: nowhere, Tab leaves the grid
+    ['numero', 1, -1, [-1, 2]], // Shift+Tab at the first cell: the previous row's last
+    ['numero', 0, -1, [0, -1]], // first cell of the grid: leaves
+  ] as const)('from %s of row %i, direction %i', (depuis, index, sens, attendu) => {
+    expect(pasDeTabulation(cles, depuis, index, 3, sens)).toEqual(attendu);
   });
 });

@@ -109,3 +109,21 @@ export function texteAEditerDe<R>(
   const stocke = c.lire(r);
   return c.aEditer ? c.aEditer(stocke, langue) : stocke;
 }
+
+/**
+ * Tab's move as a row and column step: across the row, and from its last cell
+ * on to the next row's first (Shift+Tab: back to the previous row's last).
+ * At the grid's first or last cell the step goes nowhere, so Tab leaves the grid.
+ */
+export function pasDeTabulation<K extends string>(
+  cles: readonly K[],
+  depuis: K,
+  index: number,
+  total: number,
+  sens: 1 | -1,
+): [number, number] {
+  const i = cles.indexOf(depuis);
+  if (sens === 1 && i === cles.length - 1 && index < total - 1) return [1, -i];
+  if (sens === -1 && i === 0 && index > 0) return [-1, cles.length - 1];
+  return [0, sens];
+}

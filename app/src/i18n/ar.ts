@@ -37,6 +37,7 @@ export const ar = {
     },
   },
   onglets: {
+    titre: 'المشاريع المفتوحة',
     accueil: 'الرئيسية: قائمة المشاريع',
     fermer: 'إغلاق التبويب',
   },

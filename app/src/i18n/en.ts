@@ -34,6 +34,7 @@ export const en: Dictionnaire = {
     },
   },
   onglets: {
+    titre: 'Open jobs',
     accueil: 'Home: list of jobs',
     fermer: 'Close the tab',
   },

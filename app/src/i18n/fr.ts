@@ -33,6 +33,7 @@ export const fr = {
     },
   },
   onglets: {
+    titre: 'Affaires ouvertes',
     accueil: 'Accueil : liste des affaires',
     fermer: "Fermer l'onglet",
   },

@@ -151,6 +151,9 @@ export const metreFr = {
   raccourcis: {
     annuler: 'Ctrl+Z',
     retablir: 'Ctrl+Maj+Z',
+    lot: 'Ctrl+Maj+L',
+    poste: 'Ctrl+Maj+P',
+    ligne: 'Ctrl+Entrée',
     echap: 'Échap',
   },
   suppression: {
@@ -198,7 +201,8 @@ export const metreFr = {
     calcule: 'Calculé',
     sansObjet: 'Sans objet',
     raccourcis: 'Raccourcis clavier',
-    raccourcisAide: 'Entrée ou double-clic pour modifier · Tab pour avancer · Ctrl+Z pour annuler · collage depuis Excel accepté',
+    raccourcisAide:
+      'Entrée ou double-clic pour modifier · Tab pour avancer, d’une ligne à la suivante · Ctrl+Maj+L un lot, Ctrl+Maj+P un poste, Ctrl+Entrée une ligne de mesure · Ctrl+Z pour annuler · collage depuis Excel accepté',
     moteur: 'Moteur arithmétique exact',
   },
 };
@@ -355,6 +359,9 @@ export const metreEn: typeof metreFr = {
   raccourcis: {
     annuler: 'Ctrl+Z',
     retablir: 'Ctrl+Shift+Z',
+    lot: 'Ctrl+Shift+L',
+    poste: 'Ctrl+Shift+P',
+    ligne: 'Ctrl+Enter',
     echap: 'Esc',
   },
   suppression: {
@@ -402,7 +409,8 @@ export const metreEn: typeof metreFr = {
     calcule: 'Calculated',
     sansObjet: 'Not applicable',
     raccourcis: 'Keyboard shortcuts',
-    raccourcisAide: 'Enter or double-click to edit · Tab to move on · Ctrl+Z to undo · pasting from Excel accepted',
+    raccourcisAide:
+      'Enter or double-click to edit · Tab to move on, from one row to the next · Ctrl+Shift+L a lot, Ctrl+Shift+P an item, Ctrl+Enter a measurement line · Ctrl+Z to undo · pasting from Excel accepted',
     moteur: 'Exact arithmetic engine',
   },
 };
@@ -571,6 +579,9 @@ export const metreAr = {
   raccourcis: {
     annuler: 'Ctrl+Z',
     retablir: 'Ctrl+Shift+Z',
+    lot: 'Ctrl+Shift+L',
+    poste: 'Ctrl+Shift+P',
+    ligne: 'Ctrl+Enter',
     echap: 'Esc',
   },
   suppression: {
@@ -622,7 +633,8 @@ export const metreAr = {
     calcule: 'محسوب',
     sansObjet: 'غير منطبق',
     raccourcis: 'اختصارات لوحة المفاتيح',
-    raccourcisAide: 'Enter أو نقر مزدوج للتعديل · Tab للتقدم · Ctrl+Z للتراجع · اللصق من Excel مقبول',
+    raccourcisAide:
+      'Enter أو نقر مزدوج للتعديل · Tab للتقدم من صف إلى التالي · Ctrl+Shift+L قسم، Ctrl+Shift+P بند، Ctrl+Enter سطر قياس · Ctrl+Z للتراجع · اللصق من Excel مقبول',
     moteur: 'محرك حسابي دقيق',
   },
 };

@@ -2,7 +2,7 @@
 // file, then the review of the rules' proposal or the manual assistant's
 // columns and preview. Everything is decided by the engine; importing is one
 // undo step of the take-off.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
@@ -30,6 +30,13 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   const [analyse, setAnalyse] = useState<BordereauAnalyse | null>(null);
   const [feuilles, setFeuilles] = useState<FeuilleAssistant[] | null>(null);
   const mode: ModeImport = metreNonVide ? 'ajouter' : 'remplacer';
+  const boite = useRef<HTMLDivElement>(null);
+  useEffect(() => boite.current?.querySelector<HTMLElement>('input, button')?.focus(), []);
+  useEffect(() => {
+    const echap = (e: KeyboardEvent) => e.key === 'Escape' && !e.defaultPrevented && fermer();
+    document.addEventListener('keydown', echap);
+    return () => document.removeEventListener('keydown', echap);
+  }, [fermer]);
 
   const choisir = async (f: File) => {
     setErreur(null);
@@ -58,6 +65,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   return (
     <div className="fond-modal" onClick={fermer}>
       <div
+        ref={boite}
         role="dialog"
         aria-modal="true"
         aria-labelledby="dialogue-import-titre"

@@ -132,10 +132,18 @@ const nouveau = (c: ContexteActions, r: { applique: boolean; id: string | null }
 export const ACTIONS_METRE: TableActions<ContexteActions, Action, Raison> = {
   cleRaison: (r) => `metre.raisons.${r}`,
   actions: [
-    modification('lot', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLot', arguments: { selection: s?.id ?? null } }))),
-    modification('poste', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterPoste', arguments: { selection: s?.id ?? null } }))),
-    modification('ligne', (c, s) =>
-      nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: false } })),
+    modification('lot', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLot', arguments: { selection: s?.id ?? null } })), {
+      raccourcis: [{ cle: 'l', maj: true }],
+      raccourciAffiche: { cle: 'metre.raccourcis.lot', apple: '⇧⌘L' },
+    }),
+    modification('poste', (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterPoste', arguments: { selection: s?.id ?? null } })), {
+      raccourcis: [{ cle: 'p', maj: true }],
+      raccourciAffiche: { cle: 'metre.raccourcis.poste', apple: '⇧⌘P' },
+    }),
+    modification(
+      'ligne',
+      (c, s) => nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: false } })),
+      { raccourcis: [{ cle: 'enter', maj: false }], raccourciAffiche: { cle: 'metre.raccourcis.ligne', apple: '⌘↩' } },
     ),
     modification('deduction', (c, s) =>
       nouveau(c, c.appliquer({ operation: 'ajouterLigne', arguments: { selection: s?.id ?? null, deduction: true } })),
