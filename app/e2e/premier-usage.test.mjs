@@ -118,3 +118,38 @@ test('the currency set by the country stays when the field is only passed throug
   await page.getByText('Code de devise invalide').waitFor();
   assert.equal(await page.getByLabel('Devise par défaut').inputValue(), 'XAF');
 });
+
+test('counts, units, the library name and the language buttons follow the interface language', async () => {
+  const page = await (await env.navigateur.newContext()).newPage();
+  await page.goto(`${env.adresse}/connexion`);
+  const langues = page.locator('.choix-langue');
+  await langues.getByRole('button', { name: 'English' }).click();
+  await page.getByRole('button', { name: 'Sign in' }).waitFor();
+  const fond = (nom) => langues.getByRole('button', { name: nom }).evaluate((b) => getComputedStyle(b).backgroundColor);
+  assert.equal(await langues.getByRole('button', { name: 'English' }).getAttribute('aria-pressed'), 'true');
+  assert.notEqual(await fond('English'), await fond('Français'));
+  await langues.getByRole('button', { name: 'Français' }).click();
+
+  // The library was made under French: shown in English once the interface is.
+  await inscrire(page, env.adresse, { nom: 'Ama Mensah', entreprise: 'Pluriels SARL' });
+  await page
+    .locator('.demarrage')
+    .getByText(/^0 étape sur \d$/)
+    .waitFor();
+  await page.getByRole('button', { name: /Ama Mensah/ }).click();
+  await page.getByRole('menuitemradio', { name: 'English' }).click();
+  await page.keyboard.press('Escape');
+  await page
+    .locator('.demarrage')
+    .getByText(/^0 steps out of \d$/)
+    .waitFor();
+  await page.getByRole('button', { name: 'New job' }).first().click();
+  assert.match(await page.locator('.dialogue select').last().innerText(), /Main library/);
+  await page.keyboard.press('Escape');
+
+  await page.getByRole('button', { name: /Ama Mensah/ }).click();
+  await page.getByRole('menuitemradio', { name: 'العربية' }).click();
+  await page.keyboard.press('Escape');
+  await page.goto(`${env.adresse}/parametres/chiffrage`);
+  await page.getByText('ساعة', { exact: true }).waitFor();
+});

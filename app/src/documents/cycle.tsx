@@ -220,8 +220,8 @@ export function ProgressionEtude({ affaireId }: { affaireId: string }) {
         lien('metre', t('cycle.progression.aucunPoste'), false)
       ) : (
         <>
-          {lien('metre', t('cycle.progression.metre', { fait: p.mesures, total: p.postes }), p.etapes.metre)}
-          {lien('prix', t('cycle.progression.chiffrage', { fait: p.chiffres, total: p.postes }), p.etapes.chiffrage)}
+          {lien('metre', t('cycle.progression.metre', { fait: p.mesures, count: p.postes }), p.etapes.metre)}
+          {lien('prix', t('cycle.progression.chiffrage', { fait: p.chiffres, count: p.postes }), p.etapes.chiffrage)}
           {lien(
             'prix',
             p.kImpossibles > 0 ? t('cycle.progression.kImpossibles', { count: p.kImpossibles }) : t('cycle.progression.coefficients'),

@@ -21,8 +21,17 @@ import {
 } from 'react';
 import { actionDeTouche, type TableRaccourcis } from './actions';
 import { commandeDeTouche } from './clavier';
-import { alignementDe, estNumerique, pasDeTabulation, pistesDeColonnes, type ContexteGrille, type DefinitionColonne } from './colonnes';
+import {
+  alignementDe,
+  estNumerique,
+  largeurMinimale,
+  pasDeTabulation,
+  pistesDeColonnes,
+  type ContexteGrille,
+  type DefinitionColonne,
+} from './colonnes';
 import { Ligne, type GestesLigne, type RenduLignes } from './Ligne';
+import { PoigneeColonne } from './PoigneeColonne';
 import { clesDesPlaces, defilementPourVoir, plageVisible } from './virtualisation';
 import './grille.css';
 
@@ -79,6 +88,9 @@ export interface ProprietesGrille<R, C extends ContexteGrille, K extends string,
   rangeeEdition: { rangee: R; index: number } | null;
   /** A tint over some rows (what an action under the pointer would touch). */
   teinte?: { debut: number; fin: number; nom: string } | null;
+  /** Widths the user gave some columns, in pixels, and how to change them (absent: fixed widths). */
+  largeurs?: Readonly<Record<string, number>>;
+  redimensionner?: (cle: K, px: number | null) => void;
   /** The screen's actions with a keyboard shortcut. */
   actions?: { table: TableRaccourcis<N>; executer: (nom: N) => void };
 }
@@ -107,6 +119,7 @@ function pasLateral(
 export function Grille<R, C extends ContexteGrille, K extends string, N extends string>(p: ProprietesGrille<R, C, K, N>) {
   const { refGrille, colonnes, contexte, rendu, hauteurLigne, total, pilote, edition, rangeeEdition, teinte, indexSelection } = p;
   const selection = pilote.selection;
+  const { largeurs, redimensionner } = p;
   const [defilement, setDefilement] = useState(0);
   const [hauteurVue, setHauteurVue] = useState(600);
   const enteteRef = useRef<HTMLDivElement>(null);
@@ -267,12 +280,28 @@ export function Grille<R, C extends ContexteGrille, K extends string, N extends 
             data-infobulle-detail={col.detail ? t(col.detail) : undefined}
           >
             {t(col.titre)}
+            {redimensionner && (
+              <PoigneeColonne
+                libelle={t('grille.largeurColonne', { colonne: t(col.titre) })}
+                largeur={() => enteteRef.current?.querySelector(`.col-${col.cle}`)?.getBoundingClientRect().width ?? 80}
+                changer={(px) => redimensionner(col.cle, px)}
+                retablir={() => redimensionner(col.cle, null)}
+              />
+            )}
           </div>
         );
       }),
-    [colonnes, t],
+    [colonnes, t, redimensionner],
   );
-  const style = useMemo(() => ({ '--colonnes': pistesDeColonnes(colonnes) }) as React.CSSProperties, [colonnes]);
+  // Each chosen width is also a variable, for the offsets of frozen columns.
+  const style = useMemo(() => {
+    const s: Record<string, string> = {
+      '--colonnes': pistesDeColonnes(colonnes, largeurs),
+      '--largeur-lignes': `${largeurMinimale(colonnes, largeurs)}px`,
+    };
+    for (const [cle, px] of Object.entries(largeurs ?? {})) s[`--largeur-${cle}`] = `${px}px`;
+    return s as React.CSSProperties;
+  }, [colonnes, largeurs]);
 
   // The selected cell, named to assistive technologies from the focused text field.
   const actif = selection && indexSelection !== undefined && aRendre.some((r) => r.index === indexSelection) ? idActive : undefined;

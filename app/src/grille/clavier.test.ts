@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { commandeDeTouche, type Touche } from './clavier';
-import { colonneVoisine, pasDeTabulation } from './colonnes';
+import { colonneVoisine, largeurMinimale, lireLargeurs, pasDeTabulation, pistesDeColonnes } from './colonnes';
 
 const touche = (key: string, m: Partial<Touche> = {}): Touche => ({
   key,
@@ -64,4 +64,22 @@ describe('Tab across rows', () => {
   ] as const)('from %s of row %i, direction %i', (depuis, index, sens, attendu) => {
     expect(pasDeTabulation(cles, depuis, index, 3, sens)).toEqual(attendu);
   });
+});
+
+describe('column widths chosen by the user', () => {
+  const colonnes = [
+    { cle: 'code', largeur: '56px' },
+    { cle: 'designation', largeur: 'minmax(200px, 1fr)' },
+    { cle: 'quantite', largeur: '130px' },
+  ];
+  it('keeps a flexible column flexible and never goes under the minimum', () => {
+    expect(pistesDeColonnes(colonnes, { designation: 320.4, quantite: 12 })).toBe('56px minmax(320px, 1fr) 40px');
+    expect(largeurMinimale(colonnes, { designation: 320 })).toBe(56 + 320 + 130);
+  });
+  it.each([
+    ['{"code":80,"x":"9","y":-3,"z":null}', { code: 80 }],
+    ['[1,2]', {}],
+    ['pas du JSON', {}],
+    [null, {}],
+  ])('reads remembered widths %s', (texte, attendu) => expect(lireLargeurs(texte)).toEqual(attendu));
 });

@@ -90,8 +90,45 @@ export function directionSaisie(c: { type: TypeColonne; direction?: 'ltr' | 'aut
 }
 
 /** The grid template of the columns, in their logical order (a right-to-left page lays it out mirrored). */
-export function pistesDeColonnes(colonnes: readonly { largeur: string }[]): string {
-  return colonnes.map((c) => c.largeur).join(' ');
+export function pistesDeColonnes(
+  colonnes: readonly { cle: string; largeur: string }[],
+  choisies: Readonly<Record<string, number>> = {},
+): string {
+  return colonnes.map((c) => pisteDe(c.largeur, choisies[c.cle])).join(' ');
+}
+
+/** A column's track with the width the user gave it: a flexible column keeps filling what is left. */
+export function pisteDe(largeur: string, choisie: number | undefined): string {
+  if (choisie === undefined || !Number.isFinite(choisie)) return largeur;
+  const px = Math.round(Math.max(LARGEUR_MINIMALE, choisie));
+  return largeur.includes('fr') ? `minmax(${px}px, 1fr)` : `${px}px`;
+}
+
+export const LARGEUR_MINIMALE = 40;
+
+/** The least width of a row, in pixels: the sum of the tracks' own minimums (a track it cannot read counts 0). */
+export function largeurMinimale(
+  colonnes: readonly { cle: string; largeur: string }[],
+  choisies: Readonly<Record<string, number>> = {},
+): number {
+  return colonnes.reduce((somme, c) => {
+    const m = /(\d+(?:\.\d+)?)px/.exec(pisteDe(c.largeur, choisies[c.cle]));
+    return somme + (m ? Number(m[1]) : 0);
+  }, 0);
+}
+
+/** Widths as remembered (a JSON object of numbers); anything else reads as none. */
+export function lireLargeurs(texte: string | null): Record<string, number> {
+  try {
+    const v: unknown = JSON.parse(texte ?? '{}');
+    if (!v || typeof v !== 'object' || Array.isArray(v)) return {};
+    return Object.fromEntries(Object.entries(v).filter(([, n]) => typeof n === 'number' && Number.isFinite(n) && n > 0)) as Record<
+      string,
+      number
+    >;
+  } catch {
+    return {};
+  }
 }
 
 /** The column a move of `pas` columns reaches, kept within the edges; keys are in logical order. */

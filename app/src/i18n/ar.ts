@@ -26,7 +26,12 @@ export const ar = {
   },
   demarrage: {
     titre: 'لبداية جيدة',
-    avancement: '{{faites}} من {{total}} خطوات',
+    avancement_zero: 'الخطوات المنجزة: {{count}} من {{total}}',
+    avancement_one: 'الخطوات المنجزة: {{count}} من {{total}}',
+    avancement_two: 'الخطوات المنجزة: {{count}} من {{total}}',
+    avancement_few: 'الخطوات المنجزة: {{count}} من {{total}}',
+    avancement_many: 'الخطوات المنجزة: {{count}} من {{total}}',
+    avancement_other: 'الخطوات المنجزة: {{count}} من {{total}}',
     masquer: 'إخفاء',
     etapes: {
       entreprise: { titre: 'استكمال بيانات الشركة', texte: 'الاسم والعنوان والمعرّفات، تظهر في عروضك.' },
@@ -277,7 +282,7 @@ export const ar = {
   dqe: dqeAr,
   impression: impressionAr,
   prix: prixAr,
-  grille: { rechercheVide: 'لا مورد مطابق' },
+  grille: { rechercheVide: 'لا مورد مطابق', largeurColonne: 'عرض العمود {{colonne}}: اسحب، نقر مزدوج للإرجاع' },
   cycle: cycleAr,
   versions: versionsAr,
   offre: offreAr,

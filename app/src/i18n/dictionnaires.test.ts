@@ -26,6 +26,8 @@ it('has the same keys in the three languages, with the plural forms of each', ()
     for (const suffixe of ['zero', 'one', 'two', 'few', 'many', 'other']) expect(cles(ar)).toContain(`${base}_${suffixe}`);
     expect(cles(en)).toContain(`${base}_one`);
   }
+  // A count is worded with the language's plural forms, never as "étape(s)".
+  for (const dico of [fr, en, ar]) expect(Object.values(valeurs(dico)).filter((v) => /\w\((s|x|es)\)/.test(String(v)))).toEqual([]);
   // Every text is written: only the idle sync state is empty on purpose.
   for (const [langue, dico] of [
     ['en', en],

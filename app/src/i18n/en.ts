@@ -23,7 +23,8 @@ export const en: Dictionnaire = {
   },
   demarrage: {
     titre: 'Getting started',
-    avancement: '{{faites}} step(s) out of {{total}}',
+    avancement_one: '{{count}} step out of {{total}}',
+    avancement_other: '{{count}} steps out of {{total}}',
     masquer: 'Hide',
     etapes: {
       entreprise: { titre: 'Complete the company', texte: 'Name, address and identifiers, shown on your quotes.' },
@@ -259,7 +260,7 @@ export const en: Dictionnaire = {
   dqe: dqeEn,
   impression: impressionEn,
   prix: prixEn,
-  grille: { rechercheVide: 'No resource matches' },
+  grille: { rechercheVide: 'No resource matches', largeurColonne: 'Width of the {{colonne}} column: drag, double-click to reset' },
   cycle: cycleEn,
   versions: versionsEn,
   offre: offreEn,

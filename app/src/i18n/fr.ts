@@ -22,7 +22,8 @@ export const fr = {
   },
   demarrage: {
     titre: 'Pour bien démarrer',
-    avancement: '{{faites}} étape(s) sur {{total}}',
+    avancement_one: '{{count}} étape sur {{total}}',
+    avancement_other: '{{count}} étapes sur {{total}}',
     masquer: 'Masquer',
     etapes: {
       entreprise: { titre: "Compléter l'entreprise", texte: 'Nom, adresse et identifiants, repris sur vos devis.' },
@@ -254,7 +255,10 @@ export const fr = {
   dqe: dqeFr,
   impression: impressionFr,
   prix: prixFr,
-  grille: { rechercheVide: 'Aucune ressource ne correspond' },
+  grille: {
+    rechercheVide: 'Aucune ressource ne correspond',
+    largeurColonne: 'Largeur de la colonne {{colonne}} : glisser, double-clic pour revenir',
+  },
   cycle: cycleFr,
   versions: versionsFr,
   offre: offreFr,

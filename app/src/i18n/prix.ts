@@ -90,7 +90,8 @@ export const prixFr = {
   kExact: 'Les prix sont calculés avec cette fraction exacte, jamais avec K arrondi.',
   impossible: 'Combinaison impossible : frais généraux, aléas et bénéfice doivent rester sous 100 % du prix de vente.',
   barre: {
-    chiffres: '{{chiffres}} / {{postes}} postes chiffrés',
+    chiffres_one: '{{chiffres}} / {{count}} poste chiffré',
+    chiffres_other: '{{chiffres}} / {{count}} postes chiffrés',
     debourse: 'Déboursé sec',
     debourseAide: 'Somme des quantités × déboursés secs',
     vente: 'Vente HT',
@@ -198,8 +199,10 @@ export const prixFr = {
   },
   liaison: {
     titre: 'Lier les lignes aux ouvrages de la bibliothèque',
-    texte:
-      '{{postes}} ligne(s) à chiffrer, dont {{proposes}} avec un ouvrage proche. Les rapprochements sûrs sont cochés ; changez l’ouvrage proposé si besoin.',
+    texte_one:
+      '{{count}} ligne à chiffrer, dont {{proposes}} avec un ouvrage proche. Les rapprochements sûrs sont cochés ; changez l’ouvrage proposé si besoin.',
+    texte_other:
+      '{{count}} lignes à chiffrer, dont {{proposes}} avec un ouvrage proche. Les rapprochements sûrs sont cochés ; changez l’ouvrage proposé si besoin.',
     rien: 'Toutes les lignes du métré sont déjà chiffrées.',
     aucun: 'Aucun ouvrage proche : à composer, saisir ou importer',
     nePasLier: '— Ne pas lier —',
@@ -372,7 +375,8 @@ export const prixEn: typeof prixFr = {
   kExact: 'Prices are computed with this exact fraction, never with a rounded K.',
   impossible: 'Impossible combination: general overheads, contingencies and profit must stay below 100 % of the selling price.',
   barre: {
-    chiffres: '{{chiffres}} / {{postes}} postes priced',
+    chiffres_one: '{{chiffres}} / {{count}} item priced',
+    chiffres_other: '{{chiffres}} / {{count}} items priced',
     debourse: 'Dry cost',
     debourseAide: 'Sum of quantities × dry costs',
     vente: 'Sales before tax',
@@ -480,8 +484,10 @@ export const prixEn: typeof prixFr = {
   },
   liaison: {
     titre: 'Link the lines to library ouvrages',
-    texte:
-      '{{postes}} line(s) to price, {{proposes}} with a close ouvrage. Sure matches are ticked; change the proposed ouvrage if needed.',
+    texte_one:
+      '{{count}} line to price, {{proposes}} with a close ouvrage. Sure matches are ticked; change the proposed ouvrage if needed.',
+    texte_other:
+      '{{count}} lines to price, {{proposes}} with a close ouvrage. Sure matches are ticked; change the proposed ouvrage if needed.',
     rien: 'Every take-off line is already priced.',
     aucun: 'No close ouvrage: compose, type or import',
     nePasLier: '— Do not link —',
@@ -661,7 +667,12 @@ export const prixAr = {
   kExact: 'تُحسب الأسعار بهذا الكسر الدقيق، لا بـ K مقرّب أبداً.',
   impossible: 'تركيبة مستحيلة: يجب أن تبقى المصاريف العامة والطوارئ والربح دون 100 % من سعر البيع.',
   barre: {
-    chiffres: '{{chiffres}} / {{postes}} بنود مسعّرة',
+    chiffres_zero: 'البنود المسعّرة: {{chiffres}} / {{count}}',
+    chiffres_one: 'البنود المسعّرة: {{chiffres}} / {{count}}',
+    chiffres_two: 'البنود المسعّرة: {{chiffres}} / {{count}}',
+    chiffres_few: 'البنود المسعّرة: {{chiffres}} / {{count}}',
+    chiffres_many: 'البنود المسعّرة: {{chiffres}} / {{count}}',
+    chiffres_other: 'البنود المسعّرة: {{chiffres}} / {{count}}',
     debourse: 'التكلفة المباشرة',
     debourseAide: 'مجموع الكميات × التكاليف المباشرة',
     vente: 'المبيعات دون ضريبة',
@@ -769,7 +780,12 @@ export const prixAr = {
   },
   liaison: {
     titre: 'ربط البنود بمكوّنات المكتبة',
-    texte: '{{postes}} بند للتسعير، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_zero: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_one: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_two: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_few: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_many: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
+    texte_other: 'البنود المطلوب تسعيرها: {{count}}، منها {{proposes}} بمكوّن قريب. المطابقات المؤكدة محددة؛ غيّر المكوّن المقترح عند الحاجة.',
     rien: 'كل بنود الكميات مسعّرة بالفعل.',
     aucun: 'لا مكوّن قريب: للتركيب أو الإدخال أو الاستيراد',
     nePasLier: '— عدم الربط —',

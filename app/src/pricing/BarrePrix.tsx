@@ -1,6 +1,7 @@
 // The price editor's toolbar: undo and redo, the priced badge, the totals,
 // the assistants, the library the prices come from, the K panel and the
 // details toggle. A disabled button says why in its tooltip.
+import { nomDeBibliotheque } from './nom-bibliotheque';
 import { useTranslation } from 'react-i18next';
 import { definition } from '../grille/actions';
 import { formaterArgent, formaterDecimal } from '../format';
@@ -70,7 +71,7 @@ export function BarrePrix({
         <Bouton action="retablir" raison={raison} executer={executer} icone="↷" />
       </span>
       <span className={`badge-chiffres${incomplet ? ' incomplet' : ''}`} data-testid="badge-chiffres">
-        {t('prix.barre.chiffres', { chiffres: totaux.chiffres, postes: totaux.postes })}
+        {t('prix.barre.chiffres', { chiffres: totaux.chiffres, count: totaux.postes })}
       </span>
       <span className="totaux-prix">
         <span data-infobulle={t('prix.barre.debourseAide')}>
@@ -95,7 +96,12 @@ export function BarrePrix({
       )}
       <span className="fin-barre">
         <span className="prix-de" data-infobulle={t('prix.barre.prixDeAide')}>
-          {t('prix.barre.prixDe')} : <span dir="auto">{vue.bibliotheque ?? t('prix.barre.aucuneBibliotheque')}</span>
+          {t('prix.barre.prixDe')} :{' '}
+          <span dir="auto">
+            {vue.bibliotheque === null || vue.bibliotheque === undefined
+              ? t('prix.barre.aucuneBibliotheque')
+              : nomDeBibliotheque(vue.bibliotheque, t)}
+          </span>
         </span>
         <Bouton action="k" raison={raison} executer={executer} />
         <Bouton action="details" raison={raison} executer={executer} presse={editeur.details} />

@@ -39,7 +39,7 @@ export function DialogueLiaison({ editeur, fermer }: { editeur: EditeurPrix; fer
         onKeyDown={(e) => e.key === 'Escape' && fermer()}
       >
         <h2>{t('prix.liaison.titre')}</h2>
-        <p>{n === 0 ? t('prix.liaison.rien') : t('prix.liaison.texte', { postes: n, proposes: proposition.proches })}</p>
+        <p>{n === 0 ? t('prix.liaison.rien') : t('prix.liaison.texte', { count: n, proposes: proposition.proches })}</p>
         {n > 0 && (
           <table className="table-liaison">
             <thead>

@@ -103,9 +103,9 @@ export function BarreOutils({ editeur, ouvrirImport }: { editeur: Editeur; ouvri
         <BoutonAction editeur={editeur} action="retablir" />
       </span>
       <span className="fin-barre">
-        <Resume editeur={editeur} />
         <BoutonAction editeur={editeur} action="details" texte />
       </span>
+      <Resume editeur={editeur} />
     </div>
   );
 }

@@ -150,9 +150,13 @@ export function affichageCellule(vue: VueGrille, rangee: Rangee, colonne: Colonn
   const raison = rangee.edition[colonne];
   if (raison === 'formule' || raison === 'unite') return { contenu: null, genre: 'sans-objet' };
   if (colonne === 'formule') {
-    if (noeud.formule.trim() !== '') return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable' };
+    // The column is narrow: the whole formula shows on hover.
+    if (noeud.formule.trim() !== '')
+      return { contenu: <span dir="ltr">{noeud.formule}</span>, genre: 'modifiable', infobulle: noeud.formule };
     const resume = resumeDimensions(vue, rangee, noeud);
-    return { contenu: resume ? <span className="resume">{resume}</span> : indice(t('metre.indices.formule')), genre: 'modifiable' };
+    return resume
+      ? { contenu: <span className="resume">{resume}</span>, genre: 'modifiable', infobulle: resume }
+      : { contenu: indice(t('metre.indices.formule')), genre: 'modifiable' };
   }
   if (colonne === 'nombre' || estDimension(colonne)) return { contenu: nombre(vue, noeud[colonne]), genre: 'modifiable' };
   return { contenu: null, genre: 'vide' };

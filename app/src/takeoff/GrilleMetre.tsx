@@ -4,6 +4,7 @@ import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Grille } from '../grille/Grille';
 import { traductionsRetenues } from '../grille/traductions-retenues';
+import { useLargeurs } from '../grille/useLargeurs';
 import type { VueGrille } from './Cellule';
 import { COLONNES_METRE, HAUTEUR_LIGNE, RENDU_METRE } from './colonnesMetre';
 import type { Editeur } from './useEditeur';
@@ -43,6 +44,7 @@ export function GrilleMetre({ editeur }: { editeur: Editeur }) {
     [verrou, lecteurs, i18n.language, tRetenue, replies, unitesUtilisees],
   );
   const indexEdition = infoEdition?.index;
+  const { largeurs, redimensionner } = useLargeurs('ovrelia.metre.largeurs');
   return (
     <Grille
       refGrille={grilleRef}
@@ -65,6 +67,8 @@ export function GrilleMetre({ editeur }: { editeur: Editeur }) {
           : null
       }
       teinte={plageApercu && apercu ? { ...plageApercu, nom: apercu } : null}
+      largeurs={largeurs}
+      redimensionner={redimensionner}
       actions={{ table: editeur.actions.table, executer: (nom) => void editeur.actions.executer(nom) }}
     />
   );

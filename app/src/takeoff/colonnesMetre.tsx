@@ -14,7 +14,7 @@ export const HAUTEUR_LIGNE = 32;
 
 const LARGEURS: Record<Colonne, string> = {
   code: '56px',
-  designation: 'minmax(160px, 1fr)',
+  designation: 'minmax(200px, 1fr)',
   unite: '56px',
   nombre: '52px',
   longueur: '64px',

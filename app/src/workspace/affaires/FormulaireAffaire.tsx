@@ -1,4 +1,5 @@
 // The dialog that creates or edits an affaire.
+import { nomDeBibliotheque } from '../../pricing/nom-bibliotheque';
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -203,7 +204,7 @@ export function FormulaireAffaire({ mode, affaire, fermer }: { mode: ModeFormula
               {bibliotheques.choix.map((b) => (
                 <option key={b.id} value={b.id}>
                   {[
-                    b.nom || t('ressources.bibliotheques.sansNom'),
+                    nomDeBibliotheque(b.nom, t),
                     b.devise,
                     t(`ressources.bibliotheques.types.${b.type}`),
                     t('ressources.bibliotheques.couverture', { renseignes: b.renseignes, total: b.total }),

@@ -66,7 +66,7 @@ export function ListeDemarrage({ ouvrirCreation }: { ouvrirCreation: () => void 
     <section className="bloc demarrage" aria-labelledby="demarrage-titre">
       <header>
         <h2 id="demarrage-titre">{t('demarrage.titre')}</h2>
-        <span>{t('demarrage.avancement', { faites, total: etapes.length })}</span>
+        <span>{t('demarrage.avancement', { count: faites, total: etapes.length })}</span>
         <button
           type="button"
           className="bouton-lien"

@@ -126,7 +126,7 @@ export function Chiffrage({ desactive }: { desactive: boolean }) {
           <ChampPourcentage
             libelle={t('parametres.chiffrage.heures')}
             aide={t('parametres.chiffrage.heuresAide')}
-            suffixe="h"
+            suffixe={t('parametres.chiffrage.heuresUnite')}
             valeur={p.heuresParJour}
             desactive={desactive}
             enregistrer={(v) => {
