@@ -11,7 +11,7 @@
 //   synchro.recevoirTirage {session, reponse} → {planifier}
 //   synchro.arreter {vider} → {}
 //   synchro.etat → {organisation, lectureSeule}
-// Every answer also carries the published state {etat, conflits, lectureSeule}. An answer
+// Every answer also carries the published state {etat, conflits, lectureSeule, refus}. An answer
 // `reponse` is {statut: number, corps} or {statut: "reseau"}; instead of
 // `corps`, {texte: "<the body as it came>"} or {corpsJoint: true} with the
 // body handed beside the arguments as bytes (a whole workspace is megabytes:
@@ -66,6 +66,7 @@ Valeur avecEtat(Synchro& s, std::vector<Membre> r) {
   r.emplace_back("etat", Valeur(s.etat()));
   r.emplace_back("conflits", Valeur::entier(s.conflits()));
   r.emplace_back("lectureSeule", Valeur(s.lectureSeule()));
+  r.emplace_back("refus", s.refus().empty() ? Valeur() : Valeur(s.refus()));
   return Valeur::objet(std::move(r));
 }
 

@@ -255,6 +255,7 @@ std::vector<Ecriture> Synchro::envoyer() {
     return {};
   }
   etat_ = "enregistrement";
+  refus_.clear();
   envoi_.clear();
   for (const Ecriture& e : ecritures) envoi_[e.id] = e;
   envoiEnCours_ = true;
@@ -305,7 +306,14 @@ bool Synchro::repondre(const std::string& id, const ReponseService& reponse) {
     sessionExpiree_ = true;
     return false;
   }
-  return true;  // any other status: this document stays pending
+  // Any other status: this document stays pending. A refusal is kept, so that
+  // the state never says "saved" while the service turns the write down.
+  if (*reponse.statut >= 400) {
+    const Valeur& code = reponse.corps.estObjet() ? reponse.corps["code"] : Valeur();
+    if (code.estTexte() && !code.texte().empty()) refus_ = std::string(code.texte());
+    else refus_ = "statut_" + std::to_string(*reponse.statut);
+  }
+  return true;
 }
 
 void Synchro::terminerEnvoi(bool inattendu) {
@@ -317,7 +325,7 @@ void Synchro::terminerEnvoi(bool inattendu) {
   envoi_.clear();
   if (sessionExpiree_) return;
   ecrireConnus();
-  etat_ = horsLigne_ || inattendu ? "hors_ligne" : "enregistre";
+  etat_ = horsLigne_ || inattendu ? "hors_ligne" : !refus_.empty() ? "refuse" : "enregistre";
 }
 
 // --- Pulls ------------------------------------------------------------------------

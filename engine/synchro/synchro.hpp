@@ -78,6 +78,8 @@ class Synchro {
   long long session() const { return session_; }
   const std::optional<std::string>& organisation() const { return organisation_; }
   bool lectureSeule() const { return lectureSeule_; }
+  // The code of the service's refusal of the last send (quota_depasse…), empty when none.
+  const std::string& refus() const { return refus_; }
   const Connus& connus() const { return connus_; }
 
  private:
@@ -98,6 +100,7 @@ class Synchro {
   Connus connus_;
   Empreintes empreintes_;
   std::string etat_ = "inactif";
+  std::string refus_;
   int conflits_ = 0;
   long long session_ = 0;
 

@@ -1,4 +1,5 @@
 // The account menu: who is signed in, the sync state, organisations, language, sign-out.
+import { aideEtatSynchro, texteEtatSynchro } from './etat-synchro';
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -13,14 +14,6 @@ function initiales(nom: string): string {
     .map((m) => m[0]!.toUpperCase())
     .join('');
 }
-
-const AIDES_ETAT = {
-  hors_ligne: 'horsLigne',
-  erreur: 'erreur',
-  lecture_seule: 'lectureSeule',
-  enregistrement: 'enregistrement',
-  chargement: 'chargement',
-} as const;
 
 export function MenuCompte({ replie }: { replie: boolean }) {
   const { t, i18n } = useTranslation();
@@ -46,20 +39,15 @@ export function MenuCompte({ replie }: { replie: boolean }) {
   }, [ouvert]);
 
   if (!moi) return null;
-  const etatTexte = t(`compte.synchro.${synchro.etat}`);
-  const point = ['hors_ligne', 'erreur', 'lecture_seule'].includes(synchro.etat)
+  const etatTexte = texteEtatSynchro(t, synchro);
+  const point = ['hors_ligne', 'erreur', 'lecture_seule', 'refuse'].includes(synchro.etat)
     ? 'ambre'
     : synchro.etat === 'enregistrement'
       ? 'bleu'
       : 'vert';
   const role = t(`compte.roles.${moi.organisation.role}`);
   // The tooltip tells where the data are now: online only once the service has them.
-  const aide =
-    synchro.conflits > 0
-      ? t('compte.menu.conflits', { count: synchro.conflits })
-      : synchro.etat in AIDES_ETAT
-        ? t(`compte.menu.aides.${AIDES_ETAT[synchro.etat as keyof typeof AIDES_ETAT]}`)
-        : t('compte.menu.enLigne');
+  const aide = aideEtatSynchro(t, synchro);
 
   return (
     <div className="menu-compte" ref={boite}>

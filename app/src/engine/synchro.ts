@@ -7,10 +7,12 @@ import type { EspaceDeTravail } from './espace';
 import type { OperationEspace } from './operations';
 
 export interface EtatSynchro {
-  etat: 'inactif' | 'chargement' | 'enregistrement' | 'enregistre' | 'hors_ligne' | 'erreur' | 'lecture_seule';
+  etat: 'inactif' | 'chargement' | 'enregistrement' | 'enregistre' | 'hors_ligne' | 'erreur' | 'lecture_seule' | 'refuse';
   conflits: number;
   /** The member's role edits nothing: every edit path is closed, in the engine and on screen. */
   lectureSeule: boolean;
+  /** The service's code when it turned the last send down (quota_depasse…): the changes stay here. */
+  refus?: string | null;
 }
 
 /** A service answer as the transport gives it. */

@@ -118,6 +118,9 @@ export const en: Dictionnaire = {
       conflits: 'Changed elsewhere at the same time: the saved version was taken ({{count}}). Your version is kept in this browser.',
       enLigne: 'Your data is saved online, for the whole company.',
       aides: {
+        quota:
+          "The company's space on the service is full (number of documents or size): your latest changes stay in this browser. Free some space or see your administrator.",
+        refuse: 'The service refuses to save some changes ({{code}}): they stay in this browser and will be sent again.',
         horsLigne: 'Offline: your changes are kept in this browser; they will be sent to the company as soon as the service answers.',
         erreur: 'Session expired: your changes are kept in this browser; sign in again to send them.',
         lectureSeule: "Read-only: you see the company's data but cannot change them.",
@@ -131,6 +134,8 @@ export const en: Dictionnaire = {
       enregistrement: 'Saving…',
       enregistre: 'Saved',
       hors_ligne: 'Offline: changes waiting',
+      refuse: 'Refused by the service: changes kept here',
+      quota: 'Space full: changes kept here',
       erreur: 'Session expired: sign in again',
       lecture_seule: 'Read only: your changes are not saved',
     },

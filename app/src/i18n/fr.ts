@@ -119,6 +119,10 @@ export const fr = {
         'Modifié en même temps ailleurs : la version enregistrée a été reprise ({{count}}). Votre version est sauvegardée dans ce navigateur.',
       enLigne: "Vos données sont enregistrées en ligne, pour toute l'entreprise.",
       aides: {
+        quota:
+          "L'espace de l'entreprise sur le service est plein (nombre de documents ou taille) : vos dernières modifications restent dans ce navigateur. Libérez de la place ou voyez avec l'administrateur.",
+        refuse:
+          "Le service refuse d'enregistrer certaines modifications ({{code}}) : elles restent dans ce navigateur et seront renvoyées.",
         horsLigne:
           "Hors ligne : vos modifications sont gardées dans ce navigateur ; elles seront envoyées à l'entreprise dès que le service répondra.",
         erreur: 'Session expirée : vos modifications sont gardées dans ce navigateur ; reconnectez-vous pour les envoyer.',
@@ -133,6 +137,8 @@ export const fr = {
       enregistrement: 'Enregistrement…',
       enregistre: 'Enregistré',
       hors_ligne: 'Hors ligne : modifications en attente',
+      refuse: 'Refusé par le service : modifications gardées ici',
+      quota: 'Espace plein : modifications gardées ici',
       erreur: 'Session expirée : reconnectez-vous',
       lecture_seule: 'Lecture seule : vos modifications ne sont pas enregistrées',
     },

@@ -288,8 +288,13 @@ export class Synchronisation {
     } finally {
       this.appliquant = avant;
     }
-    if (r.etat !== this.publie.etat || r.conflits !== this.publie.conflits || r.lectureSeule !== this.publie.lectureSeule) {
-      this.publie = { etat: r.etat, conflits: r.conflits, lectureSeule: r.lectureSeule };
+    if (
+      r.etat !== this.publie.etat ||
+      r.conflits !== this.publie.conflits ||
+      r.lectureSeule !== this.publie.lectureSeule ||
+      (r.refus ?? null) !== (this.publie.refus ?? null)
+    ) {
+      this.publie = { etat: r.etat, conflits: r.conflits, lectureSeule: r.lectureSeule, refus: r.refus ?? null };
       for (const e of [...this.ecouteurs]) e();
     }
     return r;

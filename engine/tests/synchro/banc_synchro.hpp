@@ -105,7 +105,9 @@ class Service {
   long long sequence = 0;
   bool enPanne = false;
   int statutForce = 0;               // answer every request with this status
-  std::string statutPour;            // ... or only the PUT of this document
+  std::string statutPour;            // ... or refuse only the PUT of this document
+  int statutRefus = 500;             // with this status
+  Valeur corpsRefus;                 // and this body
   std::vector<std::string> puts;     // identifiers written, in order
   std::vector<std::string> tirages;  // pulls: identifiers each one brought
   bool enTexte = true;               // GET answers as their text, as the page hands them over
@@ -137,7 +139,7 @@ class Service {
   ReponseService put(const std::string& id, long long version, const Valeur& contenu) {
     if (enPanne) return {};
     if (statutForce) return reponse(statutForce, Valeur());
-    if (!statutPour.empty() && statutPour == id) return reponse(500, Valeur());
+    if (!statutPour.empty() && statutPour == id) return reponse(statutRefus, corpsRefus);
     puts.push_back(id);
     auto it = docs.find(id);
     long long actuelle = it == docs.end() ? 0 : it->second.version;

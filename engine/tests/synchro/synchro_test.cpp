@@ -331,14 +331,26 @@ TEST(Synchro, AnswersOfASendDecideTheState) {
   ASSERT_TRUE(svc.demarrer(m, "org"));
   svc.envoyer(m);
 
-  // One document refused by an unexpected status: the others go on, it stays pending.
+  // One document refused: the others go on, it stays pending, and the state
+  // says refused (with the service's code), never saved.
   m.ajouterLot(a);
   svc.statutPour = "affaire|" + a;
+  svc.statutRefus = 403;
+  svc.corpsRefus = Valeur::objet({{"code", Valeur("quota_depasse")}, {"champ", Valeur("documents")}});
   svc.envoyer(m);
-  EXPECT_EQ(m.s().etat(), "enregistre");
+  EXPECT_EQ(m.s().etat(), "refuse");
+  EXPECT_EQ(m.s().refus(), "quota_depasse");
   EXPECT_EQ(svc.docs.at("metre|" + a).version, 1);
   EXPECT_EQ(Service::ecrituresDe(m), std::vector<std::string>{"affaire|" + a});
+  // A refusal without a code names its status; a send that passes clears it.
+  svc.statutRefus = 500;
+  svc.corpsRefus = Valeur();
+  svc.envoyer(m);
+  EXPECT_EQ(m.s().refus(), "statut_500");
   svc.statutPour.clear();
+  svc.envoyer(m);
+  EXPECT_EQ(m.s().etat(), "enregistre");
+  EXPECT_EQ(m.s().refus(), "");
 
   // Signed out on the service: the send stops, known documents are kept.
   m.ajouterLot(a);

@@ -1,4 +1,5 @@
 // The settings frame: the rubriques menu and the chosen page, with the role rules.
+import { texteEtatSynchro } from '../../cadre/etat-synchro';
 import { Link } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -65,5 +66,5 @@ function useBadgeSynchro(): string | null {
     return () => clearTimeout(minuterie);
   }, [jusqua]);
   if (jusqua <= Date.now() || synchro.etat === 'inactif') return null;
-  return t(`compte.synchro.${synchro.etat}`);
+  return texteEtatSynchro(t, synchro);
 }
