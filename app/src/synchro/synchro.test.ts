@@ -127,7 +127,7 @@ describe('document sync driven by the page', () => {
   it('ten edits within a second make one write of the take-off and one of the affaire', async () => {
     const service = new ServiceFactice();
     const { espace, synchro } = await demarre(service);
-    expect(synchro.etat()).toEqual({ etat: 'enregistre', conflits: 0, lectureSeule: false });
+    expect(synchro.etat()).toEqual({ etat: 'enregistre', conflits: 0, lectureSeule: false, refus: null });
     const a = creerAffaire(espace, { nom: 'Lycée' });
     await synchro.attendreEnvois();
     service.requetes = [];
@@ -260,14 +260,14 @@ describe('document sync driven by the page', () => {
   it('read-only: nothing can be changed; sign-out empties the workspace and stops every timer', async () => {
     const service = new ServiceFactice();
     const { espace, stockage, synchro } = await demarre(service, { lectureSeule: true });
-    expect(synchro.etat()).toEqual({ etat: 'lecture_seule', conflits: 0, lectureSeule: true });
+    expect(synchro.etat()).toEqual({ etat: 'lecture_seule', conflits: 0, lectureSeule: true, refus: null });
     expect(() => creerAffaire(espace, { nom: 'Local' })).toThrow(/Lecture seule/);
     await vi.advanceTimersByTimeAsync(1000);
     expect(service.puts()).toEqual([]);
     expect(synchro.etat().etat).toBe('lecture_seule');
 
     await synchro.arreter(true);
-    expect(synchro.etat()).toEqual({ etat: 'inactif', conflits: 0, lectureSeule: false });
+    expect(synchro.etat()).toEqual({ etat: 'inactif', conflits: 0, lectureSeule: false, refus: null });
     expect(listeAffaires(espace, '2026-01-01')).toEqual([]);
     expect(stockage.getItem('ovrelia.cache.organisation')).toBe('aucune');
     expect(stockage.getItem('ovrelia.synchro.connus')).toBeNull();

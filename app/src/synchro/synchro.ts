@@ -60,7 +60,7 @@ export const MAGASINS_SYNCHRONISES: readonly NomMagasin[] = [
 // Marks of the first load, read by the start-up benchmark.
 const marquer = (nom: string) => globalThis.performance?.mark?.(nom);
 export class Synchronisation {
-  private publie: EtatSynchro = { etat: 'inactif', conflits: 0, lectureSeule: false };
+  private publie: EtatSynchro = { etat: 'inactif', conflits: 0, lectureSeule: false, refus: null };
   private readonly ecouteurs = new Set<() => void>();
   private readonly delaiEnvoi: number;
   private readonly intervalleTirage: number;
