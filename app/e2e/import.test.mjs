@@ -93,7 +93,7 @@ test('the manual assistant on a layout the rules miss', async () => {
   assert.equal(await dialogue.getByLabel("Ligne d'en-tête").inputValue(), '1');
   await page.screenshot({ path: join(captures, 'import-colonnes-fr.png') });
   await dialogue.getByRole('button', { name: 'Suivant' }).click();
-  await dialogue.getByText('2 lots, 3 postes, 0 lignes de total ignorées, 0 alertes.').waitFor();
+  await dialogue.getByText('Lots : 2 · postes : 3 · lignes de total ignorées : 0 · alertes : 0').waitFor();
   await page.screenshot({ path: join(captures, 'import-apercu-fr.png') });
   await dialogue.getByRole('button', { name: 'Importer', exact: true }).click();
   await dialogue.waitFor({ state: 'detached' });

@@ -190,8 +190,8 @@ std::optional<ColonnesFeuille> reconnaitreEntete(const std::vector<LigneTexte>& 
   k.montant = montant;
   if (!quantites.empty()) {
     k.quantite = quantites[0];
-    k.raisonQuantite =
-        quantites.size() > 1 ? "premi\xC3\xA8re colonne de quantit\xC3\xA9" : "seule colonne de quantit\xC3\xA9";
+    // Reasons are codes the page words in the user's language (an AI analyser writes its own text).
+    k.raisonQuantite = quantites.size() > 1 ? "quantite.premiere" : "quantite.seule";
     if (quantites.size() > 1) {
       std::string formules;
       for (std::size_t j = candidat + 1; j < fin; ++j)
@@ -205,10 +205,7 @@ std::optional<ColonnesFeuille> reconnaitreEntete(const std::vector<LigneTexte>& 
         }
         if (trouvee) {
           k.quantite = q;
-          k.raisonQuantite =
-              "colonne utilis\xC3\xA9"
-              "e par la formule du montant (" +
-              q + ")";
+          k.raisonQuantite = "quantite.formule:" + q;
           break;
         }
       }
@@ -244,12 +241,11 @@ Valeur etapeDocument(const std::string& contenu) {
     r.index = index;
     r.importer = !retenue && colonnes && !masquee && !estCopie;
     r.role = colonnes ? (masquee ? "obsolete" : "dqe") : "autre";
-    r.raison = r.importer ? "premi\xC3\xA8re feuille visible avec un tableau de DQE"
-               : masquee  ? "feuille masqu\xC3\xA9"
-                            "e"
-               : estCopie ? "copie d'une autre feuille"
-               : colonnes ? "une autre feuille est d\xC3\xA9j\xC3\xA0 retenue"
-                          : "pas de tableau reconnu";
+    r.raison = r.importer ? "feuille.retenue"
+               : masquee  ? "feuille.masquee"
+               : estCopie ? "feuille.copie"
+               : colonnes ? "feuille.autreRetenue"
+                          : "feuille.sansTableau";
     if (r.importer) {
       retenue = true;
       colonnes->feuille = index;
@@ -425,9 +421,7 @@ Valeur etapeBloc(const std::string& contexte, const std::string& contenu) {
       continue;
     }
     if (estReference(n)) {
-      c.remarque =
-          "ligne de r\xC3\xA9"
-          "f\xC3\xA9rence pour le calcul d'autres quantit\xC3\xA9s";
+      c.remarque = "ligne.reference";
       emettre("reference", parentCourant);
       continue;
     }
@@ -482,7 +476,7 @@ Valeur etapeBloc(const std::string& contexte, const std::string& contenu) {
       continue;
     }
     c.confiance = 0.5;
-    c.remarque = "ligne sans unit\xC3\xA9 ni mise en forme de titre";
+    c.remarque = "ligne.sansUnite";
     emettre("ignorer", std::nullopt);
   }
   return lignesEnValeur(sortie);
@@ -490,7 +484,7 @@ Valeur etapeBloc(const std::string& contexte, const std::string& contenu) {
 
 class AnalyseurRegles : public Analyseur {
  public:
-  std::string description() const override { return "r\xC3\xA8gles (sans IA)"; }
+  std::string description() const override { return "regles"; }
   ReponseAnalyseur analyser(const RequeteAnalyseur& r) override {
     if (r.pdf) throw DonneeInvalide("import.reglesSansPdf", {});
     Valeur resultat = r.contexte.empty() ? etapeDocument(r.contenu) : etapeBloc(r.contexte, r.contenu);

@@ -69,6 +69,25 @@ export const importsFr = {
       parent_invalide: 'Rattachement incertain',
     },
   },
+  analyse: {
+    regles: 'règles (sans IA)',
+    quantite: {
+      premiere: 'première colonne de quantité',
+      seule: 'seule colonne de quantité',
+      formule: 'colonne utilisée par la formule du montant ({{valeur}})',
+    },
+    feuille: {
+      retenue: 'première feuille visible avec un tableau de DQE',
+      masquee: 'feuille masquée',
+      copie: "copie d'une autre feuille",
+      autreRetenue: 'une autre feuille est déjà retenue',
+      sansTableau: 'pas de tableau reconnu',
+    },
+    ligne: {
+      reference: "ligne de référence pour le calcul d'autres quantités",
+      sansUnite: 'ligne sans unité ni mise en forme de titre',
+    },
+  },
   manuel: {
     feuille: 'Feuille',
     ligneEntete: "Ligne d'en-tête",
@@ -153,6 +172,25 @@ export const importsEn: typeof importsFr = {
       parent_invalide: 'Uncertain placement',
     },
   },
+  analyse: {
+    regles: 'rules (no AI)',
+    quantite: {
+      premiere: 'first quantity column',
+      seule: 'only quantity column',
+      formule: 'column used by the amount formula ({{valeur}})',
+    },
+    feuille: {
+      retenue: 'first visible sheet with a bill table',
+      masquee: 'hidden sheet',
+      copie: 'copy of another sheet',
+      autreRetenue: 'another sheet is already kept',
+      sansTableau: 'no table recognised',
+    },
+    ligne: {
+      reference: 'reference row for computing other quantities',
+      sansUnite: 'row without a unit or a title format',
+    },
+  },
   manuel: {
     feuille: 'Sheet',
     ligneEntete: 'Header row',
@@ -235,6 +273,25 @@ export const importsAr: typeof importsFr = {
       ecart_montant: 'الكمية × سعر الوحدة ≠ المبلغ',
       code_double: 'رقم مكرر',
       parent_invalide: 'إلحاق غير مؤكد',
+    },
+  },
+  analyse: {
+    regles: 'القواعد (دون ذكاء اصطناعي)',
+    quantite: {
+      premiere: 'أول عمود للكمية',
+      seule: 'عمود الكمية الوحيد',
+      formule: 'العمود المستعمل في صيغة المبلغ ({{valeur}})',
+    },
+    feuille: {
+      retenue: 'أول ورقة ظاهرة فيها جدول كميات',
+      masquee: 'ورقة مخفية',
+      copie: 'نسخة من ورقة أخرى',
+      autreRetenue: 'ورقة أخرى معتمدة بالفعل',
+      sansTableau: 'لا جدول معروف',
+    },
+    ligne: {
+      reference: 'سطر مرجعي لحساب كميات أخرى',
+      sansUnite: 'سطر دون وحدة ولا تنسيق عنوان',
     },
   },
   manuel: {

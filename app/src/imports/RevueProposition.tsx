@@ -1,6 +1,7 @@
 // The review of the rules' proposal: totals found, the quantity column of
 // each sheet (changing it reassembles), the elements to retain with their
 // type and checks, the mode, and the merge.
+import { texteDAnalyse } from './textes-analyse';
 import { useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
@@ -83,7 +84,7 @@ export function RevueProposition(p: {
   return (
     <div className="revue-import">
       <p className="resume-revue">
-        <span>{t('imports.revue.analysePar', { modele: proposition.modele })}</span>
+        <span>{t('imports.revue.analysePar', { modele: texteDAnalyse(t, proposition.modele) })}</span>
         <span className={`total-${td.statut}`}>
           {td.statut === 'ok'
             ? t('imports.revue.totalOk')
@@ -110,7 +111,7 @@ export function RevueProposition(p: {
                 </option>
               ))}
             </select>
-            <span className="indice">{t('imports.revue.choixAnalyse', { raison: c.raisonQuantite })}</span>
+            <span className="indice">{t('imports.revue.choixAnalyse', { raison: texteDAnalyse(t, c.raisonQuantite) })}</span>
           </label>
         );
       })}
@@ -200,7 +201,7 @@ export function RevueProposition(p: {
                 <td className="nombre">{nombre(e.quantite)}</td>
                 <td className="nombre">{nombre(e.pu)}</td>
                 <td className="nombre">{nombre(e.montant)}</td>
-                <td data-infobulle={e.remarque ?? undefined}>
+                <td data-infobulle={e.remarque ? texteDAnalyse(t, e.remarque) : undefined}>
                   <span
                     className={`point-confiance ${e.confiance >= proposition.seuil ? 'haute' : e.confiance >= 0.6 ? 'moyenne' : 'basse'}`}
                   />{' '}

@@ -61,11 +61,11 @@ TEST(AnalyseRegles, DqeAvecLotsSousTotauxEtFormule) {
   const DocumentLu d = lireDocument(bordereau("dqe_lots.xlsx"));
   const auto regles = analyseurRegles();
   const Analyse a = analyserGrille(d, *regles);
-  EXPECT_EQ(a.modele, "règles (sans IA)");
+  EXPECT_EQ(a.modele, "regles");
   ASSERT_EQ(a.document.feuilles.size(), 3u);
   EXPECT_TRUE(a.document.feuilles[0].importer);
-  EXPECT_EQ(a.document.feuilles[1].raison, "feuille masquée");
-  EXPECT_EQ(a.document.feuilles[2].raison, "copie d'une autre feuille");
+  EXPECT_EQ(a.document.feuilles[1].raison, "feuille.masquee");
+  EXPECT_EQ(a.document.feuilles[2].raison, "feuille.copie");
   ASSERT_EQ(a.document.colonnes.size(), 1u);
   EXPECT_EQ(a.document.colonnes[0].ligneEntete, 3);
   EXPECT_EQ(a.document.colonnes[0].quantite, "D");
@@ -143,7 +143,7 @@ TEST(AnalyseRegles, DeuxFeuillesUneSeuleRetenue) {
   const auto regles = analyseurRegles();
   const Analyse a = analyserGrille(d, *regles);
   EXPECT_TRUE(a.document.feuilles[0].importer);
-  EXPECT_EQ(a.document.feuilles[1].raison, "une autre feuille est déjà retenue");
+  EXPECT_EQ(a.document.feuilles[1].raison, "feuille.autreRetenue");
   EXPECT_THROW(regles->analyser({"", "", "", "document", true}), DonneeInvalide);
 }
 
