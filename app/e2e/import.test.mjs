@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { captures, environnement, inscrire, racine } from './harnais.mjs';
+import { captures, environnement, inscrire, lireStockage, racine } from './harnais.mjs';
 
 const BORDEREAUX = join(racine, 'engine', 'tests', 'imports', 'bordereaux');
 
@@ -78,6 +78,43 @@ test('the French DQE read by rules, reviewed, merged and undone in one step', as
   // One undo step takes the whole import away.
   await page.getByRole('toolbar').getByRole('button', { name: 'Annuler', exact: true }).click();
   await page.getByText('Le métré est vide').waitFor();
+  assert.deepEqual(erreurs, []);
+  await page.close();
+});
+
+test("the company's ouvrages are suggested per poste and linked to the imported postes", async () => {
+  const { page, erreurs } = await nouvellePage();
+  await inscrire(page, env.adresse, { entreprise: 'Ouvrages SARL' });
+  // The demonstration fills the library with ouvrages.
+  await page.getByRole('button', { name: 'Projet de démonstration' }).click();
+  await page.getByRole('button', { name: 'Générer' }).click();
+  await page.waitForURL(/\/dqe$/);
+  await page.getByRole('link', { name: 'Affaires et devis' }).click();
+  await affaireAImporter(page, 'Entrepôt de Yamoussoukro');
+  const dialogue = page.getByRole('dialog');
+  await dialogue.locator('input[type=file]').setInputFiles(join(BORDEREAUX, 'dqe_lots.xlsx'));
+  const choix = dialogue.getByRole('combobox', { name: /Béton de propreté/ });
+  // The close ouvrage is pre-chosen; a poste far from every ouvrage has none chosen but choices offered.
+  assert.match(await choix.locator('option:checked').innerText(), /Béton de propreté dosé à 150 kg\/m³/);
+  const fouilles = dialogue.getByRole('combobox', { name: /Fouilles en rigole/ });
+  assert.equal(await fouilles.inputValue(), '');
+  await fouilles.selectOption({ label: 'Fouille en rigole en terrain ordinaire' });
+  await page.screenshot({ path: join(captures, 'import-ouvrages-fr.png') });
+  await dialogue.getByRole('button', { name: 'Tout retenir' }).click();
+  await dialogue.getByRole('button', { name: 'Importer', exact: true }).click();
+  await dialogue.waitFor({ state: 'detached' });
+  await page.getByText('Chaînages').waitFor();
+
+  const affaire = decodeURIComponent(new URL(page.url()).pathname.split('/')[2]);
+  const prix = await lireStockage(page, 'ovrelia.prix.prototype');
+  const ressources = await lireStockage(page, 'ovrelia.ressources.prototype');
+  const nomOuvrage = (id) => ressources.state.etat.ouvrages[id]?.designation;
+  const lies = Object.values(prix.state.projets[affaire].postes)
+    .map((p) => nomOuvrage(p.ouvrageId))
+    .filter(Boolean)
+    .sort();
+  assert.deepEqual(lies.includes('Béton de propreté dosé à 150 kg/m³'), true);
+  assert.deepEqual(lies.includes('Fouille en rigole en terrain ordinaire'), true);
   assert.deepEqual(erreurs, []);
   await page.close();
 });

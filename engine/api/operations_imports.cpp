@@ -7,7 +7,9 @@
 #include "imports/format.hpp"
 #include "imports/fusion.hpp"
 #include "imports/manuel.hpp"
+#include "pricing/similarite.hpp"
 
+#include <cstdio>
 #include <set>
 
 namespace ovrelia {
@@ -136,6 +138,30 @@ void enregistrerImports(RegistreOperations& r) {
                                   [&](const std::string& e, const std::string& p) { postes.emplace_back(e, p); });
     });
     return Valeur::objet({{"applique", applique}, {"postes", Valeur::objet(std::move(postes))}});
+  });
+  // The review's ouvrage for each poste of a proposal: the five closest of the
+  // company's ouvrages by designation, the best pre-chosen when it scores at least 0.3.
+  // {postes: [{id, designation, unite}]} → [{element, choisi, choix: [{id, designation, score}]}].
+  r.ajouter("import.suggestionsOuvrages", [](ContexteEspace& c, const Valeur& a, Joint) {
+    const Valeur& ressources = c.espace.magasin("ressources").etat()["etat"];
+    const CandidatsPrepares candidats(candidatsOuvrages(ressources));
+    std::vector<Valeur> out;
+    for (const Valeur& p : champ(a, "postes").elements()) {
+      std::vector<Score> meilleurs = candidats.meilleurs(texte(p, "designation"), texteDe(p, "unite"), 5);
+      std::vector<Valeur> choix;
+      for (const Score& s : meilleurs) {
+        char score[32];
+        std::snprintf(score, sizeof score, "%.4g", s.score);
+        choix.push_back(Valeur::objet({{"id", Valeur(s.id)},
+                                       {"designation", Valeur(texteDe(ressources["ouvrages"][s.id], "designation"))},
+                                       {"score", Valeur::nombre(score)}}));
+      }
+      const bool proche = !meilleurs.empty() && meilleurs.front().score >= 0.3;
+      out.push_back(Valeur::objet({{"element", Valeur(texte(p, "id"))},
+                                   {"choisi", proche ? Valeur(meilleurs.front().id) : Valeur()},
+                                   {"choix", Valeur::tableau(std::move(choix))}}));
+    }
+    return Valeur::tableau(std::move(out));
   });
   // The manual assistant: every sheet's rows (at most the first 12 after the header are
   // what the column step shows, so the rows travel whole only once) with its detected mapping.

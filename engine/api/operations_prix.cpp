@@ -207,15 +207,6 @@ Valeur detailPoste(ContexteEspace& x, const std::string& affaire, const std::str
                         {"calcul", calculPosteEnValeur(p->calcul)}});
 }
 
-std::vector<Candidat> candidatsOuvrages(const Valeur& ressources) {
-  std::vector<Candidat> out;
-  for (const Valeur& id : ressources["ordreOuvrages"].elements()) {
-    const Valeur& o = ressources["ouvrages"][id.texte()];
-    out.push_back({std::string(id.texte()), std::string(texteDe(o, "designation")), std::string(texteDe(o, "unite"))});
-  }
-  return out;
-}
-
 Valeur scoresEnValeur(const std::vector<Score>& scores) {
   std::vector<Valeur> out;
   for (const Score& s : scores) {

@@ -77,6 +77,15 @@ std::vector<Score> meilleurs(std::vector<Score> scores, std::size_t n) {
 
 }  // namespace
 
+std::vector<Candidat> candidatsOuvrages(const Valeur& ressources) {
+  std::vector<Candidat> out;
+  for (const Valeur& id : ressources["ordreOuvrages"].elements()) {
+    const Valeur& o = ressources["ouvrages"][id.texte()];
+    out.push_back({std::string(id.texte()), std::string(texteDe(o, "designation")), std::string(texteDe(o, "unite"))});
+  }
+  return out;
+}
+
 std::vector<std::string> motsDesignation(std::string_view texte) {
   std::string s = sansAccents(texte);
   for (std::size_t p; (p = s.find("œ")) != std::string::npos;) s.replace(p, std::string("œ").size(), "oe");
@@ -109,6 +118,35 @@ std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::stri
   auto s = similariteDesignation(designation, unite, ouvrages, 1);
   if (s.empty() || s.front().score < 0.3) return std::nullopt;
   return s.front();
+}
+
+CandidatsPrepares::CandidatsPrepares(const std::vector<Candidat>& candidats) {
+  candidats_.reserve(candidats.size());
+  for (const Candidat& c : candidats) {
+    std::set<std::string> m = ensembleDeMots(c.designation, false);
+    candidats_.push_back({c.id, c.unite, {m.begin(), m.end()}});
+  }
+}
+
+std::vector<Score> CandidatsPrepares::meilleurs(std::string_view designation, std::string_view unite,
+                                                std::size_t n) const {
+  std::set<std::string> m = ensembleDeMots(designation, false);
+  const std::vector<std::string> mots(m.begin(), m.end());
+  std::vector<Score> scores;
+  scores.reserve(candidats_.size());
+  for (const Prepare& c : candidats_) {
+    // Jaccard on two sorted lists, as jaccard() on the sets.
+    std::size_t communs = 0;
+    for (auto a = mots.begin(), b = c.mots.begin(); a != mots.end() && b != c.mots.end();) {
+      if (*a < *b) ++a;
+      else if (*b < *a) ++b;
+      else ++communs, ++a, ++b;
+    }
+    const std::size_t reunion = mots.size() + c.mots.size() - communs;
+    const double j = reunion == 0 ? 0 : static_cast<double>(communs) / static_cast<double>(reunion);
+    scores.push_back({c.id, j * penaliteUnite(unite, c.unite)});
+  }
+  return ovrelia::meilleurs(std::move(scores), n);
 }
 
 std::vector<std::string> motsRacines(std::string_view texte) {

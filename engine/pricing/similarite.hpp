@@ -2,6 +2,8 @@
 // resources from the words of their designations.
 #pragma once
 
+#include "core/valeur.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ struct Score {
   double score = 0;  // a ratio of word counts, never a money amount
 };
 
+// The ouvrages of a resources state, in their order, as candidates.
+std::vector<Candidat> candidatsOuvrages(const Valeur& ressources);
+
 // Words of at least 3 letters, accents removed, lower case, stop words left out.
 std::vector<std::string> motsDesignation(std::string_view texte);
 
@@ -30,6 +35,22 @@ std::vector<Score> similariteDesignation(std::string_view designation, std::stri
 // The best candidate when it scores at least 0.3.
 std::optional<Score> ouvrageLePlusProche(std::string_view designation, std::string_view unite,
                                          const std::vector<Candidat>& ouvrages);
+
+// The same scores as similariteDesignation for many designations against one
+// list of candidates, whose words are read once.
+class CandidatsPrepares {
+ public:
+  explicit CandidatsPrepares(const std::vector<Candidat>& candidats);
+  std::vector<Score> meilleurs(std::string_view designation, std::string_view unite, std::size_t n) const;
+
+ private:
+  struct Prepare {
+    std::string id;
+    std::string unite;
+    std::vector<std::string> mots;  // sorted, each once
+  };
+  std::vector<Prepare> candidats_;
+};
 
 // The stemmed words of `proximite`, and the numbers written in a text (comma read as a point), each once.
 std::vector<std::string> motsRacines(std::string_view texte);

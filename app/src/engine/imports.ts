@@ -97,6 +97,20 @@ export function fusionnerProposition(
   return appelerEspace(espace, 'import.fusionner', { affaire, elements, retenus, mode });
 }
 
+/** The review's ouvrage choices of a poste element: the best pre-chosen when close enough, five at most. */
+export interface SuggestionOuvrages {
+  element: string;
+  choisi: string | null;
+  choix: { id: string; designation: string; score: number }[];
+}
+
+export function suggestionsOuvragesImport(
+  espace: EspaceDeTravail,
+  postes: { id: string; designation: string; unite: string }[],
+): SuggestionOuvrages[] {
+  return appelerEspace(espace, 'import.suggestionsOuvrages', { postes });
+}
+
 export interface Correspondance {
   ligne: number;
   colonnes: { code: number | null; designation: number | null; unite: number | null; quantite: number | null };

@@ -101,6 +101,7 @@ export const OPERATIONS = {
     'import.analyser',
     'import.assembler',
     'import.fusionner',
+    'import.suggestionsOuvrages',
     'import.manuel.lire',
     'import.manuel.classer',
     'import.manuel.fusionner',

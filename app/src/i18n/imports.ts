@@ -41,6 +41,7 @@ export const importsFr = {
     toutRetenir: 'Tout retenir',
     toutDecocher: 'Tout décocher',
     seulementAVerifier: 'Afficher seulement les lignes à vérifier',
+    sansOuvrage: '— sans ouvrage —',
     retenus: 'Éléments retenus : {{count}}',
     formules: 'Les formules de quantité simples deviennent des lignes de métré.',
     sousTotalOk: 'Sous-total du fichier retrouvé',
@@ -57,6 +58,7 @@ export const importsFr = {
       montant: 'Montant',
       confiance: 'Confiance',
       controles: 'Contrôles',
+      ouvrage: 'Ouvrage',
     },
     types: { lot: 'Lot', poste: 'Poste' },
     alertes: {
@@ -144,6 +146,7 @@ export const importsEn: typeof importsFr = {
     toutRetenir: 'Keep all',
     toutDecocher: 'Uncheck all',
     seulementAVerifier: 'Show only the rows to check',
+    sansOuvrage: '— no ouvrage —',
     retenus: 'Elements kept: {{count}}',
     formules: 'Simple quantity formulas become measurement lines.',
     sousTotalOk: 'Subtotal found in the file',
@@ -160,6 +163,7 @@ export const importsEn: typeof importsFr = {
       montant: 'Amount',
       confiance: 'Confidence',
       controles: 'Checks',
+      ouvrage: 'Ouvrage',
     },
     types: { lot: 'Lot', poste: 'Item' },
     alertes: {
@@ -247,6 +251,7 @@ export const importsAr: typeof importsFr = {
     toutRetenir: 'الإبقاء على الكل',
     toutDecocher: 'إلغاء تحديد الكل',
     seulementAVerifier: 'عرض الأسطر التي تحتاج تحققًا فقط',
+    sansOuvrage: '— دون مكوّن —',
     retenus: 'العناصر المختارة: {{count}}',
     formules: 'تصبح صيغ الكميات البسيطة أسطر قياس.',
     sousTotalOk: 'عُثر على المجموع الجزئي في الملف',
@@ -263,6 +268,7 @@ export const importsAr: typeof importsFr = {
       montant: 'المبلغ',
       confiance: 'الثقة',
       controles: 'الضوابط',
+      ouvrage: 'المكوّن',
     },
     types: { lot: 'حصة', poste: 'بند' },
     alertes: {

@@ -16,6 +16,7 @@ import {
 import { formaterDecimal } from '../format/nombres';
 import { texteDErreur } from '../i18n/formuler';
 import { ChoixMode } from './ChoixMode';
+import { useChoixOuvrages } from './choix-ouvrages';
 
 const HAUTEUR_RANGEE = 30;
 const RANGEES_VISIBLES = 14;
@@ -47,6 +48,7 @@ export function RevueProposition(p: {
   const [erreur, setErreur] = useState<string | null>(null);
   const [defilement, setDefilement] = useState(0);
   const corps = useRef<HTMLDivElement>(null);
+  const ouvrages = useChoixOuvrages(espace, proposition.elements);
 
   const fixer = (prop: Proposition) => {
     setProposition(prop);
@@ -67,7 +69,8 @@ export function RevueProposition(p: {
   };
   const importer = () => {
     try {
-      fusionnerProposition(espace, p.affaireId, elements, [...retenus], p.metreNonVide ? mode : 'remplacer');
+      const r = fusionnerProposition(espace, p.affaireId, elements, [...retenus], p.metreNonVide ? mode : 'remplacer');
+      if (r.applique) ouvrages.lier(p.affaireId, elements, r.postes);
       p.fermer();
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -140,7 +143,20 @@ export function RevueProposition(p: {
           <thead>
             <tr>
               {(
-                ['retenir', 'ligne', 'type', 'code', 'designation', 'unite', 'quantite', 'pu', 'montant', 'confiance', 'controles'] as const
+                [
+                  'retenir',
+                  'ligne',
+                  'type',
+                  'code',
+                  'designation',
+                  'unite',
+                  'quantite',
+                  'pu',
+                  'montant',
+                  'confiance',
+                  'controles',
+                  ...(ouvrages.offertes ? (['ouvrage'] as const) : []),
+                ] as const
               ).map((c) => (
                 <th key={c}>{t(`imports.revue.colonnes.${c}`)}</th>
               ))}
@@ -208,6 +224,25 @@ export function RevueProposition(p: {
                   {formaterDecimal(String(Math.round(e.confiance * 100)), langue, 0)} %
                 </td>
                 <td>{e.alertes.map((a) => t(`imports.revue.alertes.${a}`)).join(' · ')}</td>
+                {ouvrages.offertes && (
+                  <td>
+                    {e.type === 'poste' && (
+                      <select
+                        className="choix-ouvrage"
+                        aria-label={`${t('imports.revue.colonnes.ouvrage')} : ${e.designation}`}
+                        value={ouvrages.choisi(e.id)}
+                        onChange={(ev) => ouvrages.choisir(e.id, ev.target.value)}
+                      >
+                        <option value="">{t('imports.revue.sansOuvrage')}</option>
+                        {ouvrages.suggestionDe(e.id)?.choix.map((o) => (
+                          <option key={o.id} value={o.id}>
+                            {o.designation}
+                          </option>
+                        ))}
+                      </select>
+                    )}
+                  </td>
+                )}
               </tr>
             ))}
             {fin < visibles.length && <tr style={{ height: (visibles.length - fin) * HAUTEUR_RANGEE }} aria-hidden />}

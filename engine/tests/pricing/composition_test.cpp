@@ -220,6 +220,19 @@ TEST(Similarite, JaccardOfDesignationWordsWithTheUnitPenalty) {
             (std::vector<std::string>{"main"}));
   EXPECT_EQ(ouvrageLePlusProche("Peinture acrylique", "m²", c)->id, "b");
   EXPECT_FALSE(ouvrageLePlusProche("Enduit", "m²", c));
+  // Prepared once for many designations, the candidates give the very same scores and order.
+  const CandidatsPrepares prepares(c);
+  for (const char* d : {"Béton armé pour poteaux", "Peinture acrylique", "Enduit", "", "béton béton semelles"}) {
+    for (const char* u : {"m³", "m²", ""}) {
+      auto attendu = similariteDesignation(d, u, c, 5);
+      auto obtenu = prepares.meilleurs(d, u, 5);
+      ASSERT_EQ(obtenu.size(), attendu.size()) << d << " " << u;
+      for (std::size_t i = 0; i < attendu.size(); ++i) {
+        EXPECT_EQ(obtenu[i].id, attendu[i].id);
+        EXPECT_DOUBLE_EQ(obtenu[i].score, attendu[i].score);
+      }
+    }
+  }
   // Refined: stems, overlap, and numbers that do not match halve the score.
   EXPECT_DOUBLE_EQ(proximite("Agglos creux", "agglo creux"), 1.0);
   EXPECT_DOUBLE_EQ(proximite("Agglos creux de 15", "agglo creux de 20"), 0.5);
