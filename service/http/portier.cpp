@@ -51,7 +51,8 @@ ServeurGarde::ServeurGarde(LimitesConnexions limites) : limites_(limites) {
   e.events = EPOLLIN;
   e.data.fd = reveil_;
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, reveil_, &e);
-  for (std::size_t i = 0; i < limites_.fils; ++i) ouvriers_.emplace_back([this] { travailler(); });
+  for (std::size_t i = 0; i < limites_.fils; ++i) ouvriers_.emplace_back([this] { travailler(false); });
+  for (std::size_t i = 0; i < limites_.filsGrosCorps; ++i) ouvriers_.emplace_back([this] { travailler(true); });
   veilleur_ = std::thread([this] { surveiller(); });
 }
 
@@ -61,6 +62,7 @@ ServeurGarde::~ServeurGarde() {
     arret_ = true;
   }
   travail_.notify_all();
+  travailGros_.notify_all();
   std::uint64_t un = 1;
   (void)::write(reveil_, &un, sizeof un);
   veilleur_.join();
@@ -215,29 +217,31 @@ void ServeurGarde::examiner(int prise) {
       static_cast<std::size_t>(n) < a.taille + std::min(*a.longueurCorps, kPetitCorps))
     return;
   e.octetsAnnonces = a.taille + a.longueurCorps.value_or(0);
-  confier(prise);
+  confier(prise, !refuse && a.longueurCorps.value_or(0) > kPetitCorps);
 }
 
-void ServeurGarde::confier(int prise) {
+void ServeurGarde::confier(int prise, bool grosCorps) {
   Etat& e = connexions_[prise];
   e.auTravail = true;
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, prise, nullptr);
   {
     std::lock_guard f(verrouFile_);
-    file_.push_back(prise);
+    (grosCorps ? fileGros_ : file_).push_back(prise);
   }
-  travail_.notify_one();
+  (grosCorps ? travailGros_ : travail_).notify_one();
 }
 
-void ServeurGarde::travailler() {
+void ServeurGarde::travailler(bool grosCorps) {
+  std::deque<int>& file = grosCorps ? fileGros_ : file_;
+  std::condition_variable& travail = grosCorps ? travailGros_ : travail_;
   for (;;) {
     int prise;
     {
       std::unique_lock f(verrouFile_);
-      travail_.wait(f, [this] { return arret_ || !file_.empty(); });
+      travail.wait(f, [&] { return arret_ || !file.empty(); });
       if (arret_) return;
-      prise = file_.front();
-      file_.pop_front();
+      prise = file.front();
+      file.pop_front();
     }
     servir(prise);
   }
@@ -255,7 +259,8 @@ std::optional<std::size_t> ServeurGarde::suiteImmediate(int prise) {
   if (a.etat != AnalyseTete::Etat::complete || a.attendContinue) return std::nullopt;
   const std::size_t corps = a.longueurCorps.value_or(0);
   const bool refuse = limiteCorps_ && corps > limiteCorps_(a.methode, a.chemin);
-  if (!refuse && static_cast<std::size_t>(n) < a.taille + std::min(corps, kPetitCorps)) return std::nullopt;
+  // A large body goes back through the epoll thread to the workers of large bodies.
+  if (!refuse && (corps > kPetitCorps || static_cast<std::size_t>(n) < a.taille + corps)) return std::nullopt;
   return a.taille + corps;
 }
 

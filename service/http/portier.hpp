@@ -4,7 +4,9 @@
 // request head (and a small body) has arrived, and goes back to waiting after
 // each answer. Idle or slow clients therefore hold no worker; each wait has a
 // deadline, and connections are capped in all and per client address (past a
-// cap, the oldest idle connection is closed to make room).
+// cap, the oldest idle connection is closed to make room). A request whose body
+// is too large to wait for goes to workers of its own, so that slow uploads
+// never take the workers of everyone else's requests.
 #include <httplib.h>
 
 #include <chrono>
@@ -22,7 +24,8 @@
 namespace ovrelia::service {
 
 struct LimitesConnexions {
-  std::size_t fils = 64;  // workers
+  std::size_t fils = 64;          // workers
+  std::size_t filsGrosCorps = 8;  // workers of requests with a body over the size waited for
   std::size_t total = 2048;
   std::size_t parAdresse = 256;
   std::chrono::milliseconds inactivite{5000};  // keep-alive wait for the next request
@@ -66,9 +69,9 @@ class ServeurGarde : public httplib::Server {
   bool process_and_close_socket(socket_t sock) override;
 
   void surveiller();
-  void examiner(int prise);  // the epoll thread, lock held
-  void confier(int prise);   // hands to a worker, lock held
-  void servir(int prise);    // on a worker
+  void examiner(int prise);                 // the epoll thread, lock held
+  void confier(int prise, bool grosCorps);  // hands to a worker, lock held
+  void servir(int prise);                   // on a worker
   // The head and declared size of a next request already arrived whole, if any (worker).
   std::optional<std::size_t> suiteImmediate(int prise);
   void fermer(int prise);  // lock held
@@ -77,7 +80,7 @@ class ServeurGarde : public httplib::Server {
   // that it reads the answer instead of a reset connection.
   void vidanger(int prise);                     // lock held, connection not in epoll
   bool fairePlace(const std::string& adresse);  // lock held
-  void travailler();
+  void travailler(bool grosCorps);
 
   LimitesConnexions limites_;
   LimiteCorps limiteCorps_;
@@ -92,6 +95,8 @@ class ServeurGarde : public httplib::Server {
   std::mutex verrouFile_;
   std::condition_variable travail_;
   std::deque<int> file_;
+  std::condition_variable travailGros_;
+  std::deque<int> fileGros_;
   bool arret_ = false;
   std::vector<std::thread> ouvriers_;
   std::thread veilleur_;

@@ -115,6 +115,26 @@ TEST(Attaques, ConnexionsInactivesEtLentesNeRetiennentPasLesOuvriers) {
   goutte.join();
 }
 
+TEST(Attaques, EnvoisLentsDeGrosCorpsNeRetiennentPasLesOuvriers) {
+  // Large bodies begun and left trickling: they hold the workers of large bodies
+  // only; everyone else's requests are served by the four others.
+  Service s(nouvelleBase(), {"--fils", "4"});
+  std::vector<std::unique_ptr<Prise>> lents;
+  const std::string debut(64 * 1024 + 1, ' ');
+  for (int i = 0; i < 12; ++i) {
+    lents.push_back(std::make_unique<Prise>(s.port()));
+    lents.back()->envoyer(
+        "PUT /documents/metre/a HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
+        "1000000\r\n\r\n" +
+        debut);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  normalementServi(s.port());
+  Client c(s.port());
+  c.delai(kPatience);
+  EXPECT_NO_THROW(inscrire(c, "pendant-envois"));
+}
+
 TEST(Attaques, PlafondParAdresseFermeLesPlusAnciennesInactives) {
   Service s(nouvelleBase(), {"--connexions-par-adresse", "20"});
   std::vector<std::unique_ptr<Prise>> prises;
