@@ -3,8 +3,9 @@
 // - `cycle.executer remettre` (freeze every poste's price, snapshot, version,
 //   status), each submission followed by `reprendre`, against the peer: a full
 //   DQE recompute (`prix.dqe` on a workspace just opened) in the same rounds;
-// - `versions.instantane` + `versions.comparer` of two 2 000-poste versions,
-//   after a change of the study (snapshot built) and with nothing changed;
+// - `versions.comparer` as the screen asks for it: the first bid against the
+//   study in progress, whose snapshot the engine builds (`instantane`) after a
+//   change of the study or keeps when nothing changed; gaps only, then every line;
 // - the versions store after 20 submissions: its stored size and the time of
 //   writing it to storage.
 //
@@ -23,7 +24,9 @@ const tours = args.includes("--tours")
   : 10;
 const bin = join(racineDuDepot, "build", "wasm", "bin");
 if (!existsSync(join(bin, "ovrelia-engine.wasm"))) {
-  console.error("missing build/wasm/bin/ovrelia-engine.wasm: run make wasm first");
+  console.error(
+    "missing build/wasm/bin/ovrelia-engine.wasm: run make wasm first",
+  );
   process.exit(1);
 }
 const { default: createOvreliaEngine } = await import(
@@ -71,7 +74,8 @@ function ouvrir() {
 // One workspace kept open, its DQE computed once as the screen has it.
 const ouvert = ouvrir();
 const dqe = ouvert.appeler("prix.dqe", { affaire: AFFAIRE });
-if (dqe.erreur || dqe.postes !== 2000) throw new Error(`DQE: ${dqe.erreur ?? dqe.postes}`);
+if (dqe.erreur || dqe.postes !== 2000)
+  throw new Error(`DQE: ${dqe.erreur ?? dqe.postes}`);
 
 const remettre = [];
 const recalcul = [];
@@ -84,29 +88,51 @@ for (let i = 0; i < tours; i++) {
   froid.espace.delete();
 
   debut = performance.now();
-  if (!ouvert.appeler("cycle.executer", { affaire: AFFAIRE, action: "remettre" }))
+  if (
+    !ouvert.appeler("cycle.executer", { affaire: AFFAIRE, action: "remettre" })
+  )
     throw new Error("remettre refusé");
   remettre.push(performance.now() - debut);
   ouvert.appeler("cycle.executer", { affaire: AFFAIRE, action: "reprendre" });
   ouvert.espace.ecrireEnAttente();
+  // Between the first and the second bid, one poste in ten gets another margin:
+  // the versions compared below differ as a revised bid does.
+  if (i === 0) {
+    const postes = ouvert.appeler("versions.instantane", {
+      affaire: AFFAIRE,
+    }).lignes;
+    for (let k = 0; k < postes.length; k += 10)
+      ouvert.appeler("prix.operation", {
+        affaire: AFFAIRE,
+        operation: "modifierTarification",
+        arguments: { poste: postes[k].id, champs: { benefice: "12" } },
+      });
+  }
 }
 
 // After each change the screen has its DQE already; the snapshot of the study
 // is then built once (cold) and kept until the next change (warm).
+// As the screen opens it: the first bid against the study in progress, whose
+// snapshot the engine builds (after a change) or keeps (unchanged), on the
+// gaps only ("Seulement les écarts"); every line when that box is unticked.
 const froid = [];
 const chaud = [];
+const toutes = [];
 let comparaison;
-const instantaneEtComparer = () => {
+const instantaneEtComparer = (seulementEcarts) => {
   const debut = performance.now();
-  const photo = ouvert.appeler("versions.instantane", { affaire: AFFAIRE });
   comparaison = ouvert.appeler("versions.comparer", {
     affaire: AFFAIRE,
     reference: 1,
-    comparee: 2,
+    comparee: null,
+    seulementEcarts,
   });
   const duree = performance.now() - debut;
-  if (photo.lignes.length !== 2000 || comparaison.lignes.length !== 2000)
+  const lignes = comparaison.lignes.length;
+  if (lignes + (seulementEcarts ? comparaison.identiques : 0) !== 2000)
     throw new Error("comparaison incomplète");
+  if (lignes === 0 || comparaison.identiques === 2000)
+    throw new Error("versions sans écart");
   return duree;
 };
 for (let i = 0; i < tours * 2; i++) {
@@ -116,8 +142,9 @@ for (let i = 0; i < tours * 2; i++) {
     arguments: { valeur: i % 2 ? "18" : "19" },
   });
   ouvert.appeler("prix.totaux", { affaire: AFFAIRE });
-  froid.push(instantaneEtComparer());
-  chaud.push(instantaneEtComparer());
+  froid.push(instantaneEtComparer(true));
+  chaud.push(instantaneEtComparer(true));
+  toutes.push(instantaneEtComparer(false));
 }
 
 // Up to 20 versions, then one more submission: the store's size and its write.
@@ -139,6 +166,8 @@ const r = {
   recalculDqe: statistiques(recalcul),
   instantaneComparerFroid: statistiques(froid),
   instantaneComparerChaud: statistiques(chaud),
+  instantaneComparerToutes: statistiques(toutes),
+  ecarts: comparaison.lignes.length - comparaison.identiques,
   versions: n,
   octetsVersions: versions?.octets ?? null,
   ecritureMs: ecriture,
@@ -149,8 +178,9 @@ console.log(
   `remettre (2 000 postes): median ${f(r.remettre.medianeMs)} ms, min ${f(r.remettre.minMs)} ms; full DQE recompute: median ${f(r.recalculDqe.medianeMs)} ms — goal ≤ ${OBJECTIFS_MS.remettre} ms: ${r.remettre.medianeMs <= OBJECTIFS_MS.remettre ? "met" : "missed"}`,
 );
 for (const [nom, m] of [
-  ["after a change", r.instantaneComparerFroid],
-  ["unchanged", r.instantaneComparerChaud],
+  ["gaps only, after a change", r.instantaneComparerFroid],
+  ["gaps only, unchanged", r.instantaneComparerChaud],
+  ["every line", r.instantaneComparerToutes],
 ])
   console.log(
     `instantane + comparer (2 × 2 000 postes), ${nom}: median ${f(m.medianeMs)} ms, min ${f(m.minMs)} ms — goal ≤ ${OBJECTIFS_MS.comparer} ms: ${m.medianeMs <= OBJECTIFS_MS.comparer ? "met" : "missed"}`,

@@ -185,7 +185,8 @@ void enregistrerOffre(RegistreOperations& r) {
   });
   r.ajouter("versions.comparer", [](ContexteEspace& x, const Valeur& a, Joint) {
     std::string affaire = texte(a, "affaire");
-    Valeur c = comparer(cote(x, affaire, a["reference"]), cote(x, affaire, a["comparee"]));
+    Valeur c =
+        comparer(cote(x, affaire, a["reference"]), cote(x, affaire, a["comparee"]), a["seulementEcarts"].booleen());
     return c.avec("decimalesA", Valeur::entier(decimalesDevise(texteDe(c, "deviseA"))))
         .avec("decimalesB", Valeur::entier(decimalesDevise(texteDe(c, "deviseB"))));
   });

@@ -59,7 +59,7 @@ Valeur instantaneVide(std::string_view devise) {
   return Valeur::objet({{"devise", Valeur(devise)}, {"totalHt", Valeur("0")}, {"lignes", Valeur::tableau()}});
 }
 
-Valeur comparer(const Valeur& a, const Valeur& b) {
+Valeur comparer(const Valeur& a, const Valeur& b, bool seulementEcarts) {
   std::string_view deviseA = texteDe(a, "devise");
   std::string_view deviseB = texteDe(b, "devise");
   bool memeDevise = deviseA == deviseB;
@@ -74,6 +74,7 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
   Decimal totalA(0);
   Decimal totalB(0);
   std::vector<Valeur> lignes;
+  long long identiques = 0;
   const Valeur zero("0");
   auto ligne = [&](const Valeur* la, const Valeur* lb) {
     const Valeur& cote = lb ? *lb : *la;
@@ -87,6 +88,8 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
       Decimal m = *lire((*la)["montant"]);
       totalA = totalA + m;
       totalB = totalB + m;
+      ++identiques;
+      if (seulementEcarts) return;
       lignes.push_back(Valeur::objet({{"id", Valeur(texteDe(cote, "id"))},
                                       {"code", Valeur(texteDe(cote, "code"))},
                                       {"designation", Valeur(texteDe(cote, "designation"))},
@@ -120,6 +123,10 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
     else if (memeDevise ? !(em->isZero() && nulOuAbsent(eq) && nulOuAbsent(ep))
                         : !(nulOuAbsent(eq) && ma == mb && (pa && pb ? *pa == *pb : true)))
       statut = "modifie";
+    if (statut == std::string_view("identique")) {
+      ++identiques;
+      if (seulementEcarts) return;
+    }
     lignes.push_back(Valeur::objet({{"id", Valeur(texteDe(cote, "id"))},
                                     {"code", Valeur(texteDe(cote, "code"))},
                                     {"designation", Valeur(texteDe(cote, "designation"))},
@@ -153,6 +160,7 @@ Valeur comparer(const Valeur& a, const Valeur& b) {
   return Valeur::objet({{"lignes", Valeur::tableau(std::move(lignes))},
                         {"totalA", Valeur(totalA.toString())},
                         {"totalB", Valeur(totalB.toString())},
+                        {"identiques", Valeur::entier(identiques)},
                         {"ecart", texteOuNull(difference)},
                         {"pourcent", texteOuNull(pourcent)},
                         {"deviseA", Valeur(deviseA)},

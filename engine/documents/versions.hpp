@@ -23,6 +23,9 @@ Valeur instantaneVide(std::string_view devise);
 // unit price and amount.
 // Snapshots in different currencies are never subtracted: amounts and prices
 // then carry no gap and `memeDevise` is false.
-Valeur comparer(const Valeur& a, const Valeur& b);
+// With `seulementEcarts`, the lines marked `identique` are counted
+// (`identiques`) but left out, as the screen shows them at first: the totals
+// still cover every line.
+Valeur comparer(const Valeur& a, const Valeur& b, bool seulementEcarts = false);
 
 }  // namespace ovrelia

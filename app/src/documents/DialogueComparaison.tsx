@@ -27,7 +27,7 @@ export function DialogueComparaison({ affaireId, fermer }: { affaireId: string; 
   const [reference, setReference] = useState(versions.length > 0 ? String(versions[0].numero) : ETUDE);
   const [comparee, setComparee] = useState(ETUDE);
   const [ecartsSeulement, setEcartsSeulement] = useState(true);
-  const c = useMagasins(espace, SOURCES_CYCLE, (e) => comparerVersions(e, affaireId, cote(reference), cote(comparee)));
+  const c = useMagasins(espace, SOURCES_CYCLE, (e) => comparerVersions(e, affaireId, cote(reference), cote(comparee), ecartsSeulement));
   const totaux = useMagasins(espace, SOURCES_CYCLE, (e) => totauxDqe(e, affaireId));
   const fermerRef = useRef<HTMLButtonElement>(null);
 

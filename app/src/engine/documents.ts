@@ -125,6 +125,8 @@ export interface LigneComparaison {
 
 export interface Comparaison {
   lignes: LigneComparaison[];
+  /** How many lines are identical (left out of `lignes` when only the gaps were asked for). */
+  identiques: number;
   totalA: DecimalTexte;
   totalB: DecimalTexte;
   /** Null when the two sides are in different currencies. */
@@ -182,9 +184,18 @@ export function versionsAffaire(espace: EspaceDeTravail, affaire: string): Versi
   return lire(espace, `versions|${affaire}`, () => appelerEspace<Version[]>(espace, 'versions.liste', { affaire }));
 }
 
-/** Two versions side by side; null stands for the study in progress. */
-export function comparerVersions(espace: EspaceDeTravail, affaire: string, reference: number | null, comparee: number | null): Comparaison {
-  return lire(espace, `comparer|${affaire}|${reference}|${comparee}`, () =>
-    appelerEspace<Comparaison>(espace, 'versions.comparer', { affaire, reference, comparee }),
+/**
+ * Two versions side by side; null stands for the study in progress. With
+ * `seulementEcarts` the identical lines are only counted, as the screen hides them.
+ */
+export function comparerVersions(
+  espace: EspaceDeTravail,
+  affaire: string,
+  reference: number | null,
+  comparee: number | null,
+  seulementEcarts = false,
+): Comparaison {
+  return lire(espace, `comparer|${affaire}|${reference}|${comparee}|${seulementEcarts}`, () =>
+    appelerEspace<Comparaison>(espace, 'versions.comparer', { affaire, reference, comparee, seulementEcarts }),
   );
 }

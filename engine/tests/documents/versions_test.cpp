@@ -54,6 +54,12 @@ TEST(Versions, ComparisonMatchesByPosteAndOrdersComparedThenRemoved) {
   EXPECT_EQ(p1["a"].enJson(), R"({"montant":"10000","pu":"1000","quantite":"10"})");
   EXPECT_EQ(p1["b"].enJson(), R"({"montant":"11000","pu":"1100","quantite":"10"})");
   EXPECT_TRUE(c["lignes"].elements()[0]["a"].estNull());
+  // Only the gaps, as the screen first shows them: the identical line counted, the totals unchanged.
+  Valeur e = comparer(a, b, true);
+  EXPECT_EQ(resume(e), (Lignes{"p4 ajoute - - 20", "p1 modifie 0 100 1000", "p2 retire - - -1000"}));
+  EXPECT_EQ(e["identiques"].enJson(), "1");
+  EXPECT_EQ(e["totalA"].texte(), "11050");
+  EXPECT_EQ(e["totalB"].texte(), "11070");
 }
 
 TEST(Versions, MissingValuesOnlyCountThroughTheAmount) {
