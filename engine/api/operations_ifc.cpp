@@ -26,11 +26,12 @@ void enregistrerIfc(RegistreOperations& r) {
     if (!joint) throw ArgumentInvalide("argument.manquant", {{"nom", "fichier"}});
     return modeleEnValeur(lireModeleIfc(*joint));
   });
-  // The proposal from a model and the quantities measured on its meshes ({instance: {volume, …}}).
+  // The proposal from a model and the quantities measured on its meshes ({instance: {volume, …}}),
+  // its designations worded with the page's `textes`.
   r.ajouter("ifc.proposer", [](ContexteEspace&, const Valeur& a, const CorpsJoint&) {
     ModeleIfc m = modeleDepuisValeur(champ(a, "modele"));
     ajouterQuantitesGeometriques(m, maillagesDepuisValeur(a["maillages"]));
-    return propositionIfcEnValeur(proposerIfc(m));
+    return propositionIfcEnValeur(proposerIfc(m), a["textes"]);
   });
   // The retained postes into the affaire's take-off, in one undo step: {applique, postes: {key: poste}}.
   r.ajouter("ifc.fusionner", [](ContexteEspace& c, const Valeur& a, const CorpsJoint&) {
@@ -38,7 +39,7 @@ void enregistrerIfc(RegistreOperations& r) {
     const std::vector<std::string> cles = textes(champ(a, "retenus"));
     const std::set<std::string> retenus(cles.begin(), cles.end());
     const ModeImport mode = modeIfc(a);
-    const Valeur textesPage = a["textes"];
+    const Valeur& textesPage = a["textes"];
     std::vector<Membre> postes;
     const bool applique = c.espace.appliquer("metre", texte(a, "affaire"), [&](const Valeur& m) {
       postes.clear();

@@ -43,7 +43,7 @@ export interface PosteIfc {
   lignes: LigneIfc[];
   alertes: AlerteIfc[];
   retenuParDefaut: boolean;
-  /** In French; the screen words it from the fields in the interface language. */
+  /** Worded with the texts given to `proposerIfc`. */
   designation: string;
 }
 
@@ -72,8 +72,14 @@ export function lireModeleIfc(espace: EspaceDeTravail, octets: Uint8Array): Mode
   return appelerEspaceAvecCorps(espace, 'ifc.lire', {}, octets);
 }
 
-export function proposerIfc(espace: EspaceDeTravail, modele: ModeleIfc, maillages: Record<string, QuantitesMaillage>): PropositionIfc {
-  return appelerEspace(espace, 'ifc.proposer', { modele, maillages });
+/** The proposal; each poste's designation worded with `textes` (the interface language's). */
+export function proposerIfc(
+  espace: EspaceDeTravail,
+  modele: ModeleIfc,
+  maillages: Record<string, QuantitesMaillage>,
+  textes: TextesIfc,
+): PropositionIfc {
+  return appelerEspace(espace, 'ifc.proposer', { modele, maillages, textes });
 }
 
 /** The retained postes (keys) into the affaire's take-off; `postes` maps each key to its new poste. */

@@ -103,7 +103,11 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </fieldset>
             <label className="zone-fichier">
               <span>
-                {lecture ? t('imports.lecture') : voie === 'plan' ? t('ifc.choisir') : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
+                {lecture
+                  ? t('imports.lecture')
+                  : voie === 'plan'
+                    ? t('ifc.choisir')
+                    : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
               </span>
               <input
                 type="file"

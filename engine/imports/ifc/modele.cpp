@@ -271,6 +271,16 @@ ModeleIfc lireModeleIfc(std::string texte) {
     if (const auto r = f.instance(id))
       if (const auto e = refAttribut(*r, 4)) evides.insert(*e);
 
+  // Many elements share one material (a layer set usage per wall type): resolved once each.
+  std::unordered_map<std::uint64_t, std::optional<std::string>> materiaux;
+  auto nomMateriau = [&](std::uint64_t id) -> const std::optional<std::string>& {
+    auto it = materiaux.find(id);
+    if (it == materiaux.end()) it = materiaux.emplace(id, l.nomMateriau(id)).first;
+    return it->second;
+  };
+
+  CacheProfils cacheProfils;
+
   // Measurable elements in file order.
   std::vector<std::uint64_t> ids;
   for (const char* classe : kClassesMesurables)
@@ -296,10 +306,10 @@ ModeleIfc lireModeleIfc(std::string texte) {
     if (!predefini && type && !type->attributs.empty()) predefini = enumAttribut(*type, type->attributs.size() - 1);
     if (predefini && *predefini != "NOTDEFINED" && *predefini != "USERDEFINED") e.predefini = *predefini;
     e.etage = etageDe(id);
-    if (const auto mat = materiauDe.find(id); mat != materiauDe.end()) e.materiau = l.nomMateriau(mat->second);
+    if (const auto mat = materiauDe.find(id); mat != materiauDe.end()) e.materiau = nomMateriau(mat->second);
     if (!e.materiau && type)
-      if (const auto mat = materiauDe.find(type->id); mat != materiauDe.end()) e.materiau = l.nomMateriau(mat->second);
-    if (const auto q = quantites.find(id); q != quantites.end()) e.quantites = q->second;
+      if (const auto mat = materiauDe.find(type->id); mat != materiauDe.end()) e.materiau = nomMateriau(mat->second);
+    if (const auto q = quantites.find(id); q != quantites.end()) e.quantites = std::move(q->second);
     if (const auto a = agregeDans.find(id); a != agregeDans.end()) {
       e.agregePar = globalIdDe(a->second);
       if (!e.agregePar) e.agregePar = "#" + std::to_string(a->second);
@@ -311,7 +321,7 @@ ModeleIfc lireModeleIfc(std::string texte) {
         e.dimensions =
             std::pair((*largeur * facteurLongueur).roundToPlaces(3), (*hauteur * facteurLongueur).roundToPlaces(3));
     }
-    e.profil = quantitesDuProfil(f, *i, facteurLongueur, evides);
+    e.profil = quantitesDuProfil(f, *i, facteurLongueur, evides, cacheProfils);
     m.elements.push_back(std::move(e));
   }
   for (ElementIfc& e : m.elements) e.decompose = !e.globalId.empty() && agregeants.count(e.globalId);

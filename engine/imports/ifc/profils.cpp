@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace ovrelia {
 
@@ -141,17 +142,35 @@ Repere repere(const FichierStep& f, std::optional<std::uint64_t> id) {
   return r;
 }
 
+}  // namespace
+
+struct CacheProfils::Donnees {
+  std::unordered_map<std::uint64_t, Repere> placements;
+};
+CacheProfils::CacheProfils() : d(std::make_unique<Donnees>()) {}
+CacheProfils::~CacheProfils() = default;
+
+namespace {
+
 // The rotation of an element's placement in the world (IFCLOCALPLACEMENT chain).
-Repere repereDuPlacement(const FichierStep& f, std::optional<std::uint64_t> placement) {
+Repere repereDuPlacement(const FichierStep& f, std::optional<std::uint64_t> placement, CacheProfils& cache) {
+  if (!placement) return {};
+  const std::uint64_t depart = *placement;
+  if (const auto it = cache.d->placements.find(depart); it != cache.d->placements.end()) return it->second;
   std::vector<Repere> chaine;
+  Repere r;
   for (int pas = 0; placement && pas < 50; ++pas) {
+    if (const auto connu = cache.d->placements.find(*placement); connu != cache.d->placements.end()) {
+      r = connu->second;
+      break;
+    }
     const auto p = f.instance(*placement);
     if (!p || p->type != "IFCLOCALPLACEMENT") break;
     chaine.push_back(repere(f, refAttribut(*p, 1)));
     placement = refAttribut(*p, 0);
   }
-  Repere r;
   for (auto it = chaine.rbegin(); it != chaine.rend(); ++it) r = r.compose(*it);
+  cache.d->placements.emplace(depart, r);
   return r;
 }
 
@@ -221,7 +240,7 @@ std::optional<Decimal> aireProfil(const InstanceStep& p) {
 }
 
 QuantitesGeometriques quantitesDuProfil(const FichierStep& f, const InstanceStep& element, const Decimal& facteur,
-                                        const std::unordered_set<std::uint64_t>& evides) {
+                                        const std::unordered_set<std::uint64_t>& evides, CacheProfils& cache) {
   QuantitesGeometriques q;
   if (evides.count(element.id)) return q;
   const auto forme = f.instance(refAttribut(element, 6).value_or(0));
@@ -235,7 +254,7 @@ QuantitesGeometriques quantitesDuProfil(const FichierStep& f, const InstanceStep
   if (!corps) return q;
   const std::vector<std::uint64_t> items = refsAttribut(*corps, 3);
   if (items.empty()) return q;
-  const Repere monde = repereDuPlacement(f, refAttribut(element, 5));
+  const Repere monde = repereDuPlacement(f, refAttribut(element, 5), cache);
   Decimal volume(0), aire(0);
   bool vertical = true;
   struct Seul {

@@ -7,6 +7,7 @@
 #include "imports/ifc/modele.hpp"
 #include "imports/ifc/step.hpp"
 
+#include <memory>
 #include <unordered_set>
 
 namespace ovrelia {
@@ -16,9 +17,18 @@ std::optional<Decimal> aireProfil(const InstanceStep& profil);
 
 // The element's exact quantities, converted with the length factor; empty when
 // its body is anything else (an opening cut in it, a clipped or swept solid…).
+// What the elements of one model share (their placements), worked out once.
+class CacheProfils {
+ public:
+  CacheProfils();
+  ~CacheProfils();
+  struct Donnees;
+  std::unique_ptr<Donnees> d;
+};
+
 // `evides`: the elements an opening is cut into.
 QuantitesGeometriques quantitesDuProfil(const FichierStep& f, const InstanceStep& element,
-                                        const Decimal& facteurLongueur,
-                                        const std::unordered_set<std::uint64_t>& evides);
+                                        const Decimal& facteurLongueur, const std::unordered_set<std::uint64_t>& evides,
+                                        CacheProfils& cache);
 
 }  // namespace ovrelia

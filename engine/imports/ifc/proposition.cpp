@@ -112,10 +112,12 @@ std::string remplacer(std::string modele, std::string_view nom, const std::strin
   return modele;
 }
 
+std::string texteDe(const Valeur& textes, std::string_view groupe, std::string_view cle);
+
 std::string nombreTexte(const Decimal& d, const Valeur& textes) {
   std::string s = d.toString();
-  const std::string_view virgule = textes["virgule"].texte();
-  if (const auto p = s.find('.'); p != std::string::npos && !virgule.empty()) s.replace(p, 1, virgule);
+  const std::string virgule = texteDe(textes, "", "virgule");
+  if (const auto p = s.find('.'); p != std::string::npos) s.replace(p, 1, virgule);
   return s;
 }
 
@@ -190,9 +192,12 @@ PropositionIfc proposerIfc(const ModeleIfc& m) {
     const bool menuiserie = ouvrage == "portes" || ouvrage == "fenetres";
     std::string taille;
     if (menuiserie && e.dimensions) taille = e.dimensions->first.toString() + "x" + e.dimensions->second.toString();
-    const std::string cle = std::string(c->lot) + "|" + ouvrage + "|" + materiau + "|" +
-                            (epaisseur ? epaisseur->toString() : "") + "|" + taille + "|" +
-                            (menuiserie ? e.typeNom : "");
+    std::string cle = c->lot;
+    for (const std::string& partie : {ouvrage, materiau, epaisseur ? epaisseur->toString() : std::string(), taille,
+                                      menuiserie ? e.typeNom : std::string()}) {
+      cle += '|';
+      cle += partie;
+    }
     auto [it, nouveau] = parCle.try_emplace(cle, p.postes.size());
     if (nouveau) {
       PosteIfc poste;
@@ -366,7 +371,7 @@ Valeur fusionnerIfc(const Valeur& depart, const PropositionIfc& p, const std::se
   return metre;
 }
 
-Valeur propositionIfcEnValeur(const PropositionIfc& p) {
+Valeur propositionIfcEnValeur(const PropositionIfc& p, const Valeur& textes) {
   std::vector<Valeur> postes;
   for (const PosteIfc& x : p.postes) {
     std::vector<Valeur> lignes, alertes;
@@ -397,7 +402,7 @@ Valeur propositionIfcEnValeur(const PropositionIfc& p) {
                        {"lignes", Valeur::tableau(std::move(lignes))},
                        {"alertes", Valeur::tableau(std::move(alertes))},
                        {"retenuParDefaut", x.retenuParDefaut},
-                       {"designation", designationPosteIfc(x, textesIfcParDefaut())}}));
+                       {"designation", designationPosteIfc(x, textes)}}));
   }
   std::vector<Valeur> etages(p.etages.begin(), p.etages.end());
   return Valeur::objet({{"schema", p.schema},

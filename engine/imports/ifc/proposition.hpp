@@ -46,7 +46,8 @@ std::string classeMateriau(std::string_view nom);
 bool estRepere(std::string_view nom, std::string_view typeNom);
 
 PropositionIfc proposerIfc(const ModeleIfc& m);
-Valeur propositionIfcEnValeur(const PropositionIfc& p);
+// Each poste with its designation worded with `textes` (see textesIfcParDefaut).
+Valeur propositionIfcEnValeur(const PropositionIfc& p, const Valeur& textes);
 PropositionIfc propositionIfcDepuisValeur(const Valeur& v);
 
 // The words of postes and notes in the interface language; French by default.

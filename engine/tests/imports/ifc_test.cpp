@@ -450,3 +450,22 @@ TEST(FusionIfc, LotsPostesEtLignes) {
   const Valeur r = fusionnerIfc(depart, p, retenus, ModeImport::Remplacer, textesIfcParDefaut(), ids);
   EXPECT_EQ(enfantsDe(r, kRacine).size(), 4u);
 }
+
+TEST(PropositionIfc, DesignationsDansLaLangueDeLaPage) {
+  PosteIfc porte;
+  porte.ouvrage = "portes";
+  porte.materiau = "bois";
+  porte.dimensions = std::pair(d("0.9"), d("2.1"));
+  porte.typeNom = "Isoplane";
+  PosteIfc mur;
+  mur.ouvrage = "maconnerie";
+  mur.materiau = "autre";
+  mur.epaisseur = d("0.15");
+  const Valeur anglais = Valeur::depuisJson(
+      R"({"ouvrages": {"portes": "Door", "maconnerie": "Masonry"}, "materiaux": {"bois": "timber"},
+          "epaisseur": "{{cm}} cm thick", "virgule": "."})");
+  EXPECT_EQ(designationPosteIfc(porte, anglais), "Door – timber – 0.9 × 2.1 m – Isoplane");
+  EXPECT_EQ(designationPosteIfc(mur, anglais), "Masonry – 15 cm thick");
+  // Words the page leaves out come from the French defaults.
+  EXPECT_EQ(designationPosteIfc(porte, Valeur()), "Porte – bois – 0,9 × 2,1 m – Isoplane");
+}

@@ -37,6 +37,8 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
   const [mode, setMode] = useState<ModeImport>(metreNonVide ? 'ajouter' : 'remplacer');
   const [erreur, setErreur] = useState<string | null>(null);
 
+  const textes = useMemo(() => t('ifc', { returnObjects: true }) as unknown as TextesIfc, [t]);
+
   useEffect(() => {
     const worker = new Worker(new URL('./lecteur-ifc.worker.ts', import.meta.url), { type: 'module' });
     worker.onmessage = (e: MessageEvent<MessageIfc>) => {
@@ -50,21 +52,20 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
       }
     };
     worker.onerror = () => setEtat({ etat: 'erreur', code: 'illisible' });
-    worker.postMessage({ octets: fichier.octets });
+    worker.postMessage({ octets: fichier.octets, textes });
     return () => worker.terminate();
-  }, [fichier]);
+  }, [fichier, textes]);
 
-  const textes = useMemo(() => t('ifc', { returnObjects: true }) as unknown as TextesIfc, [t]);
   const proposition = etat.etat === 'revue' ? etat.proposition : null;
   // The suggested ouvrage of each poste, among the company's.
   const suggestions = useMemo(() => {
     const s = new Map<string, { id: string; designation: string }>();
     for (const p of proposition?.postes ?? []) {
-      const meilleur = suggestionsOuvrages(espace, designation(p, textes), p.unite)[0];
+      const meilleur = suggestionsOuvrages(espace, p.designation, p.unite)[0];
       if (meilleur) s.set(p.cle, { id: meilleur.id, designation: meilleur.designation });
     }
     return s;
-  }, [proposition, espace, textes]);
+  }, [proposition, espace]);
 
   if (etat.etat === 'lecture' || etat.etat === 'geometrie') {
     return (
@@ -184,13 +185,13 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
                           <td>
                             <input
                               type="checkbox"
-                              aria-label={designation(x, textes)}
+                              aria-label={x.designation}
                               checked={retenus.has(x.cle)}
                               onChange={(e) => basculer([x.cle], e.target.checked)}
                             />
                           </td>
                           <td>
-                            <div dir="auto">{designation(x, textes)}</div>
+                            <div dir="auto">{x.designation}</div>
                             {x.materiauLu && (
                               <div className="indice" dir="auto">
                                 {t('ifc.materiauLu', { materiau: x.materiauLu })}
@@ -274,25 +275,4 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
       </div>
     </div>
   );
-}
-
-// The poste's designation in the interface language, from the same parts the engine joins.
-function designation(p: PosteIfc, textes: TextesIfc): string {
-  const nombre = (x: string) => x.replace('.', textes.virgule);
-  const parties = [textes.ouvrages[p.ouvrage] ?? p.ouvrage];
-  if (p.materiau !== 'autre' && !['voiles', 'dalles', 'semelles', 'poutres', 'poteaux'].includes(p.ouvrage))
-    parties.push(textes.materiaux[p.materiau] ?? '');
-  if (p.epaisseur !== null) parties.push(textes.epaisseur.replace('{{cm}}', nombre(centimetres(p.epaisseur))));
-  if (p.dimensions)
-    parties.push(textes.dimensions.replace('{{l}}', nombre(p.dimensions.largeur)).replace('{{h}}', nombre(p.dimensions.hauteur)));
-  if (p.typeNom) parties.push(p.typeNom);
-  return parties.filter((x) => x !== '').join(' – ');
-}
-
-// Metres (decimal text, 2 places at most) to centimetres, without binary arithmetic.
-function centimetres(metres: string): string {
-  const [entier, fraction = ''] = metres.split('.');
-  const cm = (entier + (fraction + '00').slice(0, 2)).replace(/^(-?)0+(?=\d)/, '$1');
-  const reste = fraction.slice(2).replace(/0+$/, '');
-  return reste ? `${cm}.${reste}` : cm;
 }

@@ -13,7 +13,15 @@ export async function demarrerWebIfc(localiser) {
 }
 
 function nouveauxTotaux() {
-  return { volume: 0, dessus: 0, dessous: 0, secteurs: new Float64Array(36), faces: [], min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity] };
+  return {
+    volume: 0,
+    dessus: 0,
+    dessous: 0,
+    secteurs: new Float64Array(36),
+    faces: [],
+    min: [Infinity, Infinity, Infinity],
+    max: [-Infinity, -Infinity, -Infinity],
+  };
 }
 
 // Adds one placed geometry's triangles to the element's totals. The y axis is vertical.
@@ -21,7 +29,9 @@ function ajouterTriangles(t, sommets, indices, m) {
   const n = sommets.length / 6;
   const p = new Float64Array(n * 3);
   for (let i = 0; i < n; i++) {
-    const x = sommets[i * 6], y = sommets[i * 6 + 1], z = sommets[i * 6 + 2];
+    const x = sommets[i * 6],
+      y = sommets[i * 6 + 1],
+      z = sommets[i * 6 + 2];
     const px = m[0] * x + m[4] * y + m[8] * z + m[12];
     const py = m[1] * x + m[5] * y + m[9] * z + m[13];
     const pz = m[2] * x + m[6] * y + m[10] * z + m[14];
@@ -36,14 +46,29 @@ function ajouterTriangles(t, sommets, indices, m) {
     if (pz > t.max[2]) t.max[2] = pz;
   }
   for (let k = 0; k + 2 < indices.length; k += 3) {
-    const a = indices[k] * 3, b = indices[k + 1] * 3, c = indices[k + 2] * 3;
+    const a = indices[k] * 3,
+      b = indices[k + 1] * 3,
+      c = indices[k + 2] * 3;
     if (a + 2 >= p.length || b + 2 >= p.length || c + 2 >= p.length) continue;
-    const ax = p[a], ay = p[a + 1], az = p[a + 2];
-    const bx = p[b], by = p[b + 1], bz = p[b + 2];
-    const cx = p[c], cy = p[c + 1], cz = p[c + 2];
+    const ax = p[a],
+      ay = p[a + 1],
+      az = p[a + 2];
+    const bx = p[b],
+      by = p[b + 1],
+      bz = p[b + 2];
+    const cx = p[c],
+      cy = p[c + 1],
+      cz = p[c + 2];
     t.volume += (ax * (by * cz - bz * cy) + ay * (bz * cx - bx * cz) + az * (bx * cy - by * cx)) / 6;
-    const ux = bx - ax, uy = by - ay, uz = bz - az, vx = cx - ax, vy = cy - ay, vz = cz - az;
-    const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const ux = bx - ax,
+      uy = by - ay,
+      uz = bz - az,
+      vx = cx - ax,
+      vy = cy - ay,
+      vz = cz - az;
+    const nx = uy * vz - uz * vy,
+      ny = uz * vx - ux * vz,
+      nz = ux * vy - uy * vx;
     const norme = Math.hypot(nx, ny, nz);
     if (norme < 1e-12) continue;
     const aire = norme / 2;
@@ -51,7 +76,7 @@ function ajouterTriangles(t, sommets, indices, m) {
     if (vertical > 0.1) t.dessus += aire;
     else if (vertical < -0.9) t.dessous += aire;
     if (vertical > -0.1 && vertical < 0.1) {
-      const angle = (((Math.atan2(nz, nx) * 180) / Math.PI + 360) % 180);
+      const angle = ((Math.atan2(nz, nx) * 180) / Math.PI + 360) % 180;
       t.secteurs[Math.round(angle / 5) % 36] += aire;
       t.faces.push(nx / norme, nz / norme, aire);
     }
@@ -62,7 +87,8 @@ function quantitesDe(t) {
   let meilleur = 0;
   for (let s = 1; s < 36; s++) if (t.secteurs[s] > t.secteurs[meilleur]) meilleur = s;
   const theta = (meilleur * 5 * Math.PI) / 180;
-  const dx = Math.cos(theta), dz = Math.sin(theta);
+  const dx = Math.cos(theta),
+    dz = Math.sin(theta);
   let laterale = 0;
   for (let i = 0; i < t.faces.length; i += 3) {
     const norme = Math.hypot(t.faces[i], t.faces[i + 1]);

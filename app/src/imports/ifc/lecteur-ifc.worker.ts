@@ -3,7 +3,7 @@
 // worker; the screen terminates it when it closes.
 import urlWasmWebIfc from 'web-ifc/web-ifc.wasm?url';
 import { EspaceDeTravail } from '../../engine/espace';
-import { lireModeleIfc, proposerIfc, type ModeleIfc, type QuantitesMaillage } from '../../engine/ifc';
+import { lireModeleIfc, proposerIfc, type ModeleIfc, type QuantitesMaillage, type TextesIfc } from '../../engine/ifc';
 import { chargerMoteur } from '../../engine/moteur';
 import { demarrerWebIfc, mesurerMaillages } from './geometrie-ifc.mjs';
 import type { MessageIfc } from './messages';
@@ -17,8 +17,8 @@ function codeDErreur(e: unknown): 'pas_ifc' | 'illisible' | 'trop_volumineux' {
   return 'illisible';
 }
 
-onmessage = async (evenement: MessageEvent<{ octets: Uint8Array }>) => {
-  const { octets } = evenement.data;
+onmessage = async (evenement: MessageEvent<{ octets: Uint8Array; textes: TextesIfc }>) => {
+  const { octets, textes } = evenement.data;
   envoyer({ type: 'etape', etape: 'lecture' });
   let espace: EspaceDeTravail;
   let modele: ModeleIfc;
@@ -41,7 +41,7 @@ onmessage = async (evenement: MessageEvent<{ octets: Uint8Array }>) => {
     geometrie = 'echec';
   }
   try {
-    envoyer({ type: 'resultat', proposition: proposerIfc(espace, modele, maillages), geometrie });
+    envoyer({ type: 'resultat', proposition: proposerIfc(espace, modele, maillages, textes), geometrie });
   } catch (e) {
     console.warn('[ovrelia] proposition IFC :', e instanceof Error ? e.message : e);
     envoyer({ type: 'erreur', code: 'illisible' });
