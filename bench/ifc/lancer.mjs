@@ -39,7 +39,7 @@ async function coureur(role, fichier) {
     const reponse = JSON.parse(espace.appelerAvecCorps("ifc.lire", "{}", octets));
     const ms = performance.now() - t;
     if (!reponse.ok) throw new Error(JSON.stringify(reponse));
-    console.log(JSON.stringify({ ms, elements: reponse.resultat.elements.length }));
+    console.log(JSON.stringify({ ms, elements: reponse.resultat.elements }));
   } else if (role === "webifc") {
     const WebIFC = createRequire(join(racineDuDepot, "app", "package.json"))("web-ifc");
     const api = new WebIFC.IfcAPI();

@@ -1,11 +1,14 @@
 // Workspace operations of the building model import. The model is read from
 // the file's bytes (the joint body); the geometric quantities measured by the
 // page's geometry engine come back as arguments, so that the proposal and the
-// merge are decided here alone.
+// merge are decided here alone. The page's worker reads one file: the model
+// read last is kept for the proposal of the same bytes, which spares reading
+// it twice and sending it across as JSON.
 #include "api/arguments.hpp"
 #include "api/registre_operations.hpp"
 #include "imports/ifc/proposition.hpp"
 
+#include <memory>
 #include <set>
 
 namespace ovrelia {
@@ -18,18 +21,57 @@ ModeImport modeIfc(const Valeur& a) {
   throw ArgumentInvalide("import.argumentInvalide", {{"nom", "mode"}});
 }
 
+// FNV-1a over the bytes, with their size: which file a kept model was read from.
+std::pair<std::size_t, std::uint64_t> empreinte(const std::string& octets) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : octets) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return {octets.size(), h};
+}
+
+struct ModeleGarde {
+  std::pair<std::size_t, std::uint64_t> empreinte;
+  ModeleIfc modele;
+};
+
+std::unique_ptr<ModeleGarde>& modeleGarde() {
+  static std::unique_ptr<ModeleGarde> garde;
+  return garde;
+}
+
+const std::string& fichierIfc(const CorpsJoint& joint) {
+  if (!joint) throw ArgumentInvalide("argument.manquant", {{"nom", "fichier"}});
+  return *joint;
+}
+
+const ModeleIfc& modeleDe(const std::string& octets) {
+  auto& garde = modeleGarde();
+  const auto e = empreinte(octets);
+  if (!garde || garde->empreinte != e) {
+    garde.reset();
+    garde = std::make_unique<ModeleGarde>(ModeleGarde{e, lireModeleIfc(octets)});
+  }
+  return garde->modele;
+}
+
 }  // namespace
 
 void enregistrerIfc(RegistreOperations& r) {
-  // The model read from the file: storeys, elements, exported and exact profile quantities.
+  // The model read from the file: its schema, project, storeys and the number of measurable elements.
   r.ajouter("ifc.lire", [](ContexteEspace&, const Valeur&, const CorpsJoint& joint) {
-    if (!joint) throw ArgumentInvalide("argument.manquant", {{"nom", "fichier"}});
-    return modeleEnValeur(lireModeleIfc(*joint));
+    const ModeleIfc& m = modeleDe(fichierIfc(joint));
+    std::vector<Valeur> etages;
+    for (const EtageIfc& e : m.etages)
+      etages.push_back(
+          Valeur::objet({{"nom", e.nom}, {"elevation", e.elevation ? Valeur(e.elevation->toString()) : Valeur()}}));
+    return Valeur::objet({{"schema", m.schema},
+                          {"projet", m.projet},
+                          {"etages", Valeur::tableau(std::move(etages))},
+                          {"elements", Valeur::entier(static_cast<long long>(m.elements.size()))}});
   });
-  // The proposal from a model and the quantities measured on its meshes ({instance: {volume, …}}),
+  // The proposal from the file and the quantities measured on its meshes ({instance: {volume, …}}),
   // its designations worded with the page's `textes`.
-  r.ajouter("ifc.proposer", [](ContexteEspace&, const Valeur& a, const CorpsJoint&) {
-    ModeleIfc m = modeleDepuisValeur(champ(a, "modele"));
+  r.ajouter("ifc.proposer", [](ContexteEspace&, const Valeur& a, const CorpsJoint& joint) {
+    ModeleIfc m = modeleDe(fichierIfc(joint));
     ajouterQuantitesGeometriques(m, maillagesDepuisValeur(a["maillages"]));
     return propositionIfcEnValeur(proposerIfc(m), a["textes"]);
   });

@@ -6,12 +6,13 @@ import type { EspaceDeTravail } from './espace';
 import type { DecimalTexte } from './types';
 import type { ModeImport } from './imports';
 
-/** The model as the engine read it; the page only hands it back to `proposerIfc`. */
-export interface ModeleIfc {
+/** What the engine read from the file: the model itself stays in the engine for the proposal. */
+export interface ModeleIfcLu {
   schema: string;
   projet: string;
   etages: { nom: string; elevation: DecimalTexte | null }[];
-  elements: unknown[];
+  /** Measurable elements. */
+  elements: number;
 }
 
 export type QuantitesMaillage = Partial<Record<'volume' | 'surfaceDessus' | 'surfaceDessous' | 'surfaceLaterale' | 'longueur', string>>;
@@ -68,18 +69,19 @@ export interface TextesIfc {
   notes: Record<'source' | 'geometrie' | 'decompte' | 'absente' | 'ligneGeometrie', string>;
 }
 
-export function lireModeleIfc(espace: EspaceDeTravail, octets: Uint8Array): ModeleIfc {
+/** Reads the model (a failure carries `ifc.pasIfc`, `ifc.illisible` or `ifc.tropVolumineux`). */
+export function lireModeleIfc(espace: EspaceDeTravail, octets: Uint8Array): ModeleIfcLu {
   return appelerEspaceAvecCorps(espace, 'ifc.lire', {}, octets);
 }
 
-/** The proposal; each poste's designation worded with `textes` (the interface language's). */
+/** The proposal from the same file's bytes; each poste's designation worded with `textes` (the interface language's). */
 export function proposerIfc(
   espace: EspaceDeTravail,
-  modele: ModeleIfc,
+  octets: Uint8Array,
   maillages: Record<string, QuantitesMaillage>,
   textes: TextesIfc,
 ): PropositionIfc {
-  return appelerEspace(espace, 'ifc.proposer', { modele, maillages, textes });
+  return appelerEspaceAvecCorps(espace, 'ifc.proposer', { maillages, textes }, octets);
 }
 
 /** The retained postes (keys) into the affaire's take-off; `postes` maps each key to its new poste. */

@@ -290,6 +290,7 @@ ModeleIfc lireModeleIfc(std::string texte) {
     }
   std::sort(ids.begin(), ids.end());
   std::unordered_set<std::string> agregeants;
+  m.elements.reserve(ids.size());
   for (const std::uint64_t id : ids) {
     const auto i = f.instance(id);
     if (!i) continue;
@@ -370,14 +371,14 @@ void ajouterQuantitesGeometriques(ModeleIfc& m, const std::map<std::uint64_t, Qu
 
 namespace {
 
-Valeur decimalOuNull(const std::optional<Decimal>& d) { return d ? Valeur(d->toString()) : Valeur(); }
-Valeur texteOuNull(const std::optional<std::string>& t) { return t ? Valeur(*t) : Valeur(); }
-std::optional<std::string> texteDe(const Valeur& v) {
-  return v.estTexte() ? std::optional<std::string>(std::string(v.texte())) : std::nullopt;
-}
+// A measured figure; anything that is not a plain decimal is ignored.
 std::optional<Decimal> decimalDe(const Valeur& v) {
   if (!v.estTexte() && !v.estNombre()) return std::nullopt;
-  return Decimal::parse(v.texte());
+  try {
+    return Decimal::parse(v.texte());
+  } catch (const DecimalSyntaxError&) {
+    return std::nullopt;
+  }
 }
 
 constexpr std::array<std::pair<const char*, std::optional<Decimal> QuantitesGeometriques::*>, 5> kChampsGeometrie = {{
@@ -387,13 +388,6 @@ constexpr std::array<std::pair<const char*, std::optional<Decimal> QuantitesGeom
     {"surfaceLaterale", &QuantitesGeometriques::surfaceLaterale},
     {"longueur", &QuantitesGeometriques::longueur},
 }};
-
-Valeur geometrieEnValeur(const QuantitesGeometriques& q) {
-  std::vector<Membre> m;
-  for (const auto& [nom, champ] : kChampsGeometrie)
-    if (q.*champ) m.emplace_back(nom, (q.*champ)->toString());
-  return Valeur::objet(std::move(m));
-}
 
 QuantitesGeometriques geometrieDepuisValeur(const Valeur& v) {
   QuantitesGeometriques q;
@@ -405,76 +399,6 @@ QuantitesGeometriques geometrieDepuisValeur(const Valeur& v) {
 }
 
 }  // namespace
-
-Valeur modeleEnValeur(const ModeleIfc& m) {
-  std::vector<Valeur> etages, elements;
-  for (const EtageIfc& e : m.etages)
-    etages.push_back(Valeur::objet({{"nom", e.nom}, {"elevation", decimalOuNull(e.elevation)}}));
-  for (const ElementIfc& e : m.elements) {
-    std::vector<Valeur> quantites;
-    for (const QuantiteIfc& q : e.quantites) {
-      std::vector<Membre> champs = {
-          {"nom", q.nom}, {"grandeur", q.grandeur}, {"valeur", q.valeur.toString()}, {"jeu", q.jeu}};
-      if (!q.calcul.empty()) champs.emplace_back("calcul", q.calcul);
-      quantites.push_back(Valeur::objet(std::move(champs)));
-    }
-    std::vector<Membre> champs = {{"id", Valeur::entier(static_cast<long long>(e.id))},
-                                  {"globalId", e.globalId},
-                                  {"classe", e.classe},
-                                  {"nom", e.nom},
-                                  {"typeNom", e.typeNom},
-                                  {"predefini", e.predefini},
-                                  {"etage", texteOuNull(e.etage)},
-                                  {"materiau", texteOuNull(e.materiau)},
-                                  {"quantites", Valeur::tableau(std::move(quantites))},
-                                  {"decompose", e.decompose},
-                                  {"agregePar", texteOuNull(e.agregePar)},
-                                  {"profil", geometrieEnValeur(e.profil)}};
-    if (e.dimensions)
-      champs.emplace_back("dimensions", Valeur::objet({{"largeur", e.dimensions->first.toString()},
-                                                       {"hauteur", e.dimensions->second.toString()}}));
-    elements.push_back(Valeur::objet(std::move(champs)));
-  }
-  return Valeur::objet({{"schema", m.schema},
-                        {"projet", m.projet},
-                        {"etages", Valeur::tableau(std::move(etages))},
-                        {"elements", Valeur::tableau(std::move(elements))},
-                        {"geometrie", m.geometrie}});
-}
-
-ModeleIfc modeleDepuisValeur(const Valeur& v) {
-  ModeleIfc m;
-  m.schema = std::string(v["schema"].texte());
-  m.projet = std::string(v["projet"].texte());
-  m.geometrie = v["geometrie"].booleen();
-  for (const Valeur& e : v["etages"].elements())
-    m.etages.push_back({std::string(e["nom"].texte()), decimalDe(e["elevation"])});
-  for (const Valeur& x : v["elements"].elements()) {
-    ElementIfc e;
-    e.id = static_cast<std::uint64_t>(
-        std::stoull(std::string(x["id"].texte()).empty() ? "0" : std::string(x["id"].texte())));
-    e.globalId = std::string(x["globalId"].texte());
-    e.classe = std::string(x["classe"].texte());
-    e.nom = std::string(x["nom"].texte());
-    e.typeNom = std::string(x["typeNom"].texte());
-    e.predefini = std::string(x["predefini"].texte());
-    e.etage = texteDe(x["etage"]);
-    e.materiau = texteDe(x["materiau"]);
-    for (const Valeur& q : x["quantites"].elements())
-      if (const auto d = decimalDe(q["valeur"]))
-        e.quantites.push_back({std::string(q["nom"].texte()), std::string(q["grandeur"].texte()), *d,
-                               std::string(q["jeu"].texte()), std::string(q["calcul"].texte())});
-    e.decompose = x["decompose"].booleen();
-    e.agregePar = texteDe(x["agregePar"]);
-    if (x["dimensions"].estObjet()) {
-      const auto l = decimalDe(x["dimensions"]["largeur"]), h = decimalDe(x["dimensions"]["hauteur"]);
-      if (l && h) e.dimensions = std::pair(*l, *h);
-    }
-    e.profil = geometrieDepuisValeur(x["profil"]);
-    m.elements.push_back(std::move(e));
-  }
-  return m;
-}
 
 std::map<std::uint64_t, QuantitesGeometriques> maillagesDepuisValeur(const Valeur& v) {
   std::map<std::uint64_t, QuantitesGeometriques> r;

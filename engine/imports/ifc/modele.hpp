@@ -67,8 +67,7 @@ ModeleIfc lireModeleIfc(std::string texte);
 // known, else those measured on its meshes (`maillages`, by instance number).
 void ajouterQuantitesGeometriques(ModeleIfc& m, const std::map<std::uint64_t, QuantitesGeometriques>& maillages);
 
-Valeur modeleEnValeur(const ModeleIfc& m);
-ModeleIfc modeleDepuisValeur(const Valeur& v);
+// The quantities measured on meshes as the page sends them: {instance: {volume, surfaceDessus, …}}.
 std::map<std::uint64_t, QuantitesGeometriques> maillagesDepuisValeur(const Valeur& v);
 
 }  // namespace ovrelia

@@ -63,7 +63,11 @@ def appel(operation, args, corps=None):
 
 
 modele = appel("ifc.lire", {}, corps=maison)
-proposition = appel("ifc.proposer", {"modele": modele, "maillages": {}})
+assert modele == {"schema": "IFC2X3", "projet": "Maison Crème", "elements": 12,
+                  "etages": [{"nom": "RDC", "elevation": "0"}, {"nom": "R+1", "elevation": "3"},
+                             {"nom": "Combles", "elevation": None}]}, modele
+# Measured figures that are not decimals are ignored, never a failure.
+proposition = appel("ifc.proposer", {"maillages": {"20": {"volume": "beaucoup"}, "x": {}}}, corps=maison)
 cles = [p["cle"] for p in proposition["postes"] if p["retenuParDefaut"]]
 avant = appel("metre.sommaire", {"affaire": affaire})
 script = os.path.join(dossier, "script.json")

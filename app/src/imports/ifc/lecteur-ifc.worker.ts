@@ -3,7 +3,7 @@
 // worker; the screen terminates it when it closes.
 import urlWasmWebIfc from 'web-ifc/web-ifc.wasm?url';
 import { EspaceDeTravail } from '../../engine/espace';
-import { lireModeleIfc, proposerIfc, type ModeleIfc, type QuantitesMaillage, type TextesIfc } from '../../engine/ifc';
+import { lireModeleIfc, proposerIfc, type QuantitesMaillage, type TextesIfc } from '../../engine/ifc';
 import { chargerMoteur } from '../../engine/moteur';
 import { demarrerWebIfc, mesurerMaillages } from './geometrie-ifc.mjs';
 import type { MessageIfc } from './messages';
@@ -21,10 +21,9 @@ onmessage = async (evenement: MessageEvent<{ octets: Uint8Array; textes: TextesI
   const { octets, textes } = evenement.data;
   envoyer({ type: 'etape', etape: 'lecture' });
   let espace: EspaceDeTravail;
-  let modele: ModeleIfc;
   try {
     espace = new EspaceDeTravail(await chargerMoteur(), { stockage: null });
-    modele = lireModeleIfc(espace, octets);
+    lireModeleIfc(espace, octets);
   } catch (e) {
     console.warn('[ovrelia] maquette IFC illisible :', e instanceof Error ? e.message : e);
     envoyer({ type: 'erreur', code: codeDErreur(e) });
@@ -41,7 +40,7 @@ onmessage = async (evenement: MessageEvent<{ octets: Uint8Array; textes: TextesI
     geometrie = 'echec';
   }
   try {
-    envoyer({ type: 'resultat', proposition: proposerIfc(espace, modele, maillages, textes), geometrie });
+    envoyer({ type: 'resultat', proposition: proposerIfc(espace, octets, maillages, textes), geometrie });
   } catch (e) {
     console.warn('[ovrelia] proposition IFC :', e instanceof Error ? e.message : e);
     envoyer({ type: 'erreur', code: 'illisible' });
