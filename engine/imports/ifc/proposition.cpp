@@ -251,8 +251,9 @@ PropositionIfc proposerIfc(const ModeleIfc& m) {
       const auto r = rangEtage.find(*l.etage);
       return r == rangEtage.end() ? rangEtage.size() : r->second;
     };
-    std::stable_sort(poste.lignes.begin(), poste.lignes.end(),
-                     [&](const LigneIfc& a, const LigneIfc& b) { return rang(a) < rang(b); });
+    const auto parEtage = [&](const LigneIfc& a, const LigneIfc& b) { return rang(a) < rang(b); };
+    if (!std::is_sorted(poste.lignes.begin(), poste.lignes.end(), parEtage))
+      std::stable_sort(poste.lignes.begin(), poste.lignes.end(), parEtage);
   }
   auto rangLot = [](const std::string& lot) {
     return static_cast<std::size_t>(std::find(kOrdreLots.begin(), kOrdreLots.end(), lot) - kOrdreLots.begin());
