@@ -66,31 +66,33 @@ if (args[0] === "--coureur") {
   if (!existsSync(fichier)) execFileSync("/usr/bin/python3", [join(racineDuDepot, "bench", "ifc", "generer.py"), fichier, mo]);
   const charge = () => loadavg()[0].toFixed(2);
   console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`);
-  // Each run under /usr/bin/time: its wall time as measured inside, its peak resident memory.
+  // Each run under /usr/bin/time: its wall time as measured inside, its peak resident memory and the
+  // CPU time of the whole process (start-up included), which a loaded machine inflates less than wall time.
   const mesurer = (commande, ...a) => {
-    const r = spawnSync("/usr/bin/time", ["-f", "%M", commande, ...a], { encoding: "utf8", maxBuffer: 1 << 30 });
+    const r = spawnSync("/usr/bin/time", ["-f", "%M %U %S", commande, ...a], { encoding: "utf8", maxBuffer: 1 << 30 });
     if (r.status !== 0) throw new Error(`${commande} ${a.join(" ")}: ${r.stderr}`);
-    const pic = Number(r.stderr.trim().split("\n").pop()) / 1024;
-    return { sortie: r.stdout, pic };
+    const [kio, u, s] = r.stderr.trim().split("\n").pop().split(" ").map(Number);
+    return { sortie: r.stdout, pic: kio / 1024, cpu: (u + s) * 1000 };
   };
   const resultats = { wasm: [], natif: [], webifc: [] };
   const natif = join(racineDuDepot, "build", "bin", "ovrelia");
   for (let i = 0; i < tours; i++) {
     for (const role of ["wasm", "webifc"]) {
-      const { sortie, pic } = mesurer(process.execPath, "--max-old-space-size=4096", join(racineDuDepot, "bench", "ifc", "lancer.mjs"), "--coureur", role, fichier);
-      resultats[role].push({ ...JSON.parse(sortie.trim().split("\n").pop()), pic });
+      const { sortie, pic, cpu } = mesurer(process.execPath, "--max-old-space-size=4096", join(racineDuDepot, "bench", "ifc", "lancer.mjs"), "--coureur", role, fichier);
+      resultats[role].push({ ...JSON.parse(sortie.trim().split("\n").pop()), pic, cpu });
     }
     const t = performance.now();
-    const { pic } = mesurer(natif, "ifc", fichier, "--sans-maillage");
-    resultats.natif.push({ ms: performance.now() - t, pic });
+    const { pic, cpu } = mesurer(natif, "ifc", fichier, "--sans-maillage");
+    resultats.natif.push({ ms: performance.now() - t, pic, cpu });
   }
   const mediane = (l, c) => [...l.map((x) => x[c])].sort((a, b) => a - b)[Math.floor(l.length / 2)];
   const w = mediane(resultats.wasm, "ms"), n = mediane(resultats.natif, "ms"), p = mediane(resultats.webifc, "ms");
   console.log(`model: ${fichier} (${mo} MB), ${resultats.wasm[0].elements} measurable elements, ${resultats.webifc[0].lignes} lines`);
-  console.log(`WebAssembly ifc.lire: ${(w / 1000).toFixed(2)} s (goal ≤ 6 s), peak ${mediane(resultats.wasm, "pic").toFixed(0)} MB (≤ 1500)`);
-  console.log(`native ovrelia ifc (read, model, proposal, JSON): ${(n / 1000).toFixed(2)} s (goal ≤ 2 s), peak ${mediane(resultats.natif, "pic").toFixed(0)} MB`);
+  const cpu = (role) => `${(mediane(resultats[role], "cpu") / 1000).toFixed(2)} s CPU for the whole process`;
+  console.log(`WebAssembly ifc.lire: ${(w / 1000).toFixed(2)} s (goal ≤ 6 s; ${cpu("wasm")}), peak ${mediane(resultats.wasm, "pic").toFixed(0)} MB (≤ 1500)`);
+  console.log(`native ovrelia ifc (read, model, proposal, JSON): ${(n / 1000).toFixed(2)} s (goal ≤ 2 s; ${cpu("natif")}), peak ${mediane(resultats.natif, "pic").toFixed(0)} MB`);
   console.log(
-    `web-ifc 0.0.81 OpenModel + every GetLine: ${(p / 1000).toFixed(2)} s (open ${(mediane(resultats.webifc, "ouverture") / 1000).toFixed(2)} s), peak ${mediane(resultats.webifc, "pic").toFixed(0)} MB; web-ifc / WebAssembly = ${(p / w).toFixed(2)}`,
+    `web-ifc 0.0.81 OpenModel + every GetLine: ${(p / 1000).toFixed(2)} s (open ${(mediane(resultats.webifc, "ouverture") / 1000).toFixed(2)} s; ${cpu("webifc")}), peak ${mediane(resultats.webifc, "pic").toFixed(0)} MB; web-ifc / WebAssembly = ${(p / w).toFixed(2)}`,
   );
   console.log(`load average after: ${charge()}`);
 }
