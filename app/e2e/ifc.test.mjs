@@ -1,7 +1,7 @@
 // A building model brought into the take-off in the browser: the IFC way of
 // the import dialog, the worker's progress, the proposed postes by lot, one
 // poste unticked, the merge and its undo in one step; a file that is not a
-// model; the screen in English and Arabic. Screenshots in build/screenshots/ifc-*.png.
+// model; the screen in English and Arabic with its 3D view. Screenshots in build/screenshots/ifc-*.png.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -83,9 +83,9 @@ test('a file that is not a model is refused in place', async () => {
   await page.close();
 });
 
-for (const [langue, voie, poste, importer] of [
-  ['en', 'IFC model', 'Reinforced concrete slabs – 20 cm thick', 'Import'],
-  ['ar', 'نموذج IFC', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد'],
+for (const [langue, voie, poste, importer, vue3d] of [
+  ['en', 'IFC model', 'Reinforced concrete slabs – 20 cm thick', 'Import', '3D view'],
+  ['ar', 'نموذج IFC', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد', 'عرض ثلاثي الأبعاد'],
 ]) {
   test(`the model screen in ${langue}: quantities from the profiles, merged`, async () => {
     const { page, erreurs } = await nouvellePage();
@@ -104,6 +104,10 @@ for (const [langue, voie, poste, importer] of [
     await dialogue.getByRole('heading', { name: 'Atelier' }).waitFor({ timeout: 60000 });
     await dialogue.getByText(poste).waitFor();
     await dialogue.locator('.poste-ifc .alerte-ifc.quantite_geometrie').first().waitFor();
+    // The 3D view, the slab's element highlighted.
+    await dialogue.getByRole('button', { name: vue3d, exact: true }).click();
+    await dialogue.getByText(poste).click();
+    await dialogue.locator('.vue-3d-ifc[data-etat=pret] canvas').waitFor({ timeout: 60000 });
     await page.screenshot({ path: join(captures, `ifc-revue-${langue}.png`) });
     await dialogue.getByRole('button', { name: importer, exact: true }).click();
     await dialogue.waitFor({ state: 'detached' });

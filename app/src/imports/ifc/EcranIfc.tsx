@@ -2,7 +2,7 @@
 // the proposed postes grouped by lot with their quantities, sources and
 // alerts, ticks, the mode, and the merge (one undo step of the take-off, then
 // the suggested ouvrages linked in one step of the prices).
-import { Fragment, useEffect, useMemo, useState } from 'react';
+import { Fragment, lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../../cadre/contexte';
 import { fusionnerIfc, type PosteIfc, type PropositionIfc, type TextesIfc } from '../../engine/ifc';
@@ -13,6 +13,9 @@ import { texteDErreur } from '../../i18n/formuler';
 import { ChoixMode } from '../ChoixMode';
 import type { CodeErreurIfc, MessageIfc } from './messages';
 import './ifc.css';
+
+// three.js comes only with the view.
+const Vue3dIfc = lazy(() => import('./Vue3dIfc'));
 
 export interface ProprietesEcranIfc {
   affaireId: string;
@@ -36,6 +39,8 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
   const [ouverts, setOuverts] = useState<Set<string>>(new Set());
   const [mode, setMode] = useState<ModeImport>(metreNonVide ? 'ajouter' : 'remplacer');
   const [erreur, setErreur] = useState<string | null>(null);
+  const [vue3d, setVue3d] = useState(false);
+  const [selection, setSelection] = useState<string | null>(null);
 
   const textes = useMemo(() => t('ifc', { returnObjects: true }) as unknown as TextesIfc, [t]);
 
@@ -66,6 +71,10 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
     }
     return s;
   }, [proposition, espace]);
+  const surlignes = useMemo(
+    () => new Set(proposition?.postes.find((x) => x.cle === selection)?.lignes.map((l) => l.globalId) ?? []),
+    [proposition, selection],
+  );
 
   if (etat.etat === 'lecture' || etat.etat === 'geometrie') {
     return (
@@ -148,6 +157,17 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
         </p>
       )}
       {alertesRetenues > 0 && <p className="avertissement">{t('ifc.alertesRetenues', { count: alertesRetenues })}</p>}
+      <div className="actions-ifc">
+        <button type="button" aria-pressed={vue3d} onClick={() => setVue3d(!vue3d)}>
+          {t(vue3d ? 'ifc.vue3d.masquer' : 'ifc.vue3d.afficher')}
+        </button>
+        {vue3d && <span className="indice">{t('ifc.vue3d.aide')}</span>}
+      </div>
+      {vue3d && (
+        <Suspense fallback={<p className="indice">{t('ifc.vue3d.chargement')}</p>}>
+          <Vue3dIfc octets={fichier.octets} surlignes={surlignes} />
+        </Suspense>
+      )}
       <div className="table-ifc">
         <table>
           <thead>
@@ -181,7 +201,12 @@ export function EcranIfc({ affaireId, fichier, metreNonVide, precedent, fermer }
                     const suggestion = suggestions.get(x.cle);
                     return (
                       <Fragment key={x.cle}>
-                        <tr className={`poste-ifc ${retenus.has(x.cle) ? '' : 'non-retenue'}`} data-cle={x.cle}>
+                        <tr
+                          className={`poste-ifc ${retenus.has(x.cle) ? '' : 'non-retenue'} ${selection === x.cle ? 'selectionne' : ''}`}
+                          data-cle={x.cle}
+                          aria-selected={selection === x.cle}
+                          onClick={() => setSelection(x.cle)}
+                        >
                           <td>
                             <input
                               type="checkbox"

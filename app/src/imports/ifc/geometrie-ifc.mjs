@@ -144,3 +144,75 @@ export function mesurerMaillages(api, octets) {
   for (const [id, t] of totaux) resultat[id] = quantitesDe(t);
   return resultat;
 }
+
+/**
+ * The meshes of every element placed in the world, for drawing: [{globalId, positions, indices}], or null
+ * when the model has more than `trianglesMax` triangles.
+ */
+export function maillagesPlaces(api, octets, trianglesMax) {
+  const modele = api.OpenModel(octets, { COORDINATE_TO_ORIGIN: true });
+  if (modele < 0) throw new Error('modèle non ouvert');
+  const parties = new Map();
+  let triangles = 0;
+  let trop = false;
+  const parcourir = (mesh) => {
+    if (trop) return;
+    let p = parties.get(mesh.expressID);
+    if (!p) parties.set(mesh.expressID, (p = { positions: [], indices: [], sommets: 0 }));
+    const n = mesh.geometries.size();
+    for (let i = 0; i < n && !trop; i++) {
+      const placee = mesh.geometries.get(i);
+      const g = api.GetGeometry(modele, placee.geometryExpressID);
+      try {
+        const sommets = api.GetVertexArray(g.GetVertexData(), g.GetVertexDataSize());
+        const indices = api.GetIndexArray(g.GetIndexData(), g.GetIndexDataSize());
+        triangles += indices.length / 3;
+        if (triangles > trianglesMax) {
+          trop = true;
+          break;
+        }
+        const m = placee.flatTransformation;
+        const positions = new Float32Array((sommets.length / 6) * 3);
+        for (let k = 0; k < sommets.length / 6; k++) {
+          const x = sommets[k * 6],
+            y = sommets[k * 6 + 1],
+            z = sommets[k * 6 + 2];
+          positions[k * 3] = m[0] * x + m[4] * y + m[8] * z + m[12];
+          positions[k * 3 + 1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+          positions[k * 3 + 2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+        }
+        p.positions.push(positions);
+        p.indices.push(Uint32Array.from(indices, (v) => v + p.sommets));
+        p.sommets += positions.length / 3;
+      } finally {
+        g.delete();
+      }
+    }
+  };
+  let elements = null;
+  try {
+    api.StreamAllMeshes(modele, parcourir);
+    if (!trop) {
+      elements = [];
+      for (const [id, p] of parties) {
+        const ligne = api.GetLine(modele, id);
+        const globalId = ligne?.GlobalId?.value;
+        if (typeof globalId !== 'string' || p.positions.length === 0) continue;
+        elements.push({ globalId, positions: concatener(p.positions, Float32Array), indices: concatener(p.indices, Uint32Array) });
+      }
+    }
+  } finally {
+    api.CloseModel(modele);
+  }
+  return elements;
+}
+
+function concatener(morceaux, Type) {
+  const tout = new Type(morceaux.reduce((n, m) => n + m.length, 0));
+  let debut = 0;
+  for (const m of morceaux) {
+    tout.set(m, debut);
+    debut += m.length;
+  }
+  return tout;
+}
