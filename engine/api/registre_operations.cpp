@@ -38,6 +38,7 @@ const RegistreOperations& registreOperations() {
     enregistrerCalcul(r);
     enregistrerDocuments(r);
     enregistrerEspace(r);
+    enregistrerIfc(r);
     enregistrerImports(r);
     enregistrerMetre(r);
     enregistrerOffre(r);

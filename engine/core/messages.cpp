@@ -83,6 +83,9 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"import.fichierIllisible", "Le fichier n'a pas pu être lu : {detail}"},
       {"import.enregistrementInvalide", "Réponse d'analyse invalide : {detail}"},
       {"import.reglesSansPdf", "L'analyse par règles ne lit pas les PDF"},
+      {"ifc.pasIfc", "Ce fichier n'est pas une maquette IFC lisible (format STEP attendu) : {detail}"},
+      {"ifc.illisible", "La maquette n'a pas pu être lue : {detail}"},
+      {"ifc.tropVolumineux", "La maquette est trop volumineuse ({detail})"},
       {"import.argumentInvalide", "valeur invalide pour l'argument {nom}"},
       {"import.lectureManuelle",
        "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être "

@@ -98,6 +98,9 @@ export const OPERATIONS = {
     'versions.instantane',
     'versions.comparer',
     // imports
+    'ifc.lire',
+    'ifc.proposer',
+    'ifc.fusionner',
     'import.analyser',
     'import.assembler',
     'import.fusionner',

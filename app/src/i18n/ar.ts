@@ -4,6 +4,7 @@ import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
 import { prixAr } from './prix';
+import { ifcAr } from './ifc';
 import { importsAr } from './imports';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
@@ -284,6 +285,7 @@ export const ar = {
   membres: membresAr,
   metre: metreAr,
   imports: importsAr,
+  ifc: ifcAr,
   dqe: dqeAr,
   impression: impressionAr,
   prix: prixAr,

@@ -5,6 +5,7 @@ import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
 import { prixEn } from './prix';
+import { ifcEn } from './ifc';
 import { importsEn } from './imports';
 import { membresEn, parametresEn } from './parametres';
 
@@ -262,6 +263,7 @@ export const en: Dictionnaire = {
   membres: membresEn,
   metre: metreEn,
   imports: importsEn,
+  ifc: ifcEn,
   dqe: dqeEn,
   impression: impressionEn,
   prix: prixEn,

@@ -88,6 +88,11 @@ export const erreursFr = {
       vide: 'Le DQE est vide',
     },
     classeur: { ecriture: "Le classeur n'a pas pu être écrit : {{detail}}" },
+    ifc: {
+      pasIfc: "Ce fichier n'est pas une maquette IFC lisible (format STEP attendu) : {{detail}}",
+      illisible: "La maquette n'a pas pu être lue : {{detail}}",
+      tropVolumineux: 'La maquette est trop volumineuse ({{detail}})',
+    },
     import: {
       formatNonPrisEnCharge: 'Format non pris en charge : {{format}}',
       dwg: "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer sous… DXF »), ou un PDF.",
@@ -208,6 +213,11 @@ export const erreursEn: DictionnaireErreurs = {
       vide: 'The DQE is empty',
     },
     classeur: { ecriture: 'The workbook could not be written: {{detail}}' },
+    ifc: {
+      pasIfc: 'This file is not a readable IFC model (STEP format expected): {{detail}}',
+      illisible: 'The model could not be read: {{detail}}',
+      tropVolumineux: 'The model is too large ({{detail}})',
+    },
     import: {
       formatNonPrisEnCharge: 'Unsupported format: {{format}}',
       dwg: 'DWG is AutoCAD’s closed format: ask the design office for a DXF export (DXFOUT command or “Save as… DXF”), or a PDF.',
@@ -326,6 +336,11 @@ export const erreursAr: DictionnaireErreurs = {
       vide: 'الكشف فارغ',
     },
     classeur: { ecriture: 'تعذّرت كتابة المصنف: {{detail}}' },
+    ifc: {
+      pasIfc: 'هذا الملف ليس نموذج IFC قابلًا للقراءة (يُنتظر ملف بصيغة STEP): {{detail}}',
+      illisible: 'تعذّرت قراءة النموذج: {{detail}}',
+      tropVolumineux: 'النموذج كبير جدًا ({{detail}})',
+    },
     import: {
       formatNonPrisEnCharge: 'صيغة غير مدعومة: {{format}}',
       dwg: 'DWG صيغة مغلقة خاصة بـ AutoCAD: اطلبوا من المكتب تصديرًا بصيغة DXF (الأمر DXFOUT أو «حفظ باسم… DXF»)، أو ملف PDF.',

@@ -4,6 +4,7 @@ import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
 import { prixFr } from './prix';
+import { ifcFr } from './ifc';
 import { importsFr } from './imports';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
@@ -258,6 +259,7 @@ export const fr = {
   membres: membresFr,
   metre: metreFr,
   imports: importsFr,
+  ifc: ifcFr,
   dqe: dqeFr,
   impression: impressionFr,
   prix: prixFr,

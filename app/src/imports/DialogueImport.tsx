@@ -8,10 +8,11 @@ import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
+import { EcranIfc } from './ifc/EcranIfc';
 import { RevueProposition } from './RevueProposition';
 import './imports.css';
 
-type Voie = 'regles' | 'ia' | 'manuel';
+type Voie = 'regles' | 'ia' | 'manuel' | 'plan';
 
 export interface ProprietesDialogue {
   affaireId: string;
@@ -29,6 +30,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   const [erreur, setErreur] = useState<string | null>(null);
   const [analyse, setAnalyse] = useState<BordereauAnalyse | null>(null);
   const [feuilles, setFeuilles] = useState<FeuilleAssistant[] | null>(null);
+  const [modele, setModele] = useState(false);
   const mode: ModeImport = metreNonVide ? 'ajouter' : 'remplacer';
   const boite = useRef<HTMLDivElement>(null);
   useEffect(() => boite.current?.querySelector<HTMLElement>('input, button')?.focus(), []);
@@ -44,7 +46,9 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     try {
       const octets = new Uint8Array(await f.arrayBuffer());
       setFichier({ nom: f.name, octets });
-      if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
+      // A building model is read in its own screen's worker.
+      if (voie === 'plan') setModele(true);
+      else if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
       else setAnalyse(analyserBordereau(espace, octets));
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -53,6 +57,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     }
   };
   const retour = () => {
+    setModele(false);
     setAnalyse(null);
     setFeuilles(null);
     setFichier(null);
@@ -60,7 +65,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
 
   const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
   const [etapeManuel, setEtapeManuel] = useState(1);
-  const courante = analyse ? 1 : feuilles ? etapeManuel : 0;
+  const courante = analyse || modele ? 1 : feuilles ? etapeManuel : 0;
 
   return (
     <div className="fond-modal" onClick={fermer}>
@@ -80,11 +85,11 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </li>
           ))}
         </ol>
-        {!analyse && !feuilles && (
+        {!analyse && !feuilles && !modele && (
           <>
             <fieldset className="voies-import">
               <legend>{t('imports.voie.titre')}</legend>
-              {(['regles', 'ia', 'manuel'] as const).map((v) => (
+              {(['regles', 'ia', 'manuel', 'plan'] as const).map((v) => (
                 <label key={v} className={`voie-import ${v === 'ia' ? 'indisponible' : ''}`} aria-disabled={v === 'ia'}>
                   <input
                     type="radio"
@@ -97,17 +102,29 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                       setErreur(null);
                     }}
                   />
-                  <strong>{t(`imports.voie.${v}`)}</strong>
-                  <span className="indice">{t(v === 'ia' ? 'imports.voie.iaIndisponible' : `imports.voie.${v}Aide`)}</span>
+                  <strong>{t(v === 'plan' ? 'ifc.voie' : `imports.voie.${v}`)}</strong>
+                  <span className="indice">
+                    {t(v === 'ia' ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'ifc.voieAide' : `imports.voie.${v}Aide`)}
+                  </span>
                 </label>
               ))}
             </fieldset>
             <label className="zone-fichier">
-              <span>{lecture ? t('imports.lecture') : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}</span>
+              <span>
+                {lecture
+                  ? t('imports.lecture')
+                  : voie === 'plan'
+                    ? t('ifc.choisir')
+                    : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
+              </span>
               <input
                 type="file"
                 accept={
-                  voie === 'manuel' ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' : '.xlsx,.xlsm,.docx'
+                  voie === 'plan'
+                    ? '.ifc'
+                    : voie === 'manuel'
+                      ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
+                      : '.xlsx,.xlsm,.docx'
                 }
                 onChange={(e) => {
                   const f = e.target.files?.[0];
@@ -138,6 +155,9 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             precedent={retour}
             fermer={fermer}
           />
+        )}
+        {modele && fichier && (
+          <EcranIfc affaireId={affaireId} fichier={fichier} metreNonVide={metreNonVide} precedent={retour} fermer={fermer} />
         )}
         {feuilles && fichier && (
           <AssistantManuel
