@@ -38,6 +38,7 @@ const RegistreOperations& registreOperations() {
     enregistrerCalcul(r);
     enregistrerDocuments(r);
     enregistrerEspace(r);
+    enregistrerExecution(r);
     enregistrerImports(r);
     enregistrerMetre(r);
     enregistrerOffre(r);

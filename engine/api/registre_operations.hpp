@@ -35,6 +35,7 @@ const RegistreOperations& registreOperations();
 void enregistrerCalcul(RegistreOperations& r);
 void enregistrerDocuments(RegistreOperations& r);
 void enregistrerEspace(RegistreOperations& r);
+void enregistrerExecution(RegistreOperations& r);
 void enregistrerImports(RegistreOperations& r);
 void enregistrerMetre(RegistreOperations& r);
 void enregistrerOffre(RegistreOperations& r);
