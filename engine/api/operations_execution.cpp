@@ -129,7 +129,6 @@ Valeur vueSituations(ContexteEspace& x, const std::string& affaire, std::optiona
                                      {"statut", s["statut"]},
                                      {"coefficientRevision", s["coefficientRevision"]},
                                      {"indices", s["indices"].estObjet() ? s["indices"] : Valeur::objet()},
-                                     {"cumuls", s["cumuls"].estObjet() ? s["cumuls"] : Valeur::objet()},
                                      {"etatRevision", Valeur(k.etat)},
                                      {"coefficient", Valeur(k.coefficient)},
                                      {"peutRepasser", Valeur(derniere && statut == "soumise")},
@@ -170,24 +169,28 @@ Valeur vueSituations(ContexteEspace& x, const std::string& affaire, std::optiona
     }
     precedents = Valeur::objet(std::move(p));
   }
-  return Valeur::objet({{"ouverte", Valeur(executionOuverte(e, affaire))},
-                        {"modifiable", Valeur(!e.lectureSeule())},
-                        {"marche", texteOuNull(m.montant)},
-                        {"devise", Valeur(m.dqe->devise)},
-                        {"decimales", Valeur::entier(m.dqe->decimales)},
-                        {"tauxTva", Valeur(m.dqe->tauxTva)},
-                        {"reglages", doc["reglages"]},
-                        {"formule", doc["formule"]},
-                        {"verification", verificationEnValeur(doc["formule"])},
-                        {"verrouillee", Valeur(reglagesVerrouilles(doc))},
-                        {"peutCreer", Valeur(m.montant.has_value() && !derniereBrouillon)},
-                        {"situations", Valeur::tableau(std::move(onglets))},
-                        {"choisie", situations.empty() ? Valeur() : situations[index]["id"]},
-                        {"lignes", Valeur::tableau(std::move(lignes))},
-                        {"precedents", precedents},
-                        {"resultat", resultat},
-                        {"avance", calcul.disponible ? Valeur(calcul.avance.toString()) : Valeur()},
-                        {"erreur", calcul.disponible ? Valeur() : messageEnValeur(calcul.erreur)}});
+  return Valeur::objet(
+      {{"ouverte", Valeur(executionOuverte(e, affaire))},
+       {"modifiable", Valeur(!e.lectureSeule())},
+       {"marche", texteOuNull(m.montant)},
+       {"devise", Valeur(m.dqe->devise)},
+       {"decimales", Valeur::entier(m.dqe->decimales)},
+       {"tauxTva", Valeur(m.dqe->tauxTva)},
+       {"reglages", doc["reglages"]},
+       {"formule", doc["formule"]},
+       {"verification", verificationEnValeur(doc["formule"])},
+       {"verrouillee", Valeur(reglagesVerrouilles(doc))},
+       {"peutCreer", Valeur(m.montant.has_value() && !derniereBrouillon)},
+       {"situations", Valeur::tableau(std::move(onglets))},
+       {"choisie", situations.empty() ? Valeur() : situations[index]["id"]},
+       // The entries of the selected situation only: those of the others are not shown.
+       {"saisies",
+        situations.empty() || !situations[index]["cumuls"].estObjet() ? Valeur::objet() : situations[index]["cumuls"]},
+       {"lignes", Valeur::tableau(std::move(lignes))},
+       {"precedents", precedents},
+       {"resultat", resultat},
+       {"avance", calcul.disponible ? Valeur(calcul.avance.toString()) : Valeur()},
+       {"erreur", calcul.disponible ? Valeur() : messageEnValeur(calcul.erreur)}});
 }
 
 void modifierSituations(Espace& e, const std::string& affaire, const std::function<Valeur(const Valeur&)>& t) {
@@ -261,10 +264,6 @@ Valeur vueBudget(ContexteEspace& x, const std::string& affaire) {
     m.emplace_back("lignes", Valeur::tableau(std::move(ls)));
     groupes.push_back(Valeur::objet(std::move(m)));
   }
-  // Costs newest first: by date, then the latest entered.
-  std::vector<Valeur> liste(couts.elements().rbegin(), couts.elements().rend());
-  std::stable_sort(liste.begin(), liste.end(),
-                   [](const Valeur& a, const Valeur& b) { return texteDe(a, "date") > texteDe(b, "date"); });
   auto opt = [&](const std::optional<Decimal>& v) { return v ? montantArrondi(*v, d) : Valeur(); };
   return Valeur::objet({{"ouvert", Valeur(executionOuverte(e, affaire) && fige)},
                         {"modifiable", Valeur(!e.lectureSeule())},
@@ -279,8 +278,17 @@ Valeur vueBudget(ContexteEspace& x, const std::string& affaire) {
                                                        {"margePrevue", opt(ind.margePrevue)},
                                                        {"margeProjetee", opt(ind.margeProjetee)},
                                                        // The projected margin falls below the planned one.
-                                                       {"margeEnRetrait", Valeur(ind.projete > ind.budget)}})},
-                        {"couts", Valeur::tableau(std::move(liste))}});
+                                                       {"margeEnRetrait", Valeur(ind.projete > ind.budget)}})}});
+}
+
+// The real costs newest first: by date, then the latest entered.
+Valeur listeCouts(Espace& e, const std::string& affaire) {
+  const Valeur* stockes = e.magasin("couts").etat()["couts"].trouver(affaire);
+  if (!stockes || !stockes->estTableau()) return Valeur::tableau();
+  std::vector<Valeur> liste(stockes->elements().rbegin(), stockes->elements().rend());
+  std::stable_sort(liste.begin(), liste.end(),
+                   [](const Valeur& a, const Valeur& b) { return texteDe(a, "date") > texteDe(b, "date"); });
+  return Valeur::tableau(std::move(liste));
 }
 
 bool estLotRacine(Espace& e, const std::string& affaire, std::string_view lot) {
@@ -360,6 +368,8 @@ void enregistrerExecution(RegistreOperations& r) {
   });
 
   r.ajouter("budget.vue", [](ContexteEspace& x, const Valeur& a, Joint) { return vueBudget(x, texte(a, "affaire")); });
+  r.ajouter("couts.liste",
+            [](ContexteEspace& x, const Valeur& a, Joint) { return listeCouts(x.espace, texte(a, "affaire")); });
   ajouterModifiante(r, "couts.ajouter", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     Espace& e = x.espace;
     std::string affaire = texte(a, "affaire");

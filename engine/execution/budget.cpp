@@ -7,6 +7,7 @@
 #include "pricing/tarification.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ovrelia {
 namespace {
@@ -50,6 +51,8 @@ BudgetParLot budgetParLot(Chiffrage& c) {
   const Valeur& gel = e.prix["gel"];
   if (!gel.estObjet()) return budget;
   const Valeur& ouvrages = e.ressources["ouvrages"];
+  // Many postes follow one library ouvrage: its shares are worked out once.
+  std::unordered_map<std::string, std::vector<std::pair<int, Decimal>>> partsParOuvrage;
   std::string racineCourante = "racine";
   std::size_t finRacine = 0;
   for (std::size_t i = 0; i < c.arbre().size(); ++i) {
@@ -71,14 +74,24 @@ BudgetParLot budgetParLot(Chiffrage& c) {
     } else if (source == "direct") {
       ajouter(m, 5, montant);
     } else {
-      Valeur lignes = compositionEffective(p.tarification, ouvrages);
       const Valeur& oid = p.tarification["ouvrageId"];
-      ResultatComposition propre;
-      const ResultatComposition* cout = &propre;
-      if (!p.tarification["composition"].estTableau() && oid.estTexte() && ouvrages.contient(oid.texte()))
-        cout = &c.debourse().ouvrage(oid.texte(), ouvrages[oid.texte()]);
-      else if (!lignes.elements().empty()) propre = coutComposition(lignes, c.prixProjet());
-      auto parts = partsOrdonnees(lignes, *cout, e.ressources);
+      const bool duCatalogue =
+          !p.tarification["composition"].estTableau() && oid.estTexte() && ouvrages.contient(oid.texte());
+      std::vector<std::pair<int, Decimal>> propres;
+      const std::vector<std::pair<int, Decimal>>* trouvees = &propres;
+      if (duCatalogue) {
+        auto [it, nouveau] = partsParOuvrage.try_emplace(std::string(oid.texte()));
+        if (nouveau) {
+          const Valeur& ouvrage = ouvrages[oid.texte()];
+          it->second = partsOrdonnees(ouvrage["lignes"], c.debourse().ouvrage(oid.texte(), ouvrage), e.ressources);
+        }
+        trouvees = &it->second;
+      } else {
+        Valeur lignes = compositionEffective(p.tarification, ouvrages);
+        if (!lignes.elements().empty())
+          propres = partsOrdonnees(lignes, coutComposition(lignes, c.prixProjet()), e.ressources);
+      }
+      const auto& parts = *trouvees;
       if (parts.empty()) {
         ajouter(m, 5, montant);
       } else {

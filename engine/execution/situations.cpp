@@ -245,7 +245,9 @@ ResultatSituation calculerUne(const Contexte& x, const Valeur& document, const V
       if (v.isNegative()) throw CalcError("situations.avancementInvalide", {{"texte", std::string(valeur)}});
       if (texteDe(*saisie, "mode") == "pourcent") {
         if (!p.quantite) throw CalcError("situations.pourcentSansQuantite", {});
-        s.cumul = *p.quantite * v / Decimal(100);
+        // x 0.01 rather than / 100: the same exact shift, without a division.
+        static const Decimal centieme = Decimal::parse("0.01");
+        s.cumul = *p.quantite * v * centieme;
       } else {
         s.cumul = v;
       }

@@ -119,8 +119,9 @@ TEST(Execution, RealCostsAgainstTheBudget) {
   vue = b.appeler("budget.vue", Valeur::objet());
   EXPECT_EQ(texteDe(vue["indicateurs"], "reel"), "1500000");
   EXPECT_EQ(texteDe(vue["indicateurs"], "budget"), budgetAvant);
-  ASSERT_EQ(vue["couts"].elements().size(), 1u);
-  EXPECT_EQ(vue["couts"].elements()[0]["id"], id);
+  Valeur couts = b.appeler("couts.liste", Valeur::objet());
+  ASSERT_EQ(couts.elements().size(), 1u);
+  EXPECT_EQ(couts.elements()[0]["id"], id);
   const Valeur& groupe = vue["groupes"].elements()[0];
   EXPECT_EQ(texteDe(groupe, "lot"), lot);
   EXPECT_EQ(texteDe(groupe, "reel"), "1500000");
