@@ -101,6 +101,38 @@ Valeur verificationEnValeur(const Valeur& formule) {
   return Valeur::objet({{"erreurs", Valeur::tableau(std::move(erreurs))}, {"somme", texteOuNull(v.somme)}});
 }
 
+// The rows of the statements' table (lots and postes with their contract
+// quantity and price): they follow the pricing only, so the page keeps them
+// while entries are typed.
+Valeur lignesSituations(ContexteEspace& x, const std::string& affaire) {
+  CachePrix::Entree& entree = x.prix.chiffrage(x.espace, affaire);
+  return CachePrix::vue(entree, "situations.lignes", [&] {
+    const Chiffrage& c = entree.chiffrage;
+    std::vector<Valeur> lignes;
+    for (const LigneArbre& l : c.arbre()) {
+      if (l.lot) {
+        lignes.push_back(Valeur::objet({{"type", Valeur("lot")},
+                                        {"id", Valeur(l.id)},
+                                        {"profondeur", Valeur::entier(l.profondeur)},
+                                        {"code", Valeur(texteDe(*l.noeud, "code"))},
+                                        {"designation", Valeur(texteDe(*l.noeud, "designation"))}}));
+        continue;
+      }
+      const PosteChiffre& p = *l.poste;
+      lignes.push_back(Valeur::objet({{"type", Valeur("poste")},
+                                      {"id", Valeur(p.id)},
+                                      {"profondeur", Valeur::entier(l.profondeur)},
+                                      {"code", Valeur(texteDe(p.noeud, "code"))},
+                                      {"designation", Valeur(texteDe(p.noeud, "designation"))},
+                                      {"localisation", Valeur(texteDe(p.noeud, "localisation"))},
+                                      {"unite", Valeur(texteDe(p.noeud, "unite"))},
+                                      {"quantite", texteOuNull(p.quantite.quantite)},
+                                      {"pu", p.calcul.prix ? Valeur(p.calcul.prix->pu.toString()) : Valeur()}}));
+    }
+    return Valeur::tableau(std::move(lignes));
+  });
+}
+
 // What the situations screen shows: the settings, the formula and its check,
 // the tabs, the table's rows and, for the selected situation (the last by
 // default), its figures and per-poste results.
@@ -134,27 +166,6 @@ Valeur vueSituations(ContexteEspace& x, const std::string& affaire, std::optiona
                                      {"peutRepasser", Valeur(derniere && statut == "soumise")},
                                      {"peutSupprimer", Valeur(derniere && statut == "brouillon")}}));
   }
-  std::vector<Valeur> lignes;
-  for (const LigneArbre& l : c.arbre()) {
-    if (l.lot) {
-      lignes.push_back(Valeur::objet({{"type", Valeur("lot")},
-                                      {"id", Valeur(l.id)},
-                                      {"profondeur", Valeur::entier(l.profondeur)},
-                                      {"code", Valeur(texteDe(*l.noeud, "code"))},
-                                      {"designation", Valeur(texteDe(*l.noeud, "designation"))}}));
-      continue;
-    }
-    const PosteChiffre& p = *l.poste;
-    lignes.push_back(Valeur::objet({{"type", Valeur("poste")},
-                                    {"id", Valeur(p.id)},
-                                    {"profondeur", Valeur::entier(l.profondeur)},
-                                    {"code", Valeur(texteDe(p.noeud, "code"))},
-                                    {"designation", Valeur(texteDe(p.noeud, "designation"))},
-                                    {"localisation", Valeur(texteDe(p.noeud, "localisation"))},
-                                    {"unite", Valeur(texteDe(p.noeud, "unite"))},
-                                    {"quantite", texteOuNull(p.quantite.quantite)},
-                                    {"pu", p.calcul.prix ? Valeur(p.calcul.prix->pu.toString()) : Valeur()}}));
-  }
   const bool derniereBrouillon = !situations.empty() && texteDe(situations.back(), "statut") == "brouillon";
   Valeur resultat;
   Valeur precedents = Valeur::objet();
@@ -186,7 +197,6 @@ Valeur vueSituations(ContexteEspace& x, const std::string& affaire, std::optiona
        // The entries of the selected situation only: those of the others are not shown.
        {"saisies",
         situations.empty() || !situations[index]["cumuls"].estObjet() ? Valeur::objet() : situations[index]["cumuls"]},
-       {"lignes", Valeur::tableau(std::move(lignes))},
        {"precedents", precedents},
        {"resultat", resultat},
        {"avance", calcul.disponible ? Valeur(calcul.avance.toString()) : Valeur()},
@@ -306,6 +316,8 @@ void enregistrerExecution(RegistreOperations& r) {
   r.ajouter("situations.vue", [](ContexteEspace& x, const Valeur& a, Joint) {
     return vueSituations(x, texte(a, "affaire"), texteOuRien(a, "situation"));
   });
+  r.ajouter("situations.lignes",
+            [](ContexteEspace& x, const Valeur& a, Joint) { return lignesSituations(x, texte(a, "affaire")); });
   r.ajouter("situations.calcul",
             [](ContexteEspace& x, const Valeur& a, Joint) { return calculSituations(x, texte(a, "affaire")); });
   ajouterModifiante(r, "situations.nouvelle", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {

@@ -104,7 +104,6 @@ export interface VueSituations {
   choisie: string | null;
   /** The selected situation's entries, by poste. */
   saisies: Record<string, { mode: ModeCumul; valeur: string }>;
-  lignes: LigneSituation[];
   /** Cumulative quantities the selected situation starts from, by poste. */
   precedents: Record<string, DecimalTexte>;
   resultat: ResultatSituation | null;
@@ -129,6 +128,21 @@ export function vueSituations(espace: EspaceDeTravail, affaire: string, situatio
   return lireVue(espace, `situations|${affaire}|${situation ?? ''}`, () =>
     appelerEspace<VueSituations>(espace, 'situations.vue', situation ? { affaire, situation } : { affaire }),
   );
+}
+
+const SOURCES_LIGNES = ['metre', 'prix', 'ressources', 'parametres', 'affaires'] as const satisfies readonly NomMagasin[];
+const lignesLues = new WeakMap<EspaceDeTravail, Map<string, { revisions: string; valeur: LigneSituation[] }>>();
+
+/** The rows of the statements' table: they follow the pricing only, not the entries. */
+export function lignesSituations(espace: EspaceDeTravail, affaire: string): LigneSituation[] {
+  let cache = lignesLues.get(espace);
+  if (!cache) lignesLues.set(espace, (cache = new Map()));
+  const revisions = SOURCES_LIGNES.map((m) => espace.revision(m)).join('|');
+  const entree = cache.get(affaire);
+  if (entree && entree.revisions === revisions) return entree.valeur;
+  const valeur = appelerEspace<LigneSituation[]>(espace, 'situations.lignes', { affaire });
+  cache.set(affaire, { revisions, valeur });
+  return valeur;
 }
 
 /** The new situation's id, or null when one cannot be created (a draft is open, no contract amount). */

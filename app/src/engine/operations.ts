@@ -99,6 +99,7 @@ export const OPERATIONS = {
     'versions.comparer',
     // execution
     'situations.vue',
+    'situations.lignes',
     'situations.nouvelle',
     'situations.modifier',
     'situations.saisir',

@@ -10,6 +10,7 @@ import type { ProprietesSection } from '../cadre/sections';
 import {
   changerStatutSituation,
   fixerFormule,
+  lignesSituations,
   modifierReglage,
   modifierSituation,
   nouvelleSituation,
@@ -42,6 +43,7 @@ export function EcranSituations({ affaireId }: ProprietesSection) {
   const langue = i18n.language;
   const [choisie, setChoisie] = useState<string | null>(null);
   const vue = useMagasins(espace, SOURCES_EXECUTION, (e) => vueSituations(e, affaireId, choisie));
+  const lignes = useMagasins(espace, SOURCES_EXECUTION, (e) => lignesSituations(e, affaireId));
 
   if (!vue.ouverte) {
     return (
@@ -133,6 +135,7 @@ export function EcranSituations({ affaireId }: ProprietesSection) {
             <GrilleSituation
               key={situation.id}
               vue={vue}
+              lignes={lignes}
               situation={situation}
               saisir={(poste, mode, valeur) => saisirCumul(espace, affaireId, situation.id, poste, mode, valeur)}
             />

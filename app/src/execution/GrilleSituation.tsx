@@ -124,6 +124,7 @@ const COLONNES: readonly DefinitionColonne<LigneSituation, Contexte, Colonne>[] 
 
 export function GrilleSituation(p: {
   vue: VueSituations;
+  lignes: LigneSituation[];
   situation: OngletSituation;
   saisir: (poste: string, mode: ModeCumul, valeur: string) => void;
 }) {
@@ -157,7 +158,7 @@ export function GrilleSituation(p: {
     [],
   );
   const grille = usePiloteListe<LigneSituation, Contexte, Colonne>({
-    rangees: p.vue.lignes,
+    rangees: p.lignes,
     idDe: (l) => l.id,
     colonnes,
     contexte,
@@ -183,8 +184,8 @@ export function GrilleSituation(p: {
       contexte={contexte}
       rendu={rendu}
       hauteurLigne={30}
-      total={p.vue.lignes.length}
-      rangees={(debut, fin) => p.vue.lignes.slice(debut, fin)}
+      total={p.lignes.length}
+      rangees={(debut, fin) => p.lignes.slice(debut, fin)}
       lectureSeule={!p.vue.modifiable || p.situation.statut !== 'brouillon'}
       pilote={grille.pilote}
       indexSelection={grille.indexSelection}

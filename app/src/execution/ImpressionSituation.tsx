@@ -7,7 +7,7 @@ import { Link } from '@tanstack/react-router';
 import { useApplication } from '../cadre/contexte';
 import { montantEnLettres } from '../engine/documents';
 import { CalcError } from '../engine/erreurs';
-import { SOURCES_EXECUTION, vueSituations } from '../engine/execution';
+import { lignesSituations, SOURCES_EXECUTION, vueSituations } from '../engine/execution';
 import { vueDqe } from '../engine/pricing';
 import { useMagasins } from '../engine/use-magasin';
 import { dateMoyenne, formaterDecimal, formaterMontantImprime, formaterQuantite } from '../format';
@@ -19,6 +19,7 @@ export function ImpressionSituation({ affaireId, situationId }: { affaireId: str
   const { espace, moteur } = useApplication();
   const langue = i18n.language;
   const vue = useMagasins(espace, SOURCES_EXECUTION, (e) => vueSituations(e, affaireId, situationId));
+  const lignes = useMagasins(espace, SOURCES_EXECUTION, (e) => lignesSituations(e, affaireId));
   const entete = useMagasins(espace, SOURCES_EXECUTION, (e) => vueDqe(e, affaireId, langue));
   const s = vue.situations.find((x) => x.id === situationId && x.id === vue.choisie);
   const r = vue.resultat;
@@ -91,7 +92,7 @@ export function ImpressionSituation({ affaireId, situationId }: { affaireId: str
               </tr>
             </thead>
             <tbody>
-              {vue.lignes.map((l) =>
+              {lignes.map((l) =>
                 l.type === 'lot' ? (
                   <tr key={l.id} className={`imp-lot ${l.profondeur === 0 ? 'imp-lot-racine' : 'imp-sous-lot'}`}>
                     <td className="col-code">{l.code}</td>

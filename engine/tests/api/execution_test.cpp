@@ -45,7 +45,8 @@ TEST(Execution, StatementsOfAWonAffaire) {
   ASSERT_TRUE(vue["ouverte"].booleen());
   std::string marche(vue["marche"].texte());
   std::vector<std::string> postes;
-  for (const Valeur& l : vue["lignes"].elements())
+  Valeur lignes = b.appeler("situations.lignes", Valeur::objet());
+  for (const Valeur& l : lignes.elements())
     if (texteDe(l, "type") == "poste" && l["quantite"].estTexte()) postes.emplace_back(l["id"].texte());
   ASSERT_GE(postes.size(), 2u);
 
