@@ -220,6 +220,22 @@ struct Contexte {
 
 Decimal arrondi(const Decimal& v, int d) { return arrondirDecimales(v, d); }
 
+const Decimal& centieme() {
+  static const Decimal c = Decimal::parse("0.01");
+  return c;
+}
+
+// A short plain number the typed-number reader reads the same: digits, and
+// digits after its one separator when it has one.
+std::optional<NombreCourt> entreeCourte(std::string_view texte) {
+  auto n = lireNombreCourt(texte);
+  if (!n) return std::nullopt;
+  const std::size_t sep = texte.find_first_of(".,");
+  const std::size_t debut = texte.starts_with('-') ? 1 : 0;
+  if (sep != std::string_view::npos && (sep == debut || sep + 1 == texte.size())) return std::nullopt;
+  return n;
+}
+
 // `precedents`: the previous situation's per-poste results (empty for the first).
 ResultatSituation calculerUne(const Contexte& x, const Valeur& document, const Valeur& situation,
                               const std::vector<PosteSituation>& precedents, const Decimal& rembourse) {
@@ -241,16 +257,22 @@ ResultatSituation calculerUne(const Contexte& x, const Valeur& document, const V
       s.cumul = q;
       s.montantCumul = montantQ;
     } else {
-      Decimal v = lire(valeur, "situations.avancementInvalide");
-      if (v.isNegative()) throw CalcError("situations.avancementInvalide", {{"texte", std::string(valeur)}});
-      if (texteDe(*saisie, "mode") == "pourcent") {
-        if (!p.quantite) throw CalcError("situations.pourcentSansQuantite", {});
-        // x 0.01 rather than / 100: the same exact shift, without a division.
-        static const Decimal centieme = Decimal::parse("0.01");
-        s.cumul = *p.quantite * v * centieme;
+      const bool pourcent = texteDe(*saisie, "mode") == "pourcent";
+      if (pourcent && !p.quantite) throw CalcError("situations.pourcentSansQuantite", {});
+      // An entry is read once per statement and poste: a short plain number
+      // (digits on both sides of its separator) is written directly, a
+      // percentage as its hundredth; anything else takes the typed-number reader.
+      Decimal v;
+      auto court = entreeCourte(valeur);
+      if (court) {
+        v = Decimal::depuisCourt(court->negatif && court->coefficient != 0, court->coefficient,
+                                 -(court->decimales + (pourcent ? 2 : 0)));
       } else {
-        s.cumul = v;
+        v = lire(valeur, "situations.avancementInvalide");
+        if (pourcent) v = v * centieme();
       }
+      if (v.isNegative()) throw CalcError("situations.avancementInvalide", {{"texte", std::string(valeur)}});
+      s.cumul = pourcent ? *p.quantite * v : v;
       s.montantCumul = p.pu ? arrondi(s.cumul * *p.pu, x.d) : Decimal(0);
     }
     s.depassement = p.quantite && s.cumul > *p.quantite;

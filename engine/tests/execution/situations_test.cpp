@@ -211,6 +211,31 @@ TEST(Situations, UnreadableEntriesMakeTheComputationUnavailable) {
   EXPECT_TRUE(calculer(document({situation("s1", Valeur::objet({{"A", entree("quantite", " 12,5 ")}}))})).disponible);
 }
 
+TEST(Situations, EntriesReadAsTypedNumbers) {
+  // Each pair must read the same, whichever way the entry is written.
+  struct Cas {
+    const char* mode;
+    const char* a;
+    const char* b;
+    const char* cumul;  // of poste A (contract quantity 100)
+  } cas[] = {
+      {"quantite", "12,5", "12.500", "12.5"}, {"quantite", "-0", "0", "0"},     {"pourcent", "33,3", "33.30", "33.3"},
+      {"pourcent", "0.5", "0,50", "0.5"},     {"quantite", "0012", "12", "12"}, {"pourcent", "100", "1e2", "100"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.a + " / " + c.b);
+    for (const char* texte : {c.a, c.b}) {
+      CalculSituations r = calculer(document({situation("s1", Valeur::objet({{"A", entree(c.mode, texte)}}))}));
+      if (std::string_view(texte) == "1e2") {
+        EXPECT_FALSE(r.disponible) << "an exponent is not a typed number";
+        continue;
+      }
+      ASSERT_TRUE(r.disponible) << texte;
+      EXPECT_EQ(r.situations[0].postes[0].cumul.toString(), c.cumul);
+    }
+  }
+}
+
 TEST(Situations, StatusesMoveOneStepAndOnlyTheLastGoesBack) {
   Valeur doc = situationsParDefaut();
   doc = nouvelleSituation(doc, "s1", "2026-01-31");
