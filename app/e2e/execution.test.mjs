@@ -147,6 +147,13 @@ test('statements billed month after month, printed, and the budget followed with
   await confirmer(page, 'Supprimer ce coût');
   await page.getByText('Aucun coût réel enregistré.').waitFor();
 
+  // At the narrowest supported width the panel goes under the grid.
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.goto(`${env.adresse}/affaires/${affaire}/situations`);
+  await page.getByTestId('panneau-situation').waitFor();
+  await page.screenshot({ path: join(captures, 'situations-1024-fr.png'), fullPage: true });
+  await page.setViewportSize({ width: 1366, height: 900 });
+
   // The other languages, and right to left.
   for (const [langue, libelle, situation, nouvelle, budgetTitre] of [
     ['en', 'English', /Statement no. 2/, 'New statement', 'Real costs'],

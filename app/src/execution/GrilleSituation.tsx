@@ -12,7 +12,7 @@ import type { Affichage, ContexteGrille, DefinitionColonne, OptionColonne } from
 import type { RenduLignes } from '../grille/Ligne';
 import { traductionsRetenues } from '../grille/traductions-retenues';
 import { usePiloteListe } from '../grille/usePiloteListe';
-import { formaterDecimal, formaterMontant, formaterQuantite, texteAEditer } from '../format';
+import { formaterDecimal, formaterMontantImprime, formaterQuantite, texteAEditer } from '../format';
 
 type Colonne =
   'code' | 'designation' | 'unite' | 'quantite' | 'pu' | 'precedent' | 'cumul' | 'mode' | 'alertes' | 'periode' | 'montantPeriode';
@@ -50,7 +50,8 @@ function afficher(ctx: Contexte, l: LigneSituation, col: Colonne): Affichage {
   }
   if (l.type === 'lot') return vide;
   const r = vue.resultat?.postes[l.id];
-  const montant = (x: string) => formaterMontant(x, { code: vue.devise, decimales: Math.min(vue.decimales, 2) }, langue);
+  // Figures only in this dense grid: the currency is the panel's and the print's.
+  const montant = (x: string) => formaterMontantImprime(x, vue.decimales, langue);
   switch (col) {
     case 'unite':
       return { contenu: l.unite, genre: 'calcule' };
