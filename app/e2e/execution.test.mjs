@@ -75,9 +75,41 @@ test('statements billed month after month, printed, and the budget followed with
   await page.getByLabel('Avance de démarrage').press('Enter');
   await page.waitForFunction(() => document.querySelector('#reglage-tauxRemboursement')?.value === '10');
 
-  // Statement 1: the first poste at 50 % of its contract quantity.
+  // The contract's revision formula: 0.15 + 0.60·BT01/100 + 0.25·TP02/200.
+  const formule = page.getByTestId('bande-formule');
+  await formule.locator('summary').click();
+  await formule.getByRole('textbox', { name: 'Partie fixe (a)' }).fill('0,15');
+  await formule.getByRole('textbox', { name: 'Partie fixe (a)' }).press('Enter');
+  await formule.getByText('À compléter').waitFor();
+  for (const [i, [code, b, base]] of [
+    ['bt01', '0,60', '100'],
+    ['TP02', '0.25', '200'],
+  ].entries()) {
+    await formule.getByRole('button', { name: 'Ajouter un indice' }).click();
+    for (const [nom, valeur] of [
+      ['Indice', code],
+      ['Coefficient (b)', b],
+      ['Valeur de base (I₀)', base],
+    ]) {
+      await formule.getByRole('textbox', { name: nom, exact: true }).nth(i).fill(valeur);
+      await formule.getByRole('textbox', { name: nom, exact: true }).nth(i).press('Enter');
+    }
+  }
+  await formule.getByTestId('somme-formule').getByText('Somme des coefficients : 1').waitFor();
+  await formule.getByText('P = P₀ × (0.15 + 0.60·BT01/BT01₀ + 0.25·TP02/TP02₀)').waitFor();
+
+  // Statement 1: the first poste at 50 % of its contract quantity, revised with the month's indices.
   await page.getByRole('button', { name: 'Nouvelle situation' }).click();
   await page.getByRole('tab', { name: /Situation n° 1/ }).waitFor();
+  await page.getByText('Indices du mois incomplets : pas de révision appliquée.').waitFor();
+  for (const [libelle, valeur] of [
+    ['BT01 (base 100)', '110'],
+    ['TP02 (base 200)', '196'],
+  ]) {
+    await page.getByLabel(libelle).fill(valeur);
+    await page.getByLabel(libelle).press('Enter');
+  }
+  await page.getByTestId('coefficient-revision').getByText('Coefficient de révision : 1,055').waitFor();
   assert.equal(await page.getByRole('button', { name: 'Nouvelle situation' }).isDisabled(), true);
   await cellule(page, 0, 'mode').click();
   await page.keyboard.press('Enter');
@@ -88,6 +120,9 @@ test('statements billed month after month, printed, and the budget followed with
   const panneau = page.getByTestId('panneau-situation');
   await panneau.getByTestId('montant-periode').filter({ hasText: /\d/ }).waitFor();
   assert.equal(chiffres(await panneau.getByTestId('montant-periode').innerText()), periode1);
+  // Revision: 5.5 % of the period, rounded to the franc.
+  const revision = chiffres(await panneau.getByTestId('revision').innerText());
+  assert.equal(revision, String((BigInt(periode1) * 55n + 500n) / 1000n));
   const net1 = chiffres(await panneau.getByTestId('net-a-payer').innerText());
   await page.screenshot({ path: join(captures, 'situations-fr.png') });
 

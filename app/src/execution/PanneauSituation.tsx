@@ -106,7 +106,7 @@ export function PanneauSituation(p: {
             </tr>
             <tr>
               <th>{t('situations.recap.revision')}</th>
-              <td>{montant(r.revision)}</td>
+              <td data-testid="revision">{montant(r.revision)}</td>
             </tr>
             <tr>
               <th>{t('situations.recap.remboursement')}</th>
