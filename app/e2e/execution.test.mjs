@@ -124,6 +124,7 @@ test('statements billed month after month, printed, and the budget followed with
   const revision = chiffres(await panneau.getByTestId('revision').innerText());
   assert.equal(revision, String((BigInt(periode1) * 55n + 500n) / 1000n));
   const net1 = chiffres(await panneau.getByTestId('net-a-payer').innerText());
+  assert.equal(chiffres(await page.getByTestId('net-bande').innerText()), net1, 'the net to pay stays in view');
   await page.screenshot({ path: join(captures, 'situations-fr.png') });
 
   // Submitted, approved and paid: the settings lock.

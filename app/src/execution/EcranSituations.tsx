@@ -80,6 +80,16 @@ export function EcranSituations({ affaireId }: ProprietesSection) {
             {vue.marche === null ? '—' : formaterMontant(vue.marche, { code: vue.devise, decimales: Math.min(vue.decimales, 2) }, langue)}
           </strong>
         </div>
+        {situation && vue.resultat && (
+          <div className="total">
+            <span className="etiquette-total">
+              {t('situations.onglet', { numero: situation.numero })} · {t('situations.recap.net')}
+            </span>
+            <strong className="montant" data-testid="net-bande">
+              {formaterMontant(vue.resultat.netAPayer, { code: vue.devise, decimales: Math.min(vue.decimales, 2) }, langue)}
+            </strong>
+          </div>
+        )}
         {REGLAGES.map(({ champ, cle }) => (
           <ChampPourcent
             key={champ}
