@@ -25,6 +25,7 @@ section "Start-up (browser)" node bench/demarrage/lancer.mjs
 section "DQE workbook (WebAssembly vs ExcelJS)" node bench/classeur/lancer.mjs
 section "DQE print page (browser)" node bench/classeur/impression.mjs
 section "Bid: submission and versions" node bench/offre/lancer.mjs
+section "Execution: statements and budget" node bench/execution/lancer.mjs
 section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
 section "Building model (WebAssembly, native, web-ifc)" node bench/ifc/lancer.mjs
 section "Service (wrk)" bench/service/run.sh

@@ -92,7 +92,8 @@ void enregistrerCalcul(RegistreOperations& r) {
   });
   r.ajouter("montantEnLettres", [](const Valeur& a) {
     auto phrase = montantEnLettres(decimalStrict(texte(a, "montant")), texte(a, "devise"),
-                                   static_cast<int>(entier(a, "decimales")), texte(a, "langue"));
+                                   static_cast<int>(entier(a, "decimales")), texte(a, "langue"),
+                                   texteOuRien(a, "piece").value_or("devis"));
     return phrase ? Valeur(*phrase) : Valeur();
   });
   r.ajouter("vecteurDecimal", [](const Valeur& a) {

@@ -39,6 +39,7 @@ const RegistreOperations& registreOperations() {
     enregistrerDocuments(r);
     enregistrerEspace(r);
     enregistrerIfc(r);
+    enregistrerExecution(r);
     enregistrerImports(r);
     enregistrerMetre(r);
     enregistrerOffre(r);

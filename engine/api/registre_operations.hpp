@@ -36,6 +36,7 @@ void enregistrerCalcul(RegistreOperations& r);
 void enregistrerDocuments(RegistreOperations& r);
 void enregistrerEspace(RegistreOperations& r);
 void enregistrerIfc(RegistreOperations& r);
+void enregistrerExecution(RegistreOperations& r);
 void enregistrerImports(RegistreOperations& r);
 void enregistrerMetre(RegistreOperations& r);
 void enregistrerOffre(RegistreOperations& r);

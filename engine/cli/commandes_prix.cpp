@@ -218,6 +218,17 @@ int commandeVersions(const std::vector<std::string>& args) {
                   });
 }
 
+// Every situation computed, or the budget: the engine's answer as it stands.
+int commandeJson(const std::vector<std::string>& args, const char* operation) {
+  Options o;
+  if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
+  return executer(o, operation, Valeur::objet({{"affaire", Valeur(*o.affaire)}}), horodatageUtc, true,
+                  [](const Valeur& r) {
+                    std::cout << r.enJson() << "\n";
+                    return 0;
+                  });
+}
+
 // A side of the comparison: a version number, or `etude` for the study in progress.
 std::optional<Valeur> coteCompare(const std::string& texte) {
   if (texte == "etude") return Valeur();
@@ -263,6 +274,8 @@ bool commandePrix(const std::string& commande, const std::vector<std::string>& a
   else if (commande == "cycle") code = commandeCycle(args);
   else if (commande == "versions") code = commandeVersions(args);
   else if (commande == "comparer") code = commandeComparer(args);
+  else if (commande == "situations") code = commandeJson(args, "situations.calcul");
+  else if (commande == "budget") code = commandeJson(args, "budget.vue");
   else return false;
   return true;
 }
@@ -289,6 +302,14 @@ Offre :
   ovrelia comparer --espace FICHIER --affaire ID --reference N --comparee N
                                                  compare deux versions (N : numéro, ou etude pour l'étude
                                                  en cours) en JSON
+
+Exécution :
+  ovrelia situations --espace FICHIER --affaire ID
+                                                 chaque situation calculée en JSON (numéro, statut,
+                                                 coefficient, montants par poste, période, révision,
+                                                 remboursement, retenue, TVA, net à payer)
+  ovrelia budget --espace FICHIER --affaire ID   le budget en JSON (lignes par lot et nature, budget, réel,
+                                                 écart, consommation ; totaux, coût projeté, marges)
 )";
 }
 

@@ -140,7 +140,7 @@ std::string enLettres(const Decimal& nombre, std::string_view langue) {
 }
 
 std::optional<std::string> montantEnLettres(const Decimal& montant, std::string_view devise, int decimales,
-                                            std::string_view langue) {
+                                            std::string_view langue, std::string_view piece) {
   if (langue != "fr" && langue != "en") return std::nullopt;
   const bool francais = langue == "fr";
   Decimal entier = montant.trunc();
@@ -151,6 +151,9 @@ std::optional<std::string> montantEnLettres(const Decimal& montant, std::string_
       texte += (francais ? " et " : " and ") + enLettres(centimes, langue) + (francais ? " centimes" : " cents");
     }
   }
+  if (piece == "decompte")
+    return francais ? "Arrêté le présent décompte à la somme de " + texte + "."
+                    : "This statement amounts to " + texte + ".";
   return francais ? "Arrêté le présent devis à la somme de " + texte + "." : "This quote amounts to " + texte + ".";
 }
 

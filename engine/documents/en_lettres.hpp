@@ -14,9 +14,10 @@ namespace ovrelia {
 // negative or fractional value.
 std::string enLettres(const Decimal& nombre, std::string_view langue);
 
-// "Arrêté le présent devis à la somme de ... ." (or its English form); none
-// when the interface language is neither "fr" nor "en".
+// "Arrêté le présent devis à la somme de ... ." (or its English form); with
+// `piece` "decompte", the sentence of a progress statement ("Arrêté le présent
+// décompte ..."). None when the interface language is neither "fr" nor "en".
 std::optional<std::string> montantEnLettres(const Decimal& montant, std::string_view devise, int decimales,
-                                            std::string_view langue);
+                                            std::string_view langue, std::string_view piece = "devis");
 
 }  // namespace ovrelia

@@ -10,5 +10,7 @@ export const ecransDesSections: Partial<Record<SectionAffaire, LazyExoticCompone
   offre: lazy(() => import('../documents/EcranOffre').then((m) => ({ default: m.EcranOffre }))),
   dqe: lazy(() => import('../documents/EcranDqe').then((m) => ({ default: m.EcranDqe }))),
   prix: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.EditeurPrix }))),
+  situations: lazy(() => import('../execution/EcranSituations').then((m) => ({ default: m.EcranSituations }))),
+  budget: lazy(() => import('../execution/EcranBudget').then((m) => ({ default: m.EcranBudget }))),
   bibliotheque: lazy(() => import('../pricing/EditeurPrixSection').then((m) => ({ default: m.PrixDuProjet }))),
 };

@@ -12,6 +12,7 @@ import { Coque } from './Coque';
 import { lireOptionsImpression } from '../documents/options-impression';
 import { rubriqueValide, sectionValide } from './sections';
 
+const ImpressionSituation = lazy(() => import('../execution/ImpressionSituation').then((m) => ({ default: m.ImpressionSituation })));
 const ImpressionDqe = lazy(() => import('../documents/ImpressionDqe').then((m) => ({ default: m.ImpressionDqe })));
 
 const racine = createRootRouteWithContext<Application>()({ component: Outlet });
@@ -137,13 +138,25 @@ const impression = createRoute({
     );
   },
 });
+const impressionSituation = createRoute({
+  getParentRoute: () => imprimable,
+  path: '/impression/$affaireId/situation/$situationId',
+  component: function Impression() {
+    const { affaireId, situationId } = impressionSituation.useParams();
+    return (
+      <Suspense fallback={null}>
+        <ImpressionSituation affaireId={affaireId} situationId={situationId} />
+      </Suspense>
+    );
+  },
+});
 
 const arbre = racine.addChildren([
   connexion,
   inscription,
   invitation,
   connecte.addChildren([accueil, affaires, affaire, section, ressources, ongletRessources, parametres, rubrique]),
-  imprimable.addChildren([impression]),
+  imprimable.addChildren([impression, impressionSituation]),
 ]);
 
 export function creerRouteur(application: Application) {

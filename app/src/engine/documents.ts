@@ -11,9 +11,16 @@ export function enLettres(moteur: Moteur, nombre: DecimalTexte, langue: string):
   return appelerMoteur(moteur, 'enLettres', { nombre, langue });
 }
 
-/** Null where the language has no wording for the currency. */
-export function montantEnLettres(moteur: Moteur, montant: DecimalTexte, devise: string, decimales: number, langue: string): string | null {
-  return appelerMoteur(moteur, 'montantEnLettres', { montant, devise, decimales, langue });
+/** Null where the language has no wording for the currency. `piece`: the sentence of a quote or of a progress statement. */
+export function montantEnLettres(
+  moteur: Moteur,
+  montant: DecimalTexte,
+  devise: string,
+  decimales: number,
+  langue: string,
+  piece: 'devis' | 'decompte' = 'devis',
+): string | null {
+  return appelerMoteur(moteur, 'montantEnLettres', { montant, devise, decimales, langue, piece });
 }
 
 export interface Classeur {

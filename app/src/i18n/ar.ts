@@ -2,6 +2,7 @@ import { dqeAr, impressionAr } from './documents';
 import { apercuAr, cycleAr, offreAr, versionsAr } from './offre';
 import { lotsAr, modelesAr } from './modeles-projet';
 import { erreursAr } from './erreurs';
+import { budgetAr, situationsAr } from './execution';
 import { metreAr } from './metre';
 import { prixAr } from './prix';
 import { ifcAr } from './ifc';
@@ -294,6 +295,8 @@ export const ar = {
   versions: versionsAr,
   offre: offreAr,
   apercu: apercuAr,
+  situations: situationsAr,
+  budget: budgetAr,
   moteur: erreursAr,
   parametres: {
     ...parametresAr,

@@ -3,6 +3,7 @@ import { apercuEn, cycleEn, offreEn, versionsEn } from './offre';
 import type { Dictionnaire } from './fr';
 import { lotsEn, modelesEn } from './modeles-projet';
 import { erreursEn } from './erreurs';
+import { budgetEn, situationsEn } from './execution';
 import { metreEn } from './metre';
 import { prixEn } from './prix';
 import { ifcEn } from './ifc';
@@ -272,6 +273,8 @@ export const en: Dictionnaire = {
   versions: versionsEn,
   offre: offreEn,
   apercu: apercuEn,
+  situations: situationsEn,
+  budget: budgetEn,
   moteur: erreursEn,
   parametres: {
     ...parametresEn,

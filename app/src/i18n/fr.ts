@@ -2,6 +2,7 @@ import { dqeFr, impressionFr } from './documents';
 import { apercuFr, cycleFr, offreFr, versionsFr } from './offre';
 import { lotsFr, modelesFr } from './modeles-projet';
 import { erreursFr } from './erreurs';
+import { budgetFr, situationsFr } from './execution';
 import { metreFr } from './metre';
 import { prixFr } from './prix';
 import { ifcFr } from './ifc';
@@ -271,6 +272,8 @@ export const fr = {
   versions: versionsFr,
   offre: offreFr,
   apercu: apercuFr,
+  situations: situationsFr,
+  budget: budgetFr,
   moteur: erreursFr,
   parametres: {
     ...parametresFr,

@@ -107,6 +107,11 @@ TEST(MontantEnLettres, Sentences) {
   EXPECT_EQ(phrase("12", "XAF", 0, "en"), "This quote amounts to twelve CFA francs.");
   EXPECT_EQ(phrase("12", "CHF", 2, "fr"), "Arrêté le présent devis à la somme de douze CHF.");
   EXPECT_EQ(phrase("1181", "XOF", 0, "ar"), "<aucune>");
+  // A progress statement states its net to pay in its own words.
+  EXPECT_EQ(montantEnLettres(Decimal(2597467), "XOF", 0, "fr", "decompte"),
+            "Arrêté le présent décompte à la somme de deux millions cinq cent quatre-vingt-dix-sept mille quatre cent "
+            "soixante-sept francs CFA.");
+  EXPECT_EQ(montantEnLettres(Decimal(12), "XOF", 0, "en", "decompte"), "This statement amounts to twelve CFA francs.");
 }
 
 }  // namespace
