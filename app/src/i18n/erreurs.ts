@@ -9,6 +9,7 @@ export const erreursFr = {
       manquant: 'argument manquant : {{nom}}',
       texteAttendu: 'argument textuel attendu : {{nom}}',
       nonEntier: 'argument non entier : {{nom}}',
+      listeAttendue: 'liste attendue : {{nom}}',
       entierPositifAttendu: 'entier positif attendu : {{nom}}',
     },
     operation: {
@@ -88,6 +89,7 @@ export const erreursFr = {
       vide: 'Le DQE est vide',
     },
     classeur: { ecriture: "Le classeur n'a pas pu être écrit : {{detail}}" },
+    bibliotheque: { inconnue: 'Bibliothèque inconnue : {{id}}' },
     import: {
       formatNonPrisEnCharge: 'Format non pris en charge : {{format}}',
       dwg: "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer sous… DXF »), ou un PDF.",
@@ -129,6 +131,7 @@ export const erreursEn: DictionnaireErreurs = {
       manquant: 'missing argument: {{nom}}',
       texteAttendu: 'text argument expected: {{nom}}',
       nonEntier: 'argument is not an integer: {{nom}}',
+      listeAttendue: 'list expected: {{nom}}',
       entierPositifAttendu: 'positive integer expected: {{nom}}',
     },
     operation: {
@@ -208,6 +211,7 @@ export const erreursEn: DictionnaireErreurs = {
       vide: 'The DQE is empty',
     },
     classeur: { ecriture: 'The workbook could not be written: {{detail}}' },
+    bibliotheque: { inconnue: 'Unknown price library: {{id}}' },
     import: {
       formatNonPrisEnCharge: 'Unsupported format: {{format}}',
       dwg: 'DWG is AutoCAD’s closed format: ask the design office for a DXF export (DXFOUT command or “Save as… DXF”), or a PDF.',
@@ -247,6 +251,7 @@ export const erreursAr: DictionnaireErreurs = {
       manquant: 'وسيط مفقود: {{nom}}',
       texteAttendu: 'يُنتظر وسيط نصي: {{nom}}',
       nonEntier: 'وسيط غير صحيح: {{nom}}',
+      listeAttendue: 'قائمة متوقعة: {{nom}}',
       entierPositifAttendu: 'يُنتظر عدد صحيح موجب: {{nom}}',
     },
     operation: {
@@ -326,6 +331,7 @@ export const erreursAr: DictionnaireErreurs = {
       vide: 'الكشف فارغ',
     },
     classeur: { ecriture: 'تعذّرت كتابة المصنف: {{detail}}' },
+    bibliotheque: { inconnue: 'مكتبة أسعار غير معروفة: {{id}}' },
     import: {
       formatNonPrisEnCharge: 'صيغة غير مدعومة: {{format}}',
       dwg: 'DWG صيغة مغلقة خاصة بـ AutoCAD: اطلبوا من المكتب تصديرًا بصيغة DXF (الأمر DXFOUT أو «حفظ باسم… DXF»)، أو ملف PDF.',
