@@ -45,7 +45,7 @@ test('starter catalogue, a typed price and its chart, a revision previewed and u
   await page.goto(`${env.adresse}/ressources/catalogue`);
   await page.getByRole('heading', { name: 'Le catalogue est vide' }).waitFor();
   await page.getByRole('button', { name: 'Charger la mercuriale CI (Abidjan — FCFA)' }).click();
-  const grille = page.getByRole('grid', { name: 'Catalogue des ressources' });
+  const grille = page.locator('.grille-catalogue');
   await grille.waitFor();
   await attendre(async () => /45 ressources/.test(await page.locator('.compte-catalogue').innerText()), '45 ressources');
   // With 45 resources the starter catalogue is no longer offered.
@@ -108,7 +108,7 @@ test('a 10 % cement rise simulated across two affaires, in the three languages; 
   page.on('pageerror', (e) => erreurs.push(e.message));
   await inscrire(page, env.adresse);
   for (let i = 0; i < 2; i++) {
-    await page.goto(`${env.adresse}/affaires`);
+    await page.goto(`${env.adresse}/parametres/donnees`);
     await page.getByRole('button', { name: 'Projet de démonstration' }).first().click();
     await page.getByRole('button', { name: 'Générer' }).click();
     await page.waitForURL(/\/dqe$/);

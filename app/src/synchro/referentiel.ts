@@ -60,6 +60,15 @@ export class Referentiel {
     await this.synchro.attendreEnvois?.();
   }
 
+  /** Whether the service has an AI provider; false when it cannot be asked. */
+  async iaDisponible(): Promise<boolean> {
+    try {
+      return (await this.service.json<{ disponible?: boolean }>('GET', '/ia')).disponible === true;
+    } catch {
+      return false;
+    }
+  }
+
   async rattachements(): Promise<Rattachement[]> {
     return (await this.service.json<{ rattachements: Rattachement[] }>('GET', '/rattachements')).rattachements;
   }

@@ -30,7 +30,9 @@ function Effet({ l }: { l: LigneSimulation }) {
     <>
       {t('ressources.simulation.nouveauMontant', { montant: argent(l.totalApres) })}
       <br />
-      <span className="aide">{(l.ecart.startsWith('-') ? '' : '+') + argent(l.ecart)}</span>
+      <span className="aide" dir="ltr">
+        {(l.ecart.startsWith('-') ? '' : '+') + argent(l.ecart)}
+      </span>
     </>
   );
 }

@@ -28,6 +28,7 @@ import {
   type ContexteCatalogue,
 } from './colonnesCatalogue';
 import { DialogueRattachement } from './DialogueRattachement';
+import { DialogueRevue } from './DialogueRevue';
 import { PanneauUniversel } from './PanneauUniversel';
 import { useRattachements } from './rattachements';
 import { DialogueRevision } from './DialogueRevision';
@@ -51,6 +52,7 @@ export function OngletCatalogue() {
   const [recherche, setRecherche] = useState('');
   const [revision, setRevision] = useState(false);
   const [rattachement, setRattachement] = useState<string | null>(null);
+  const [revue, setRevue] = useState(false);
   const { etat: rattachements, magasin } = useRattachements();
   // The attachments are loaded when the catalogue opens.
   useEffect(() => void magasin.recharger(), [magasin]);
@@ -179,6 +181,27 @@ export function OngletCatalogue() {
             Mercuriale CI (FCFA)
           </button>
         )}
+        <button
+          type="button"
+          className="bouton-icone"
+          aria-label={t('referentiel.revue.bouton')}
+          data-infobulle={t('referentiel.revue.titre')}
+          data-infobulle-detail={t('referentiel.revue.texte')}
+          onClick={() => setRevue(true)}
+        >
+          <svg
+            width="16"
+            height="16"
+            viewBox="0 0 16 16"
+            aria-hidden
+            fill="none"
+            stroke="currentColor"
+            strokeWidth="1.5"
+            strokeLinecap="round"
+          >
+            <path d="M6.5 9.5l3-3M7 4.5l1.2-1.2a2.5 2.5 0 013.5 3.5L10.5 8M9 11.5l-1.2 1.2a2.5 2.5 0 01-3.5-3.5L5.5 8" />
+          </svg>
+        </button>
         <span className="compte-catalogue">
           {t('ressources.compte', { count: lignes.length })}
           {bib && vue.sansPrix > 0 && t('ressources.sansPrixCompte', { count: vue.sansPrix })}
@@ -230,6 +253,7 @@ export function OngletCatalogue() {
       {rattachement && vue.lignes.some((l) => l.id === rattachement) && (
         <DialogueRattachement ressource={vue.lignes.find((l) => l.id === rattachement)!} fermer={() => setRattachement(null)} />
       )}
+      {revue && <DialogueRevue lignes={vue.lignes} fermer={() => setRevue(false)} />}
       {revision && bib && <DialogueRevision lignes={lignes} bibliotheque={{ ...bib, nom: nomBib }} fermer={() => setRevision(false)} />}
     </div>
   );
