@@ -5,9 +5,9 @@
 //
 //   node bench/ressources/lancer.mjs [--tours N]
 import { execFileSync } from 'node:child_process';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { racineDuDepot } from '../metre/commun.mjs';
 import { espaceParDefaut, genererEspace } from './generer.mjs';
 
@@ -24,6 +24,7 @@ if (!existsSync(join(racineDuDepot, 'build', 'wasm', 'bin', 'ovrelia-engine.wasm
 const charge = () => loadavg()[0].toFixed(2);
 const executer = (a) => JSON.parse(execFileSync(process.execPath, a, { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'inherit'] }));
 console.log(`machine: ${cpus()[0].model}, ${cpus().length} cores, Node ${process.version}; load average ${charge()}`);
+mkdirSync(dirname(espaceParDefaut), { recursive: true });
 writeFileSync(espaceParDefaut, JSON.stringify(genererEspace()));
 const donnees = join(racineDuDepot, 'build', 'bench', 'ressources-pair.json');
 

@@ -114,7 +114,8 @@ Valeur apercuRevision(const Valeur& etat, const Valeur* b, const std::vector<std
                         {"lignes", Valeur::tableau(std::move(lignes))}});
 }
 
-Valeur simulationHausse(Espace& e, const Valeur& regles) {
+Valeur simulationHausse(ContexteEspace& x, const Valeur& regles) {
+  Espace& e = x.espace;
   const Valeur& registre = e.registre();
   const Valeur ressources = e.magasin("ressources").etat()["etat"];
   const Valeur parametres = e.magasin("parametres").etat();
@@ -131,7 +132,7 @@ Valeur simulationHausse(Espace& e, const Valeur& regles) {
     a.entrees = {a.id, e.document("metre", a.id), e.document("prix", a.id), ressources, parametres, *fiche};
     affaires.push_back(std::move(a));
   }
-  return simulerHausse(affaires, reglesDepuis(regles));
+  return x.simulation.simuler(affaires, reglesDepuis(regles));
 }
 
 // The libraries tab: one card per library in order, the first the default.
@@ -362,7 +363,7 @@ void enregistrerCatalogue(RegistreOperations& registre) {
   });
   registre.ajouter("ressources.simulation", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {
     if (!a["regles"].estTableau()) throw ArgumentInvalide("argument.listeAttendue", {{"nom", "regles"}});
-    return simulationHausse(x.espace, a["regles"]);
+    return simulationHausse(x, a["regles"]);
   });
   // The library workbook the page downloads: its file name and its bytes in base64.
   registre.ajouter("ressources.exportBibliotheque", [](ContexteEspace& x, const Valeur& a, Joint) -> Valeur {

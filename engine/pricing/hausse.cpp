@@ -87,15 +87,21 @@ Valeur ressourcesMajorees(const Valeur& ressources, const std::vector<RegleHauss
   PourcentsParRessource pourcents(ressources, regles);
   // Raises the value of each entry of `prix` (an entry object, or a bare price text for overrides).
   auto majorerPrix = [&](const Valeur& prix, bool entrees) {
-    Valeur r = prix;
+    // Rebuilt in one pass: laying thousands of members one by one over the object would copy it each time.
+    std::vector<Membre> membres;
+    membres.reserve(prix.nombreDeMembres());
+    bool change = false;
     prix.pourChaqueMembre([&](const std::string& id, const Valeur& v) {
       const auto& p = pourcents.de(id);
-      if (!p || p->isZero()) return;
-      auto nouveau = majore(texteNombre(entrees ? v["valeur"] : v), *p);
-      if (!nouveau) return;
-      r = r.avec(id, entrees ? v.avec("valeur", Valeur(*nouveau)) : Valeur(*nouveau));
+      auto nouveau = p && !p->isZero() ? majore(texteNombre(entrees ? v["valeur"] : v), *p) : std::nullopt;
+      if (!nouveau) {
+        membres.emplace_back(id, v);
+        return;
+      }
+      change = true;
+      membres.emplace_back(id, entrees ? v.avec("valeur", Valeur(*nouveau)) : Valeur(*nouveau));
     });
-    return r;
+    return change ? Valeur::objet(std::move(membres)) : prix;
   };
   Valeur bibliotheques = ressources["bibliotheques"];
   ressources["bibliotheques"].pourChaqueMembre([&](const std::string& id, const Valeur& b) {
@@ -116,15 +122,9 @@ SurcoutHausse surcoutHausse(Chiffrage& chiffrage, const std::vector<RegleHausse>
   const Valeur& ouvrages = in.ressources["ouvrages"];
   SurcoutHausse s;
   std::vector<LigneACouter> lignes;
-  for (const LigneArbre& l : chiffrage.arbre()) {
-    if (l.lot || !l.poste) continue;
-    Valeur tarif = tarificationPoste(in.prix, l.id);
-    Valeur composition = texteDe(tarif, "source") == "ouvrage" ? compositionEffective(tarif, ouvrages) : Valeur();
-    const auto& quantite = l.poste->quantite.quantite;
-    if (!composition.estTableau() || composition.elements().empty() || !quantite) {
-      ++s.nonDetailles;
-      continue;
-    }
+  // The increase per unit of each ouvrage followed as it stands, computed once: most postes share one.
+  std::unordered_map<std::string, Decimal, HacherTexte, std::equal_to<>> parOuvrage;
+  auto haussePour = [&](const Valeur& composition) {
     lignes.clear();
     for (const Valeur& ligne : composition.elements()) {
       std::string_view id = texteDe(ligne, "ressourceId");
@@ -136,8 +136,28 @@ SurcoutHausse surcoutHausse(Chiffrage& chiffrage, const std::vector<RegleHausse>
       // The line's price becomes the increase alone.
       lignes.push_back({texteNombre(ligne["quantite"]), texteNombre(ligne["perte"]), *pu * *p / Decimal(100), true});
     }
-    if (lignes.empty()) continue;
-    s.surcout += debourseComposition(lignes).total * *quantite;
+    return lignes.empty() ? Decimal(0) : debourseComposition(lignes).total;
+  };
+  for (const LigneArbre& l : chiffrage.arbre()) {
+    if (l.lot || !l.poste) continue;
+    Valeur tarif = tarificationPoste(in.prix, l.id);
+    const bool parOuvrageSeul = texteDe(tarif, "source") == "ouvrage" && !tarif["composition"].estTableau();
+    Valeur composition = texteDe(tarif, "source") == "ouvrage" ? compositionEffective(tarif, ouvrages) : Valeur();
+    const auto& quantite = l.poste->quantite.quantite;
+    if (!composition.estTableau() || composition.elements().empty() || !quantite) {
+      ++s.nonDetailles;
+      continue;
+    }
+    Decimal parUnite;
+    if (parOuvrageSeul) {
+      std::string_view oid = texteDe(tarif, "ouvrageId");
+      auto it = parOuvrage.find(oid);
+      if (it == parOuvrage.end()) it = parOuvrage.emplace(std::string(oid), haussePour(composition)).first;
+      parUnite = it->second;
+    } else {
+      parUnite = haussePour(composition);
+    }
+    if (!parUnite.isZero()) s.surcout += parUnite * *quantite;
   }
   return s;
 }
@@ -149,15 +169,28 @@ std::string groupeSimulation(std::string_view statut) {
 }
 
 Valeur simulerHausse(const std::vector<AffaireSimulee>& affaires, const std::vector<RegleHausse>& regles) {
+  SimulationHausse s;
+  return s.simuler(affaires, regles);
+}
+
+Valeur SimulationHausse::simuler(const std::vector<AffaireSimulee>& affaires, const std::vector<RegleHausse>& regles) {
   bool uneRegle = false;
   for (const RegleHausse& r : regles) uneRegle = uneRegle || pourcentRegle(r.pourcent).has_value();
   if (!uneRegle) return Valeur::tableau();
+  // Affaires gone from the list take their computations with them.
+  for (auto it = affaires_.begin(); it != affaires_.end();) {
+    bool present = false;
+    for (const AffaireSimulee& a : affaires) present = present || a.id == it->first;
+    it = present ? std::next(it) : affaires_.erase(it);
+  }
   std::optional<Valeur> majorees;
   std::vector<Valeur> lignes;
   for (const AffaireSimulee& a : affaires) {
     std::string groupe = groupeSimulation(a.statut);
     if (groupe.empty() || !a.entrees.metre.estObjet()) continue;
-    Chiffrage reel;
+    auto& calculs = affaires_[a.id];
+    if (!calculs) calculs = std::make_unique<Calculs>();
+    Chiffrage& reel = calculs->reel;
     reel.actualiser(a.entrees);
     const TotauxDqe& t = reel.dqe();
     Valeur avant = t.disponible ? Valeur(t.totalHt.toString()) : Valeur();
@@ -166,9 +199,8 @@ Valeur simulerHausse(const std::vector<AffaireSimulee>& affaires, const std::vec
       if (!majorees) majorees = ressourcesMajorees(a.entrees.ressources, regles);
       EntreesChiffrage hausse = a.entrees;
       hausse.ressources = *majorees;
-      Chiffrage c;
-      c.actualiser(hausse);
-      if (c.dqe().disponible) apres = Valeur(c.dqe().totalHt.toString());
+      calculs->majore.actualiser(hausse);
+      if (calculs->majore.dqe().disponible) apres = Valeur(calculs->majore.dqe().totalHt.toString());
     }
     SurcoutHausse s = surcoutHausse(reel, regles);
     // What the page shows beside the totals, computed here on the exact figures.

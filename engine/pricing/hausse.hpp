@@ -7,6 +7,8 @@
 #include "core/valeur.hpp"
 #include "pricing/chiffrage.hpp"
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,21 @@ std::string groupeSimulation(std::string_view statut);
 // cost in percent of the current total to 1 decimal (null without a total).
 // Empty when no rule has a readable percent.
 Valeur simulerHausse(const std::vector<AffaireSimulee>& affaires, const std::vector<RegleHausse>& regles);
+
+// The same, keeping each affaire's priced take-offs (real and raised) between
+// calls: as the rules are typed only the raised prices change, so quantities
+// and the real totals are not computed again (Chiffrage::actualiser).
+class SimulationHausse {
+ public:
+  Valeur simuler(const std::vector<AffaireSimulee>& affaires, const std::vector<RegleHausse>& regles);
+
+ private:
+  struct Calculs {
+    Chiffrage reel;
+    Chiffrage majore;
+  };
+  std::map<std::string, std::unique_ptr<Calculs>, std::less<>> affaires_;
+};
 
 // Rules read from a JSON list of {nature, mot, pourcent} (missing fields blank,
 // numbers taken by their text); the id a page gives is ignored.
