@@ -107,11 +107,13 @@ test('a 10 % cement rise simulated across two affaires, in the three languages; 
   const erreurs = [];
   page.on('pageerror', (e) => erreurs.push(e.message));
   await inscrire(page, env.adresse);
+  let affaire;
   for (let i = 0; i < 2; i++) {
     await page.goto(`${env.adresse}/parametres/donnees`);
     await page.getByRole('button', { name: 'Projet de démonstration' }).first().click();
     await page.getByRole('button', { name: 'Générer' }).click();
     await page.waitForURL(/\/dqe$/);
+    affaire = page.url().split('/').at(-2);
   }
   await page.goto(`${env.adresse}/affaires`);
   await page.getByRole('button', { name: 'Simuler une hausse' }).click();
@@ -138,6 +140,16 @@ test('a 10 % cement rise simulated across two affaires, in the three languages; 
     await page.keyboard.press('Escape');
   }
   await changerLangue(page, 'fr');
+
+  // The affaire's own resources: what its compositions use, each with its library price; a project price.
+  await page.goto(`${env.adresse}/affaires/${affaire}/bibliotheque`);
+  await page.getByText(/ressources utilisées par le projet, dont 0 sans prix/).waitFor();
+  const premiere = page.locator('.table-projet tbody tr').first();
+  await premiere.getByLabel('Prix du projet').fill('123456');
+  await premiere.getByLabel('Prix du projet').press('Enter');
+  await page.getByText('1 prix propre au projet').waitFor();
+  assert.match(await premiere.innerText(), /Propre au projet/);
+  await page.screenshot({ path: join(captures, 'ressources-projet-fr.png') });
 
   await page.goto(`${env.adresse}/ressources/bibliotheques`);
   await page.locator('.carte-bibliotheque').first().waitFor();
