@@ -153,6 +153,16 @@ test('a 10 % cement rise simulated across two affaires, in the three languages; 
 
   await page.goto(`${env.adresse}/ressources/bibliotheques`);
   await page.locator('.carte-bibliotheque').first().waitFor();
+  // A copy of the library for another period: every price comes along.
+  await page.getByRole('button', { name: 'Nouvelle bibliothèque' }).click();
+  const nouvelle = page.getByRole('dialog', { name: 'Nouvelle bibliothèque de prix' });
+  await nouvelle.getByLabel('Copier une bibliothèque').check();
+  await nouvelle.getByLabel('Copier depuis').selectOption({ index: 1 });
+  await nouvelle.getByLabel('Nom').fill('Abidjan 2027');
+  await nouvelle.getByRole('button', { name: 'Nouvelle bibliothèque' }).click();
+  await attendre(async () => (await page.locator('.carte-bibliotheque').count()) === 2, 'copie créée');
+  const copie = page.locator('.carte-bibliotheque').nth(1);
+  assert.match(await copie.innerText(), /14 \/ 14/);
   await page.screenshot({ path: join(captures, 'ressources-bibliotheques-fr.png') });
   await page.goto(`${env.adresse}/ressources/ouvrages`);
   await page.locator('.liste-ouvrages li').first().waitFor();

@@ -6,7 +6,8 @@ import { useApplication } from '../../cadre/contexte';
 import { useConfirmation } from '../../cadre/Confirmation';
 import { appliquerRessources, vueBibliotheques, type CarteBibliotheque } from '../../engine/pricing';
 import { useMagasin } from '../../engine/use-magasin';
-import { listePays } from '../../engine/workspace';
+import { etatMagasin, listePays } from '../../engine/workspace';
+import { DialogueNouvelleBibliotheque } from './DialogueNouvelleBibliotheque';
 import { dateMoyenne } from '../../format';
 
 function Champ({
@@ -167,17 +168,13 @@ export function OngletBibliotheques() {
   const { espace } = useApplication();
   const cartes = useMagasin(espace, 'ressources', vueBibliotheques);
   const devises = [...new Set(listePays(espace).map((p) => p.devise))];
-  const nouvelle = () => {
-    appliquerRessources(espace, {
-      operation: 'creerBibliotheque',
-      arguments: { champs: { nom: t('ressources.cartes.nouvelleNom'), periode: String(new Date().getFullYear()) } },
-    });
-  };
+  const [nouvelle, setNouvelle] = useState(false);
+  const deviseEntreprise = etatMagasin<{ devise?: string }>(espace, 'parametres').devise || 'XOF';
   return (
     <div className="onglet-bibliotheques">
       <div className="barre-catalogue">
         <p className="aide">{t('ressources.cartes.intro')}</p>
-        <button type="button" className="bouton-principal" onClick={nouvelle}>
+        <button type="button" className="bouton-principal" onClick={() => setNouvelle(true)}>
           {t('ressources.cartes.nouvelle')}
         </button>
       </div>
@@ -186,6 +183,14 @@ export function OngletBibliotheques() {
           <Carte key={b.id} b={b} devises={devises} />
         ))}
       </div>
+      {nouvelle && (
+        <DialogueNouvelleBibliotheque
+          bibliotheques={cartes}
+          devises={devises}
+          deviseEntreprise={deviseEntreprise}
+          fermer={() => setNouvelle(false)}
+        />
+      )}
     </div>
   );
 }
