@@ -14,6 +14,11 @@ export function filtrerPourcent(texte: string): string {
   return texte.replace(/,/g, '.').replace(/[^0-9.+-]/g, '');
 }
 
+/** Whether a rule's percent counts (the engine's reading: a sign alone or "1.2.3" is blank); the table shows only then. */
+export function pourcentLisible(texte: string): boolean {
+  return /^\s*[+-]?\d+(\.\d+)?\s*$/.test(texte.replace(/,/g, '.'));
+}
+
 let compteur = 0;
 const nouvelleRegle = (): RegleHausse => ({ id: `regle-${++compteur}`, nature: 'materiau', mot: '', pourcent: '' });
 
@@ -45,7 +50,7 @@ export function DialogueSimulation({ fermer }: { fermer: () => void }) {
     ['affaires', 'metre', 'prix', 'ressources', 'parametres'].map((m) => e.revision(m as 'affaires')).join('|'),
   );
   const lignes = useMemo(() => simulationHausse(espace, regles), [espace, regles, revision]); // eslint-disable-line react-hooks/exhaustive-deps
-  const actives = regles.some((r) => /\d/.test(r.pourcent));
+  const actives = regles.some((r) => pourcentLisible(r.pourcent));
   const changer = (id: string, champs: Partial<RegleHausse>) => setRegles((rs) => rs.map((r) => (r.id === id ? { ...r, ...champs } : r)));
   const argent = (v: string, devise: string) => formaterArgent(v, devise, i18n.language, 0);
   return (

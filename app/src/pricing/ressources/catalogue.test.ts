@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import type { LigneCatalogue, PointSerie } from '../../engine/pricing';
 import { ecartAffiche } from './colonnesCatalogue';
-import { filtrerPourcent } from './DialogueSimulation';
+import { filtrerPourcent, pourcentLisible } from './DialogueSimulation';
 import { lignesAffichees } from './filtreCatalogue';
 import { pointsDuGraphique, tendance } from './GraphiqueHistorique';
 
@@ -71,4 +71,14 @@ describe('catalogue', () => {
     ['1 0%', '10'],
     ['abc', ''],
   ])('keeps %j of a typed rise as %j', (tape, garde) => expect(filtrerPourcent(tape)).toBe(garde));
+
+  it.each([
+    ['10', true],
+    ['+8', true],
+    ['-2.5', true],
+    ['', false],
+    ['-', false],
+    ['1.2.3', false],
+    ['10.', false],
+  ])('counts the rule %j as readable: %s', (texte, lisible) => expect(pourcentLisible(texte)).toBe(lisible));
 });
