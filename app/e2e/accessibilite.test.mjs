@@ -41,7 +41,7 @@ test('no serious accessibility violation on any screen, in French, English and A
       await page.waitForTimeout(300);
       await verifier(`${langue} ${chemin}`);
     }
-    for (const section of ['apercu', 'metre', 'prix', 'dqe', 'offre']) {
+    for (const section of ['apercu', 'metre', 'prix', 'dqe', 'offre', 'situations', 'budget']) {
       await page.goto(`${env.adresse}/affaires/${affaire}/${section}`);
       await page.locator('main').first().waitFor();
       await page.waitForTimeout(500);

@@ -6,6 +6,7 @@
 #include "api/cache_prix.hpp"
 #include "api/metre_vue.hpp"
 #include "core/valeur.hpp"
+#include "pricing/hausse.hpp"
 #include "synchro/synchro.hpp"
 #include "workspace/espace.hpp"
 
@@ -30,6 +31,7 @@ struct ContexteEspace {
   Synchro synchro;
   VuesMetre vuesMetre;
   CachePrix prix;
+  SimulationHausse simulation;
   std::map<std::string, std::pair<Valeur, std::string>, std::less<>> calculs;
 };
 

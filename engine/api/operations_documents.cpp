@@ -1,6 +1,7 @@
 // Workspace operations of the bid documents: the client's DQE workbook.
 #include "api/arguments.hpp"
 #include "api/registre_operations.hpp"
+#include "api/reponse.hpp"
 #include "core/calc_error.hpp"
 #include "documents/classeur_dqe.hpp"
 #include "documents/ecriture_xlsx.hpp"
@@ -9,29 +10,6 @@
 #include <stdexcept>
 
 namespace ovrelia {
-namespace {
-
-std::string base64(const std::string& octets) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string r;
-  r.reserve((octets.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  auto o = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(octets[k])); };
-  for (; i + 2 < octets.size(); i += 3) {
-    unsigned n = o(i) << 16 | o(i + 1) << 8 | o(i + 2);
-    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
-  }
-  if (i + 1 == octets.size()) {
-    unsigned n = o(i) << 16;
-    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
-  } else if (i + 2 == octets.size()) {
-    unsigned n = o(i) << 16 | o(i + 1) << 8;
-    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
-  }
-  return r;
-}
-
-}  // namespace
 
 void enregistrerDocuments(RegistreOperations& registre) {
   // The workbook the page downloads: its file name and its bytes in base64.

@@ -132,7 +132,10 @@ void enregistrerEspace(RegistreOperations& r) {
     return c.espace.document(texte(a, "magasin"), texte(a, "affaire"));
   });
   r.ajouter("historique", [](ContexteEspace& c, const Valeur& a, Joint) {
-    const Historique* h = c.espace.historique(texte(a, "magasin"), texte(a, "affaire"));
+    std::string magasin = texte(a, "magasin");
+    // The company resources keep one history, not one per affaire.
+    const Historique* h =
+        magasin == "ressources" ? &c.espace.historiqueRessources() : c.espace.historique(magasin, texte(a, "affaire"));
     return Valeur::objet({{"passe", Valeur::entier(h ? static_cast<long long>(h->passe.size()) : 0)},
                           {"futur", Valeur::entier(h ? static_cast<long long>(h->futur.size()) : 0)}});
   });

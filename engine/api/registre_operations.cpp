@@ -36,6 +36,7 @@ const RegistreOperations& registreOperations() {
   static const RegistreOperations registre = [] {
     RegistreOperations r;
     enregistrerCalcul(r);
+    enregistrerCatalogue(r);
     enregistrerDocuments(r);
     enregistrerEspace(r);
     enregistrerIfc(r);

@@ -33,6 +33,7 @@ class RegistreOperations {
 const RegistreOperations& registreOperations();
 
 void enregistrerCalcul(RegistreOperations& r);
+void enregistrerCatalogue(RegistreOperations& r);
 void enregistrerDocuments(RegistreOperations& r);
 void enregistrerEspace(RegistreOperations& r);
 void enregistrerIfc(RegistreOperations& r);

@@ -28,4 +28,24 @@ Valeur lireArguments(const std::string& argumentsJson) {
   return args;
 }
 
+std::string base64(const std::string& octets) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string r;
+  r.reserve((octets.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  auto o = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(octets[k])); };
+  for (; i + 2 < octets.size(); i += 3) {
+    unsigned n = o(i) << 16 | o(i + 1) << 8 | o(i + 2);
+    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
+  }
+  if (i + 1 == octets.size()) {
+    unsigned n = o(i) << 16;
+    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
+  } else if (i + 2 == octets.size()) {
+    unsigned n = o(i) << 16 | o(i + 1) << 8;
+    r += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
+  }
+  return r;
+}
+
 }  // namespace ovrelia

@@ -17,6 +17,9 @@ namespace ovrelia {
 
 Valeur parametresEnValeur(const Parametres& p);
 
+// Bytes handed to the page as text (a workbook to download).
+std::string base64(const std::string& octets);
+
 // The failure answer: the code and parameters the failure carries, or, for a
 // failure from outside the engine, the ones read back from its message.
 std::string echec(const char* type, const std::exception& e);

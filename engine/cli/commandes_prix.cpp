@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -175,6 +176,86 @@ int commandeClasseur(const std::vector<std::string>& args) {
   });
 }
 
+// `--nom valeur` pairs of a command, each name allowed once; an error message or nothing.
+std::optional<std::string> lirePaires(const std::vector<std::string>& args,
+                                      std::map<std::string, std::optional<std::string>>& paires) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto it = paires.find(args[i]);
+    if (it == paires.end()) return "option inattendue : " + args[i];
+    if (i + 1 >= args.size()) return args[i] + " attend une valeur";
+    it->second = args[++i];
+  }
+  for (const auto& [nom, valeur] : paires)
+    if (!valeur) return nom + " est requis";
+  return std::nullopt;
+}
+
+// Writes the bytes under a temporary name beside the target, renamed once
+// complete: a failure leaves no partial file.
+bool ecrireAtomique(const std::string& chemin, const std::string& octets) {
+  namespace fs = std::filesystem;
+  fs::path cible(chemin);
+  fs::path temporaire = cible;
+  temporaire += ".ecriture-" + std::to_string(::getpid());
+  {
+    std::ofstream f(temporaire, std::ios::binary | std::ios::trunc);
+    f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+    f.close();
+    if (!f) {
+      std::error_code ec;
+      fs::remove(temporaire, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporaire, cible, ec);
+  if (ec) fs::remove(temporaire, ec);
+  return !ec;
+}
+
+// The library workbook the page would download.
+int commandeExportBibliotheque(const std::vector<std::string>& args) {
+  std::map<std::string, std::optional<std::string>> p{{"--espace", {}}, {"--bibliotheque", {}}, {"--sortie", {}}};
+  if (auto erreur = lirePaires(args, p)) return usagePrix(*erreur);
+  Options o;
+  o.espace = p["--espace"];
+  Valeur arguments = Valeur::objet({{"bibliotheque", Valeur(*p["--bibliotheque"])}});
+  return executer(o, "ressources.exportBibliotheque", arguments, horodatageUtc, true, [&](const Valeur& r) {
+    if (!ecrireAtomique(*p["--sortie"], depuisBase64(r["octets"].texte())))
+      return usagePrix("impossible d'écrire " + *p["--sortie"]);
+    std::cout << r["nom"].texte() << "\n";
+    return 0;
+  });
+}
+
+// The rise simulation of the rules in REGLES.json (a list of {nature, mot, pourcent}).
+int commandeSimulation(const std::vector<std::string>& args) {
+  std::map<std::string, std::optional<std::string>> p{{"--espace", {}}, {"--regles", {}}};
+  if (auto erreur = lirePaires(args, p)) return usagePrix(*erreur);
+  std::ifstream f(*p["--regles"], std::ios::binary);
+  if (!f) return usagePrix("fichier illisible : " + *p["--regles"]);
+  // Rules are a few lines; anything far larger is not a rules file.
+  constexpr std::size_t kTailleMax = 1 << 20;
+  std::string texte(kTailleMax + 1, '\0');
+  f.read(texte.data(), static_cast<std::streamsize>(texte.size()));
+  texte.resize(static_cast<std::size_t>(f.gcount()));
+  if (texte.size() > kTailleMax) return usagePrix("fichier de règles trop grand : " + *p["--regles"]);
+  Valeur regles;
+  try {
+    regles = Valeur::depuisJson(texte);
+  } catch (const std::exception& e) {
+    return usagePrix("règles illisibles : " + std::string(e.what()));
+  }
+  if (!regles.estTableau()) return usagePrix("les règles doivent être une liste JSON");
+  Options o;
+  o.espace = p["--espace"];
+  return executer(o, "ressources.simulation", Valeur::objet({{"regles", regles}}), horodatageUtc, true,
+                  [](const Valeur& r) {
+                    std::cout << r.enJson() << "\n";
+                    return 0;
+                  });
+}
+
 int commandeDiagnostics(const std::vector<std::string>& args) {
   Options o;
   if (auto erreur = lireOptions(args, true, false, o)) return usagePrix(*erreur);
@@ -276,6 +357,8 @@ bool commandePrix(const std::string& commande, const std::vector<std::string>& a
   else if (commande == "comparer") code = commandeComparer(args);
   else if (commande == "situations") code = commandeJson(args, "situations.calcul");
   else if (commande == "budget") code = commandeJson(args, "budget.vue");
+  else if (commande == "export-bibliotheque") code = commandeExportBibliotheque(args);
+  else if (commande == "simulation") code = commandeSimulation(args);
   else return false;
   return true;
 }
@@ -290,6 +373,12 @@ Chiffrage (FICHIER : fichier d'espace de travail, clé -> valeur stockée) :
   ovrelia classeur --espace FICHIER --affaire ID [--langue fr|en] --sortie CHEMIN.xlsx
                                                  écrit le classeur du DQE (formules, récapitulatif,
                                                  montant en lettres) ; affiche le nom de fichier de la page
+  ovrelia export-bibliotheque --espace FICHIER --bibliotheque ID --sortie CHEMIN.xlsx
+                                                 écrit le classeur d'une bibliothèque de prix (ressources,
+                                                 ouvrages) ; affiche son nom de fichier
+  ovrelia simulation --espace FICHIER --regles REGLES.json
+                                                 l'impact d'une hausse de prix (liste de règles nature,
+                                                 mot, pourcent) sur les affaires en cours, en JSON
   ovrelia diagnostics --espace FICHIER --affaire ID
                                                  les points à vérifier et l'état de préparation en JSON
 

@@ -11,6 +11,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"argument.manquant", "argument manquant : {nom}"},
       {"argument.texteAttendu", "argument textuel attendu : {nom}"},
       {"argument.nonEntier", "argument non entier : {nom}"},
+      {"argument.listeAttendue", "liste attendue : {nom}"},
       {"argument.entierPositifAttendu", "entier positif attendu : {nom}"},
       {"operation.inconnue", "opération inconnue : {operation}"},
       {"operation.metreInconnue", "opération de métré inconnue : {operation}"},
@@ -75,6 +76,7 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"dqe.tvaNegative", "Le taux de TVA ne peut pas être négatif"},
       {"dqe.vide", "Le DQE est vide"},
       {"classeur.ecriture", "Le classeur n'a pas pu être écrit : {detail}"},
+      {"bibliotheque.inconnue", "Bibliothèque inconnue : {id}"},
       // Imports.
       {"import.formatNonPrisEnCharge", "Format non pris en charge : {format}"},
       {"import.dwg",

@@ -18,8 +18,9 @@ class Chiffrage;
 struct FormatCellule {
   bool gras = false;
   bool italique = false;
-  int taille = 0;          // points; 0 keeps the default
-  std::uint32_t fond = 0;  // ARGB; 0 for none
+  int taille = 0;             // points; 0 keeps the default
+  std::uint32_t fond = 0;     // ARGB; 0 for none
+  std::uint32_t couleur = 0;  // font colour, ARGB; 0 for the default
   bool bordureHaut = false;
   bool bordureBas = false;
   bool centre = false;

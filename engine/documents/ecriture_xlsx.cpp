@@ -29,6 +29,7 @@ class Formats {
       format_set_pattern(x, LXW_PATTERN_SOLID);
       format_set_bg_color(x, f.fond & 0xFFFFFFu);
     }
+    if (f.couleur != 0) format_set_font_color(x, f.couleur & 0xFFFFFFu);
     if (f.bordureHaut) format_set_top(x, LXW_BORDER_THIN);
     if (f.bordureBas) format_set_bottom(x, LXW_BORDER_THIN);
     if (f.centre) format_set_align(x, LXW_ALIGN_CENTER);
@@ -52,23 +53,10 @@ void verifier(lxw_error e, const char* quoi) {
   if (e != LXW_NO_ERROR) throw std::runtime_error(std::string(quoi) + " : " + lxw_strerror(e));
 }
 
-}  // namespace
-
-void ecrireXlsx(const ModeleClasseur& m, const std::string& chemin) {
-  lxw_workbook_options options{};
-  lxw_workbook* classeur = workbook_new_opt(chemin.c_str(), &options);
-  if (!classeur) throw std::runtime_error("création du classeur impossible : " + chemin);
+// One sheet of the model into the workbook.
+void ecrireFeuille(lxw_workbook* classeur, Formats& formats, const ModeleClasseur& m) {
   lxw_worksheet* feuille = workbook_add_worksheet(classeur, m.nomFeuille.c_str());
-  if (!feuille) {
-    workbook_close(classeur);
-    throw std::runtime_error("nom de feuille refusé : " + m.nomFeuille);
-  }
-  lxw_doc_properties proprietes{};
-  std::string auteur = m.auteur;
-  proprietes.author = auteur.data();
-  workbook_set_properties(classeur, &proprietes);
-
-  Formats formats(classeur);
+  if (!feuille) throw std::runtime_error("nom de feuille refusé : " + m.nomFeuille);
   for (std::size_t c = 0; c < m.colonnes.size(); ++c) {
     const ColonneClasseur& col = m.colonnes[c];
     FormatCellule f;
@@ -110,10 +98,28 @@ void ecrireXlsx(const ModeleClasseur& m, const std::string& chemin) {
         break;
     }
   }
+}
+
+void ecrireClasseur(const std::vector<const ModeleClasseur*>& feuilles, const std::string& chemin) {
+  if (feuilles.empty()) throw std::runtime_error("classeur sans feuille");
+  lxw_workbook_options options{};
+  lxw_workbook* classeur = workbook_new_opt(chemin.c_str(), &options);
+  if (!classeur) throw std::runtime_error("création du classeur impossible : " + chemin);
+  lxw_doc_properties proprietes{};
+  std::string auteur = feuilles.front()->auteur;
+  proprietes.author = auteur.data();
+  workbook_set_properties(classeur, &proprietes);
+  Formats formats(classeur);
+  try {
+    for (const ModeleClasseur* m : feuilles) ecrireFeuille(classeur, formats, *m);
+  } catch (...) {
+    workbook_close(classeur);
+    throw;
+  }
   verifier(workbook_close(classeur), "écriture du classeur");
 }
 
-std::string octetsXlsx(const ModeleClasseur& m) {
+std::string octetsClasseur(const std::vector<const ModeleClasseur*>& feuilles) {
   // A name of its own per call: several workbooks may be written at once (the service's threads).
   static std::atomic<unsigned> compteur{0};
   static const unsigned graine = std::random_device{}();
@@ -129,9 +135,21 @@ std::string octetsXlsx(const ModeleClasseur& m) {
       std::filesystem::remove(p, e);
     }
   } nettoyage{chemin};
-  ecrireXlsx(m, chemin.string());
+  ecrireClasseur(feuilles, chemin.string());
   std::ifstream in(chemin, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void ecrireXlsx(const ModeleClasseur& m, const std::string& chemin) { ecrireClasseur({&m}, chemin); }
+
+std::string octetsXlsx(const ModeleClasseur& m) { return octetsClasseur({&m}); }
+
+std::string octetsXlsx(const std::vector<ModeleClasseur>& feuilles) {
+  std::vector<const ModeleClasseur*> p;
+  for (const ModeleClasseur& m : feuilles) p.push_back(&m);
+  return octetsClasseur(p);
 }
 
 }  // namespace ovrelia

@@ -7,6 +7,7 @@
 #include "documents/classeur_dqe.hpp"
 
 #include <string>
+#include <vector>
 
 namespace ovrelia {
 
@@ -14,5 +15,7 @@ namespace ovrelia {
 void ecrireXlsx(const ModeleClasseur& modele, const std::string& chemin);
 // The file's bytes, written through a temporary file that is removed afterwards.
 std::string octetsXlsx(const ModeleClasseur& modele);
+// A workbook of several sheets, in order (the first sheet's author names the file's).
+std::string octetsXlsx(const std::vector<ModeleClasseur>& feuilles);
 
 }  // namespace ovrelia

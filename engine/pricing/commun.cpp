@@ -131,4 +131,28 @@ std::optional<std::string> dateApres(std::string_view date, int jours) {
   return std::string(buf);
 }
 
+std::optional<Decimal> pourcentSigne(std::string_view texte) {
+  std::string t(trimSpaces(texte));
+  for (char& c : t)
+    if (c == ',') c = '.';
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t chiffres = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++chiffres;
+  if (chiffres == 0) return std::nullopt;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    std::size_t decimales = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++decimales;
+    if (decimales == 0) return std::nullopt;
+  }
+  if (i != t.size() || t.size() > 40) return std::nullopt;
+  if (t[0] == '+') t.erase(0, 1);
+  try {
+    return Decimal::parse(t);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace ovrelia

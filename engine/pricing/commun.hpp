@@ -44,4 +44,8 @@ std::optional<long long> millisecondesIso(std::string_view horodatage);
 // The calendar date `jours` days after the date YYYY-MM-DD; none when unreadable.
 std::optional<std::string> dateApres(std::string_view date, int jours);
 
+// A typed percent: trimmed, comma read as a point, an optional "+" or "-",
+// digits and an optional decimal part. None for anything else (a sign alone included).
+std::optional<Decimal> pourcentSigne(std::string_view texte);
+
 }  // namespace ovrelia

@@ -139,29 +139,35 @@ Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_
   return avecMembre(etat, "bibliotheques", bibliotheque, b->avec("prix", nouveauPrix));
 }
 
+std::optional<Decimal> pourcentRevision(std::string_view pourcent) {
+  auto p = pourcentSigne(pourcent);
+  if (!p || p->isZero() || *p <= Decimal(-100)) return std::nullopt;
+  return p;
+}
+
+std::optional<Decimal> prixRevise(const Valeur& entree, const Decimal& pourcent, std::string_view devise) {
+  auto ancien = lireDecimalOuRien(texteNombre(entree["valeur"]));
+  if (!ancien) return std::nullopt;
+  long long decimales = devise == "XOF" || devise == "XAF" ? 0 : 2;
+  Decimal nouveau = arrondirDecimales(*ancien * (Decimal(1) + pourcent / Decimal(100)), decimales);
+  if (nouveau.sign() <= 0) return std::nullopt;
+  return nouveau;
+}
+
 Valeur reviserPrix(const Valeur& etat, std::string_view bibliotheque, const std::vector<std::string>& ressources,
                    std::string_view pourcent, std::string_view horodatage) {
   const Valeur* b = etat["bibliotheques"].trouver(bibliotheque);
   if (!b || !estModifiable(*b)) return etat;
-  Decimal p;
-  try {
-    p = decimalStrict(pourcent);
-  } catch (const std::exception&) {
-    return etat;
-  }
-  if (p.isZero() || p <= Decimal(-100)) return etat;
-  Decimal facteur = Decimal(1) + p / Decimal(100);
+  auto p = pourcentRevision(pourcent);
+  if (!p) return etat;
   std::string_view devise = texteDe(*b, "devise");
-  long long decimales = devise == "XOF" || devise == "XAF" ? 0 : 2;
   Valeur r = etat;
   for (const std::string& id : ressources) {
     const Valeur* entree = r["bibliotheques"][bibliotheque]["prix"].trouver(id);
     if (!entree) continue;
-    auto ancien = lireDecimalOuRien(texteNombre((*entree)["valeur"]));
-    if (!ancien) continue;
-    Decimal nouveau = arrondirDecimales(*ancien * facteur, decimales);
-    if (nouveau.sign() <= 0) continue;
-    r = fixerPrix(r, bibliotheque, id, nouveau.toString(), horodatage, "saisie");
+    auto nouveau = prixRevise(*entree, *p, devise);
+    if (!nouveau) continue;
+    r = fixerPrix(r, bibliotheque, id, nouveau->toString(), horodatage, "saisie");
   }
   return r;
 }

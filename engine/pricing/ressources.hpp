@@ -7,6 +7,7 @@
 // forbidden deletion, read-only library, out-of-range percentage).
 #pragma once
 
+#include "core/decimal.hpp"
 #include "core/valeur.hpp"
 #include "takeoff/metre.hpp"
 
@@ -38,6 +39,11 @@ Valeur supprimerRessource(const Valeur& etat, std::string_view id);
 // Both leave a followed publisher library unchanged (read-only: see estModifiable).
 Valeur fixerPrix(const Valeur& etat, std::string_view bibliotheque, std::string_view ressource, std::string_view valeur,
                  std::string_view horodatage, std::string_view source = "saisie");
+// The revision percent when it can be applied: a plain decimal, not zero, above -100.
+std::optional<Decimal> pourcentRevision(std::string_view pourcent);
+// The revised price of an entry, rounded to 0 decimals for XOF and XAF, 2
+// otherwise; none when the price cannot be read or would not stay above zero.
+std::optional<Decimal> prixRevise(const Valeur& entree, const Decimal& pourcent, std::string_view devise);
 Valeur reviserPrix(const Valeur& etat, std::string_view bibliotheque, const std::vector<std::string>& ressources,
                    std::string_view pourcent, std::string_view horodatage);
 

@@ -35,6 +35,8 @@ struct Reglages {
   // Free attempts per client address within 15 minutes, before growing waits.
   std::int64_t connexionsLibresParClient = 30;
   std::int64_t comptesLibresParClient = 10;  // sign-ups and invitations accepted with a new account
+  // How old the market reference prices served may be before they are computed again.
+  std::int64_t intervalleReferencesMs = 300000;
   // The reverse proxy's address: its requests name the client in X-Forwarded-For.
   std::optional<std::string> mandataire;
 };

@@ -16,12 +16,6 @@ void routesAutres(Routeur& r) {
   r.post("/imports", Acces::membre, nonDisponible, true);  // an upload: not refused as too large
   r.get(R"(/imports/([^/]+))", Acces::membre, nonDisponible);
   r.post("/ouvrages/composer", Acces::membre, nonDisponible);
-  r.get("/rattachements", Acces::membre, nonDisponible);
-  r.get("/rattachements/candidats", Acces::membre, nonDisponible);
-  r.get("/rattachements/propositions", Acces::membre, nonDisponible);
-  r.put(R"(/rattachements/([^/]+))", Acces::membre, nonDisponible);
-  r.del(R"(/rattachements/([^/]+))", Acces::membre, nonDisponible);
-  r.get("/catalogue/universel", Acces::membre, nonDisponible);
 }
 
 }  // namespace ovrelia::service

@@ -3,6 +3,7 @@
 #include "auth/jetons.hpp"
 #include "auth/mots_de_passe.hpp"
 #include "auth/temps.hpp"
+#include "catalogue/routes_catalogue.hpp"
 #include "http/compression.hpp"
 #include "http/erreur_api.hpp"
 #include "http/garde_requete.hpp"
@@ -236,6 +237,7 @@ void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecri
   routesMembres(r);
   routesDocuments(r);
   routesAutres(r);
+  routesCatalogue(r, base);
 }
 
 }  // namespace ovrelia::service

@@ -33,7 +33,8 @@ const char* texteAide =
     "  --cookie-securise           cookie de session Secure (HTTPS terminé par le mandataire)\n"
     "  --connexions N              connexions ouvertes au plus (2048)\n"
     "  --connexions-par-adresse N  connexions ouvertes au plus par adresse de client (256)\n"
-    "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n";
+    "  --validite-invitation S     durée de validité d'une invitation en secondes (604800)\n"
+    "  --intervalle-references S   âge au plus des prix de référence servis, en secondes (300)\n";
 
 Options lireOptions(int argc, char** argv) {
   Options o;
@@ -85,6 +86,8 @@ Options lireOptions(int argc, char** argv) {
       o.connexions.parAdresse = static_cast<std::size_t>(entier(nom, v, 1, 100000));
     } else if (nom == "--validite-invitation") {
       o.reglages.validiteInvitationMs = entier(nom, v, 0, 10LL * 365 * 24 * 3600) * 1000;
+    } else if (nom == "--intervalle-references") {
+      o.reglages.intervalleReferencesMs = entier(nom, v, 0, 7LL * 24 * 3600) * 1000;
     } else {
       throw std::invalid_argument("option inconnue : " + nom);
     }

@@ -81,6 +81,34 @@ const std::vector<std::vector<const char*>> etapes = {
              documents_octets = (SELECT COALESCE(SUM(LENGTH(d.contenu)), 0) FROM documents d
                                  WHERE d.organisation_id = organisations.id AND d.contenu IS NOT NULL))",
     },
+    {
+        // The base catalogue, each organisation's attachments to it, and the published aggregates.
+        R"(CREATE TABLE catalogue_base (
+             id TEXT PRIMARY KEY,
+             code TEXT NOT NULL,
+             designation TEXT NOT NULL,
+             nature TEXT NOT NULL,
+             unite TEXT NOT NULL,
+             source TEXT NOT NULL))",
+        R"(CREATE TABLE rattachements (
+             organisation_id TEXT NOT NULL REFERENCES organisations(id),
+             ressource_id TEXT NOT NULL,
+             ressource_ref_id TEXT NOT NULL REFERENCES catalogue_base(id),
+             facteur_unite TEXT NOT NULL,
+             le BIGINT NOT NULL,
+             PRIMARY KEY (organisation_id, ressource_id)))",
+        "CREATE INDEX rattachements_reference ON rattachements (ressource_ref_id)",
+        R"(CREATE TABLE prix_reference (
+             ressource_ref_id TEXT NOT NULL,
+             devise TEXT NOT NULL,
+             mediane TEXT NOT NULL,
+             p25 TEXT NOT NULL,
+             p75 TEXT NOT NULL,
+             nb_organisations BIGINT NOT NULL,
+             confiance TEXT NOT NULL,
+             PRIMARY KEY (ressource_ref_id, devise)))",
+        "CREATE TABLE catalogue_calculs (nom TEXT PRIMARY KEY, le BIGINT NOT NULL)",
+    },
 };
 
 std::int64_t versionActuelle(Connexion& c) {

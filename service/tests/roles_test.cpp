@@ -50,12 +50,12 @@ TEST(Roles, MatriceDesDroits) {
       {"POST", "/imports", "{}", {401, 501, 501, 501, 501}},
       {"GET", "/imports/x", {}, {401, 501, 501, 501, 501}},
       {"POST", "/ouvrages/composer", "{}", {401, 501, 501, 501, 501}},
-      {"GET", "/rattachements", {}, {401, 501, 501, 501, 501}},
-      {"GET", "/rattachements/candidats?ressourceId=r", {}, {401, 501, 501, 501, 501}},
-      {"GET", "/rattachements/propositions", {}, {401, 501, 501, 501, 501}},
-      {"PUT", "/rattachements/r", R"({"ressourceRefId":"x","facteurUnite":"1"})", {401, 501, 501, 501, 501}},
-      {"DELETE", "/rattachements/r", {}, {401, 501, 501, 501, 501}},
-      {"GET", "/catalogue/universel?q=ciment", {}, {401, 501, 501, 501, 501}},
+      {"GET", "/rattachements", {}, {401, 200, 200, 200, 200}},
+      {"GET", "/rattachements/candidats?ressourceId=r", {}, {401, 404, 404, 404, 404}},
+      {"GET", "/rattachements/propositions", {}, {401, 200, 200, 200, 200}},
+      {"PUT", "/rattachements/r", R"({"ressourceRefId":"x","facteurUnite":"1"})", {401, 404, 403, 404, 404}},
+      {"DELETE", "/rattachements/r", {}, {401, 204, 403, 204, 204}},
+      {"GET", "/catalogue/universel?q=ciment", {}, {401, 200, 200, 200, 200}},
   };
   const std::array<std::pair<const char*, const Compte*>, 5> appelants = {
       {{"anonyme", nullptr}, {"autre", &autre}, {"lecteur", &lecteur}, {"chiffreur", &chiffreur}, {"admin", &admin}}};

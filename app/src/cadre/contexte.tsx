@@ -12,6 +12,8 @@ export type { EtatSynchro };
 export interface SourceSynchro {
   etat(): EtatSynchro;
   abonner(ecouteur: () => void): () => void;
+  /** Sends what is pending now (before a service call that needs the latest documents). */
+  attendreEnvois?(): Promise<void>;
 }
 
 export interface Application {

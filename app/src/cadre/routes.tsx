@@ -1,7 +1,6 @@
 // The application's addresses and their guards.
 import { lazy, Suspense } from 'react';
 import { createRootRouteWithContext, createRoute, createRouter, Navigate, Outlet, redirect } from '@tanstack/react-router';
-import { useTranslation } from 'react-i18next';
 import type { Application } from './contexte';
 import { PageAffaire } from '../workspace/affaires/PageAffaire';
 import { ListeAffaires } from '../workspace/affaires/ListeAffaires';
@@ -10,9 +9,10 @@ import { PageInvitation } from '../workspace/connexion/PageInvitation';
 import { CadreParametres } from '../workspace/parametres/CadreParametres';
 import { Coque } from './Coque';
 import { lireOptionsImpression } from '../documents/options-impression';
-import { rubriqueValide, sectionValide } from './sections';
+import { ongletRessourcesValide, rubriqueValide, sectionValide } from './sections';
 
 const ImpressionSituation = lazy(() => import('../execution/ImpressionSituation').then((m) => ({ default: m.ImpressionSituation })));
+const PageRessources = lazy(() => import('../pricing/ressources/PageRessources').then((m) => ({ default: m.PageRessources })));
 const ImpressionDqe = lazy(() => import('../documents/ImpressionDqe').then((m) => ({ default: m.ImpressionDqe })));
 
 const racine = createRootRouteWithContext<Application>()({ component: Outlet });
@@ -94,12 +94,10 @@ const ongletRessources = createRoute({
   getParentRoute: () => connecte,
   path: '/ressources/$onglet',
   component: function Ressources() {
-    const { t } = useTranslation();
     return (
-      <section>
-        <h1>{t('ressources.titre')}</h1>
-        <p className="non-disponible">{t('commun.nonDisponible')}</p>
-      </section>
+      <Suspense fallback={null}>
+        <PageRessources onglet={ongletRessourcesValide(ongletRessources.useParams().onglet)} />
+      </Suspense>
     );
   },
 });

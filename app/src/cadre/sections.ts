@@ -16,3 +16,9 @@ export function sectionValide(s: string): SectionAffaire {
 export function rubriqueValide(r: string): RubriqueParametres {
   return (rubriquesParametres as readonly string[]).includes(r) ? (r as RubriqueParametres) : 'entreprise';
 }
+
+export const ongletsRessources = ['catalogue', 'ouvrages', 'bibliotheques'] as const;
+export type OngletRessources = (typeof ongletsRessources)[number];
+export function ongletRessourcesValide(o: string): OngletRessources {
+  return (ongletsRessources as readonly string[]).includes(o) ? (o as OngletRessources) : 'catalogue';
+}

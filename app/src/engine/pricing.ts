@@ -547,3 +547,216 @@ export interface OuvrageEvalue {
 export function ouvrageEvalue(espace: EspaceDeTravail, id: string): OuvrageEvalue | null {
   return lireVue(espace, `ouvrage|${id}`, () => appelerEspace<OuvrageEvalue | null>(espace, 'ressources.ouvrage', { id }));
 }
+
+// --- The company's catalogue screens ------------------------------------------
+
+export type SourcePrix = 'saisie' | 'tarif' | 'reference';
+
+export interface PointSerie {
+  valeur: DecimalTexte;
+  date: string;
+  source?: SourcePrix;
+}
+
+export interface LigneCatalogue {
+  id: string;
+  code: string;
+  designation: string;
+  famille: string;
+  nature: Nature;
+  unite: string;
+  /** The price in the shown library; null without one. */
+  prix: DecimalTexte | null;
+  majLe: string | null;
+  /** The price history then the current price, oldest first. */
+  serie: PointSerie[];
+  /** Designations of the ouvrages using the resource. */
+  ouvrages: string[];
+}
+
+export interface VueCatalogue {
+  bibliotheque: { id: string; nom: string; devise: string; modifiable: boolean } | null;
+  /** Families present, in order of first appearance. */
+  familles: string[];
+  /** The fixed list of families a resource can take. */
+  famillesFixes: string[];
+  sansPrix: number;
+  lignes: LigneCatalogue[];
+}
+
+/** The catalogue with the prices of a library (the active one by default). */
+export function vueCatalogue(espace: EspaceDeTravail, bibliotheque?: string): VueCatalogue {
+  return lireVue(espace, `catalogue|${bibliotheque ?? ''}`, () =>
+    appelerEspace<VueCatalogue>(espace, 'ressources.catalogue', bibliotheque ? { bibliotheque } : {}),
+  );
+}
+
+export interface ApercuRevision {
+  /** The percent can be applied to this library. */
+  valide: boolean;
+  nombre: number;
+  /** The first eight prices of the scope; `nouveau` null when the percent is refused or the price unreadable. */
+  lignes: { id: string; code: string; designation: string; ancien: DecimalTexte; nouveau: DecimalTexte | null }[];
+}
+
+/** The revision's preview, computed by the rule of `reviserPrix`. */
+export function apercuRevision(espace: EspaceDeTravail, bibliotheque: string, ressources: string[], pourcent: string): ApercuRevision {
+  return appelerEspace(espace, 'ressources.apercuRevision', { bibliotheque, ressources, pourcent });
+}
+
+export interface RegleHausse {
+  id: string;
+  nature: 'toutes' | Nature;
+  mot: string;
+  pourcent: string;
+}
+
+export interface LigneSimulation {
+  affaire: string;
+  nom: string;
+  statut: string;
+  groupe: 'etude' | 'fige';
+  devise: string;
+  decimales: number;
+  totalAvant: DecimalTexte | null;
+  totalApres: DecimalTexte | null;
+  surcout: DecimalTexte;
+  /** After − before, for a study whose two totals could be computed. */
+  ecart: DecimalTexte | null;
+  /** The extra cost in percent of the current total, to 1 decimal; null without a total or with a zero one. */
+  part: DecimalTexte | null;
+  postesHorsCalcul: number;
+}
+
+/** What the rise would cost each running affaire; empty when no rule has a readable percent. Nothing is written. */
+export function simulationHausse(espace: EspaceDeTravail, regles: RegleHausse[]): LigneSimulation[] {
+  return appelerEspace(espace, 'ressources.simulation', { regles });
+}
+
+/** The library's workbook, written by the engine: file name, MIME type and bytes. */
+export function exportBibliotheque(espace: EspaceDeTravail, bibliotheque: string): { nom: string; type: string; octets: Uint8Array } {
+  const r = appelerEspace<{ nom: string; type: string; octets: string }>(espace, 'ressources.exportBibliotheque', { bibliotheque });
+  const brut = atob(r.octets);
+  const octets = new Uint8Array(brut.length);
+  for (let i = 0; i < brut.length; i++) octets[i] = brut.charCodeAt(i);
+  return { nom: r.nom, type: r.type, octets };
+}
+
+export interface Couverture {
+  renseignes: number;
+  total: number;
+  plusAncien: string | null;
+  plusRecent: string | null;
+}
+
+/** Priced resources of a library out of the catalogue, with the oldest and newest price dates. */
+export function couvertureBibliotheque(espace: EspaceDeTravail, bibliotheque: string): Couverture {
+  return lireVue(espace, `couverture|${bibliotheque}`, () => appelerEspace<Couverture>(espace, 'ressources.couverture', { bibliotheque }));
+}
+
+/** Why a library cannot be deleted: 'derniere', 'utilisee', or null. */
+export function raisonSuppressionBibliotheque(espace: EspaceDeTravail, bibliotheque: string): 'derniere' | 'utilisee' | null {
+  return appelerEspace(espace, 'ressources.raisonSuppression', { bibliotheque });
+}
+
+export interface CarteBibliotheque {
+  id: string;
+  nom: string;
+  zone: string;
+  devise: string;
+  periode: string;
+  type: 'entreprise' | 'importee' | 'ovrelia';
+  origine: { type: string; mode?: 'suivie' | 'copie'; periode?: string; fichier?: string; le?: string } | null;
+  modifiable: boolean;
+  parDefaut: boolean;
+  active: boolean;
+  renseignes: number;
+  total: number;
+  plusAncien: string | null;
+  plusRecent: string | null;
+  nombrePrix: number;
+  /** Names of the affaires using it. */
+  projets: string[];
+  raisonSuppression: 'derniere' | 'utilisee' | null;
+}
+
+/** The libraries in order, the first the default, each with its coverage and the affaires using it. */
+export function vueBibliotheques(espace: EspaceDeTravail): CarteBibliotheque[] {
+  return lireVue(espace, 'bibliotheques', () => appelerEspace<CarteBibliotheque[]>(espace, 'ressources.bibliotheques', {}));
+}
+
+export interface ReferenceRessource {
+  devise: string;
+  /** Median, p25 and p75 in the resource's own unit (times the attachment's factor). */
+  mediane: DecimalTexte;
+  p25: DecimalTexte | null;
+  p75: DecimalTexte | null;
+  /** (price − median) ÷ median × 100, when the shown library prices it in the reference's currency. */
+  ecart: DecimalTexte | null;
+}
+
+/** The market reference of each attached resource, by resource id, against the active library's prices. */
+export function referencesRessources(
+  espace: EspaceDeTravail,
+  rattachements: readonly { ressourceId: string; facteurUnite: string; reference?: unknown }[],
+): Record<string, ReferenceRessource> {
+  return appelerEspace(espace, 'ressources.referentiel', { rattachements });
+}
+
+export interface LigneRessourceProjet {
+  id: string;
+  code: string;
+  designation: string;
+  unite: string;
+  prixBibliotheque: DecimalTexte | null;
+  majLe: string | null;
+  source: SourcePrix | '' | null;
+  /** The project's own price, as typed. */
+  surcharge: string | null;
+  /** Own price against the library price, percent to 1 decimal. */
+  ecart: DecimalTexte | null;
+  utilisee: boolean;
+}
+
+export interface VueRessourcesProjet {
+  bibliotheque: { id: string; nom: string; devise: string; modifiable: boolean } | null;
+  modifiable: boolean;
+  devise: string;
+  decimales: number;
+  gel: { date: string; bibliotheque?: { nom: string; periode: string } } | null;
+  renseignes: number;
+  total: number;
+  utilisees: number;
+  manquants: number;
+  propres: number;
+  lignes: LigneRessourceProjet[];
+}
+
+/** The affaire's resources: library and project prices, what its compositions use, what lacks a price. */
+export function vueRessourcesProjet(espace: EspaceDeTravail, affaire: string): VueRessourcesProjet {
+  return lireVue(espace, `ressourcesProjet|${affaire}`, () => appelerEspace<VueRessourcesProjet>(espace, 'ressources.projet', { affaire }));
+}
+
+export interface PropositionCompletion {
+  ressourceId: string;
+  code: string;
+  designation: string;
+  unite: string;
+  proposition: {
+    valeur: DecimalTexte;
+    source: SourcePrix;
+    bibliotheque?: string;
+    date?: string;
+    p25?: DecimalTexte | null;
+    p75?: DecimalTexte | null;
+  } | null;
+}
+
+/** A proposal per missing price: another library's newest price, else the market median in the resource's unit. */
+export function propositionsCompletion(
+  espace: EspaceDeTravail,
+  affaire: string,
+  rattachements: readonly { ressourceId: string; facteurUnite: string; reference?: unknown }[],
+): PropositionCompletion[] {
+  return appelerEspace(espace, 'ressources.completion', { affaire, rattachements });
+}

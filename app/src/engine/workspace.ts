@@ -69,6 +69,11 @@ export function historique(espace: EspaceDeTravail, magasin: 'metre' | 'prix', a
   return espace.lire(magasin, `hist|${affaire}`, () => appelerEspace(espace, 'historique', { magasin, affaire }));
 }
 
+/** The company resources' undo steps (one history for the whole company). */
+export function historiqueMagasin(espace: EspaceDeTravail, magasin: 'ressources'): { passe: number; futur: number } {
+  return espace.lire(magasin, 'hist', () => appelerEspace(espace, 'historique', { magasin, affaire: null }));
+}
+
 /** Applies the registry rules once after the stores are restored. */
 export function purger(espace: EspaceDeTravail): void {
   appelerEspace(espace, 'purger');

@@ -1,3 +1,4 @@
+import { ressourcesAr, referentielAr } from './ressources';
 import { dqeAr, impressionAr } from './documents';
 import { apercuAr, cycleAr, offreAr, versionsAr } from './offre';
 import { lotsAr, modelesAr } from './modeles-projet';
@@ -311,7 +312,9 @@ export const ar = {
       donnees: { titre: 'البيانات والمشاركة' },
     },
   },
+  referentiel: referentielAr,
   ressources: {
+    ...ressourcesAr,
     titre: 'الموارد',
     catalogue: 'الكتالوج',
     ouvrages: 'الأعمال المركبة',

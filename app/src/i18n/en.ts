@@ -1,3 +1,4 @@
+import { ressourcesEn, referentielEn } from './ressources';
 import { dqeEn, impressionEn } from './documents';
 import { apercuEn, cycleEn, offreEn, versionsEn } from './offre';
 import type { Dictionnaire } from './fr';
@@ -289,7 +290,9 @@ export const en: Dictionnaire = {
       donnees: { titre: 'Data and sharing' },
     },
   },
+  referentiel: referentielEn,
   ressources: {
+    ...ressourcesEn,
     titre: 'Resources',
     catalogue: 'Catalogue',
     ouvrages: 'Composite works',

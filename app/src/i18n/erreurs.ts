@@ -9,6 +9,7 @@ export const erreursFr = {
       manquant: 'argument manquant : {{nom}}',
       texteAttendu: 'argument textuel attendu : {{nom}}',
       nonEntier: 'argument non entier : {{nom}}',
+      listeAttendue: 'liste attendue : {{nom}}',
       entierPositifAttendu: 'entier positif attendu : {{nom}}',
     },
     operation: {
@@ -120,6 +121,7 @@ export const erreursFr = {
       illisible: "La maquette n'a pas pu être lue : {{detail}}",
       tropVolumineux: 'La maquette est trop volumineuse ({{detail}})',
     },
+    bibliotheque: { inconnue: 'Bibliothèque inconnue : {{id}}' },
     import: {
       formatNonPrisEnCharge: 'Format non pris en charge : {{format}}',
       dwg: "Le DWG est le format fermé d'AutoCAD : demandez au cabinet un export DXF (commande DXFOUT ou « Enregistrer sous… DXF »), ou un PDF.",
@@ -161,6 +163,7 @@ export const erreursEn: DictionnaireErreurs = {
       manquant: 'missing argument: {{nom}}',
       texteAttendu: 'text argument expected: {{nom}}',
       nonEntier: 'argument is not an integer: {{nom}}',
+      listeAttendue: 'list expected: {{nom}}',
       entierPositifAttendu: 'positive integer expected: {{nom}}',
     },
     operation: {
@@ -271,6 +274,7 @@ export const erreursEn: DictionnaireErreurs = {
       illisible: 'The model could not be read: {{detail}}',
       tropVolumineux: 'The model is too large ({{detail}})',
     },
+    bibliotheque: { inconnue: 'Unknown price library: {{id}}' },
     import: {
       formatNonPrisEnCharge: 'Unsupported format: {{format}}',
       dwg: 'DWG is AutoCAD’s closed format: ask the design office for a DXF export (DXFOUT command or “Save as… DXF”), or a PDF.',
@@ -310,6 +314,7 @@ export const erreursAr: DictionnaireErreurs = {
       manquant: 'وسيط مفقود: {{nom}}',
       texteAttendu: 'يُنتظر وسيط نصي: {{nom}}',
       nonEntier: 'وسيط غير صحيح: {{nom}}',
+      listeAttendue: 'قائمة متوقعة: {{nom}}',
       entierPositifAttendu: 'يُنتظر عدد صحيح موجب: {{nom}}',
     },
     operation: {
@@ -420,6 +425,7 @@ export const erreursAr: DictionnaireErreurs = {
       illisible: 'تعذّرت قراءة النموذج: {{detail}}',
       tropVolumineux: 'النموذج كبير جدًا ({{detail}})',
     },
+    bibliotheque: { inconnue: 'مكتبة أسعار غير معروفة: {{id}}' },
     import: {
       formatNonPrisEnCharge: 'صيغة غير مدعومة: {{format}}',
       dwg: 'DWG صيغة مغلقة خاصة بـ AutoCAD: اطلبوا من المكتب تصديرًا بصيغة DXF (الأمر DXFOUT أو «حفظ باسم… DXF»)، أو ملف PDF.',

@@ -1,3 +1,4 @@
+import { ressourcesFr, referentielFr } from './ressources';
 import { dqeFr, impressionFr } from './documents';
 import { apercuFr, cycleFr, offreFr, versionsFr } from './offre';
 import { lotsFr, modelesFr } from './modeles-projet';
@@ -288,7 +289,9 @@ export const fr = {
       donnees: { titre: 'Données et partage' },
     },
   },
+  referentiel: referentielFr,
   ressources: {
+    ...ressourcesFr,
     titre: 'Ressources',
     catalogue: 'Catalogue',
     ouvrages: 'Ouvrages',

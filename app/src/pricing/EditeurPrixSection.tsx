@@ -11,6 +11,7 @@ import { DialogueLiaison } from './DialogueLiaison';
 import { GrillePrix } from './GrillePrix';
 import { PanneauDetailPrix } from './PanneauDetailPrix';
 import { PanneauK } from './PanneauK';
+import { RessourcesProjet } from './ressources/RessourcesProjet';
 import { useEditeurPrix } from './useEditeurPrix';
 import './prix.css';
 
@@ -73,9 +74,8 @@ function EcranPrix({ affaireId, onglet }: ProprietesSection & { onglet: Onglet }
         </button>
       </div>
       {onglet === 'ressources' ? (
-        <div className="etat-vide" role="tabpanel">
-          <h2>{t('prix.ressourcesVide.titre')}</h2>
-          <p>{t('prix.ressourcesVide.texte')}</p>
+        <div role="tabpanel" className="panneau-ressources-projet">
+          <RessourcesProjet affaireId={affaireId} allerPrix={() => aller('prix')} />
         </div>
       ) : (
         <div role="tabpanel" className={`panneau-lignes-prix${editeur.details ? ' avec-details' : ''}`}>

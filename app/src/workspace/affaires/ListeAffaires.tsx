@@ -12,6 +12,7 @@ import './affaires.css';
 import { BoutonDemonstration } from './BoutonDemonstration';
 import { useApresPremierePeinture } from './apres-peinture';
 import { EtapeAffaire } from './EtapeAffaire';
+import { DialogueSimulation } from '../../pricing/ressources/DialogueSimulation';
 import { FormulaireAffaire, type ModeFormulaire } from './FormulaireAffaire';
 import { ListeDemarrage } from './ListeDemarrage';
 import { MontantAffaire } from './MontantAffaire';
@@ -50,6 +51,7 @@ export function ListeAffaires() {
   const [requete, setRequete] = useState('');
   const [groupe, setGroupe] = useState<Groupe>('toutes');
   const [vue, setVue] = useState<'liste' | 'cartes'>(() => (lirePreference('ovrelia.vueAffaires') === 'cartes' ? 'cartes' : 'liste'));
+  const [simulation, setSimulation] = useState(false);
   const [formulaire, setFormulaire] = useState<{ mode: ModeFormulaire; id?: string } | null>(null);
 
   const comptes = useMemo(() => {
@@ -168,6 +170,11 @@ export function ListeAffaires() {
         >
           {t('affaires.importer')}
         </button>
+        {entrees.length > 0 && (
+          <button type="button" onClick={() => setSimulation(true)}>
+            {t('ressources.simulation.bouton')}
+          </button>
+        )}
       </div>
       <div className="barre-filtres">
         <input
@@ -272,6 +279,7 @@ export function ListeAffaires() {
           fermer={() => setFormulaire(null)}
         />
       )}
+      {simulation && <DialogueSimulation fermer={() => setSimulation(false)} />}
     </section>
   );
 }
