@@ -6,6 +6,8 @@ export default defineConfig({
   server: { host: '127.0.0.1', port: 8080, strictPort: true },
   preview: { host: '127.0.0.1', port: 8080, strictPort: true },
   build: { target: 'es2022', outDir: 'dist', emptyOutDir: true },
+  // The DXF worker imports the engine module: workers are ES modules too.
+  worker: { format: 'es' },
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     environment: 'node',

@@ -26,6 +26,7 @@ section "DQE workbook (WebAssembly vs ExcelJS)" node bench/classeur/lancer.mjs
 section "DQE print page (browser)" node bench/classeur/impression.mjs
 section "Bid: submission and versions" node bench/offre/lancer.mjs
 section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
+section "Plans: DXF reading (WebAssembly, native, dxf-parser)" node bench/plans/lancer.mjs
 section "Service (wrk)" bench/service/run.sh
 
 echo

@@ -39,6 +39,7 @@ const RegistreOperations& registreOperations() {
     enregistrerDocuments(r);
     enregistrerEspace(r);
     enregistrerImports(r);
+    enregistrerPlans(r);
     enregistrerMetre(r);
     enregistrerOffre(r);
     enregistrerPrix(r);

@@ -87,6 +87,13 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"import.lectureManuelle",
        "Impossible de lire ce fichier. Formats acceptés : .xlsx et .xlsm. Un fichier Excel 97-2003 (.xls) doit être "
        "réenregistré en .xlsx."},
+      {"import.mesureInvalide", "Mesure de plan invalide ({champ}) : {valeur}"},
+      // Plans.
+      {"dxf.binaire", "DXF binaire : réexportez-le en DXF texte (ASCII)"},
+      {"dxf.tropGrand", "Plan trop volumineux pour être lu"},
+      {"dxf.codeGroupe", "code de groupe illisible à la ligne {ligne}"},
+      {"dxf.sansSection", "pas de section : ce n'est pas un DXF"},
+      {"dxf.compteInvalide", "nombre d'éléments impossible dans une entité {type} à la ligne {ligne}"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"quantite_negative", "Quantité négative : vérifiez les lignes de calcul du poste"},

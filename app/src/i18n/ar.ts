@@ -5,6 +5,7 @@ import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
 import { prixAr } from './prix';
 import { importsAr } from './imports';
+import { plansAr } from './plans';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -273,6 +274,7 @@ export const ar = {
   membres: membresAr,
   metre: metreAr,
   imports: importsAr,
+  plans: plansAr,
   dqe: dqeAr,
   impression: impressionAr,
   prix: prixAr,

@@ -6,6 +6,7 @@ import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
 import { prixEn } from './prix';
 import { importsEn } from './imports';
+import { plansEn } from './plans';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -255,6 +256,7 @@ export const en: Dictionnaire = {
   membres: membresEn,
   metre: metreEn,
   imports: importsEn,
+  plans: plansEn,
   dqe: dqeEn,
   impression: impressionEn,
   prix: prixEn,

@@ -5,6 +5,7 @@ import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
 import { prixFr } from './prix';
 import { importsFr } from './imports';
+import { plansFr } from './plans';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -250,6 +251,7 @@ export const fr = {
   membres: membresFr,
   metre: metreFr,
   imports: importsFr,
+  plans: plansFr,
   dqe: dqeFr,
   impression: impressionFr,
   prix: prixFr,

@@ -2,16 +2,17 @@
 // file, then the review of the rules' proposal or the manual assistant's
 // columns and preview. Everything is decided by the engine; importing is one
 // undo step of the take-off.
-import { useMemo, useState } from 'react';
+import { Suspense, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
 import { RevueProposition } from './RevueProposition';
+import { EXTENSIONS_PLANS, lecteurPour } from './plans/lecteurs-plans';
 import './imports.css';
 
-type Voie = 'regles' | 'ia' | 'manuel';
+type Voie = 'regles' | 'ia' | 'manuel' | 'plan';
 
 export interface ProprietesDialogue {
   affaireId: string;
@@ -29,6 +30,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   const [erreur, setErreur] = useState<string | null>(null);
   const [analyse, setAnalyse] = useState<BordereauAnalyse | null>(null);
   const [feuilles, setFeuilles] = useState<FeuilleAssistant[] | null>(null);
+  const [plan, setPlan] = useState(false);
   const mode: ModeImport = metreNonVide ? 'ajouter' : 'remplacer';
 
   const choisir = async (f: File) => {
@@ -37,7 +39,11 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     try {
       const octets = new Uint8Array(await f.arrayBuffer());
       setFichier({ nom: f.name, octets });
-      if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
+      if (voie === 'plan') {
+        // DWG and other drawings are refused here, before any reading.
+        if (lecteurPour(f.name)) setPlan(true);
+        else setErreur(t(f.name.toLowerCase().endsWith('.dwg') ? 'erreurs.codes.import.dwg' : 'plans.formatInconnu'));
+      } else if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
       else setAnalyse(analyserBordereau(espace, octets));
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -46,6 +52,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     }
   };
   const retour = () => {
+    setPlan(false);
     setAnalyse(null);
     setFeuilles(null);
     setFichier(null);
@@ -53,7 +60,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
 
   const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
   const [etapeManuel, setEtapeManuel] = useState(1);
-  const courante = analyse ? 1 : feuilles ? etapeManuel : 0;
+  const courante = analyse || plan ? 1 : feuilles ? etapeManuel : 0;
+  const EcranPlan = plan && fichier ? lecteurPour(fichier.nom)?.ecran : undefined;
 
   return (
     <div className="fond-modal" onClick={fermer}>
@@ -72,11 +80,11 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </li>
           ))}
         </ol>
-        {!analyse && !feuilles && (
+        {!analyse && !feuilles && !plan && (
           <>
             <fieldset className="voies-import">
               <legend>{t('imports.voie.titre')}</legend>
-              {(['regles', 'ia', 'manuel'] as const).map((v) => (
+              {(['regles', 'ia', 'manuel', 'plan'] as const).map((v) => (
                 <label key={v} className={`voie-import ${v === 'ia' ? 'indisponible' : ''}`} aria-disabled={v === 'ia'}>
                   <input
                     type="radio"
@@ -89,17 +97,29 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                       setErreur(null);
                     }}
                   />
-                  <strong>{t(`imports.voie.${v}`)}</strong>
-                  <span className="indice">{t(v === 'ia' ? 'imports.voie.iaIndisponible' : `imports.voie.${v}Aide`)}</span>
+                  <strong>{t(v === 'plan' ? 'plans.voie' : `imports.voie.${v}`)}</strong>
+                  <span className="indice">
+                    {t(v === 'ia' ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'plans.voieAide' : `imports.voie.${v}Aide`)}
+                  </span>
                 </label>
               ))}
             </fieldset>
             <label className="zone-fichier">
-              <span>{lecture ? t('imports.lecture') : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}</span>
+              <span>
+                {lecture
+                  ? t('imports.lecture')
+                  : voie === 'plan'
+                    ? t('plans.choisir')
+                    : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
+              </span>
               <input
                 type="file"
                 accept={
-                  voie === 'manuel' ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' : '.xlsx,.xlsm,.docx'
+                  voie === 'plan'
+                    ? `${EXTENSIONS_PLANS},.dwg`
+                    : voie === 'manuel'
+                      ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
+                      : '.xlsx,.xlsm,.docx'
                 }
                 onChange={(e) => {
                   const f = e.target.files?.[0];
@@ -119,6 +139,18 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
               </button>
             </div>
           </>
+        )}
+        {EcranPlan && fichier && (
+          <Suspense fallback={<p className="indice">{t('imports.lecture')}</p>}>
+            <EcranPlan
+              affaireId={affaireId}
+              fichier={fichier}
+              metreNonVide={metreNonVide}
+              modeInitial={mode}
+              precedent={retour}
+              fermer={fermer}
+            />
+          </Suspense>
         )}
         {analyse && fichier && (
           <RevueProposition
