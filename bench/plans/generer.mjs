@@ -132,7 +132,7 @@ export async function generer(chemin, megaoctets = 50) {
       [10, f(ox + 4100)],
       [20, f(oy + 3900)],
       [97, 0],
-      [92, 16],
+      [92, 2],
       [72, 0],
       [73, 1],
       [93, 4],
