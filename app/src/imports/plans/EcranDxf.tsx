@@ -83,7 +83,7 @@ export function EcranDxf({ affaireId, fichier, metreNonVide, modeInitial, preced
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [etat, zone, unite]);
 
-  const liste = mesures?.mesures ?? [];
+  const liste = useMemo(() => mesures?.mesures ?? [], [mesures]);
   const groupes = useMemo(() => {
     const parCalque = new Map<string, MesurePlan[]>();
     for (const m of liste) parCalque.set(m.calque, [...(parCalque.get(m.calque) ?? []), m]);
@@ -193,7 +193,8 @@ export function EcranDxf({ affaireId, fichier, metreNonVide, modeInitial, preced
         <label>
           {t('plans.dxf.unite')}{' '}
           <select value={uniteCourante} onChange={(e) => setUnite(Number(e.target.value))}>
-            {UNITES.map((u) => (
+            {/* A drawing in decimetres keeps its unit among the choices. */}
+            {(resume.unites === 14 ? [...UNITES, 14] : UNITES).map((u) => (
               <option key={u} value={u}>
                 {t(`plans.dxf.unites.${u}`)}
               </option>

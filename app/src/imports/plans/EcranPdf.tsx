@@ -121,15 +121,15 @@ export function EcranPdf({ affaireId, fichier, metreNonVide, modeInitial, preced
   const valeurDe = (id: number) => valeurs.mesures.find((m) => m.id === id);
   const facteurPage = valeurs.facteurs[String(numero)] ?? null;
 
-  // The étalon the two points would make, when valid.
-  const etalon: CalibrationPage | null =
-    outil === 'etalon' && points.length === 4
-      ? { type: 'etalon', points: Math.hypot(points[2] - points[0], points[3] - points[1]), metres: longueurReelle }
-      : null;
-  const etalonValide = useMemo(
-    () => (etalon ? valeursPdf(moteur, { 1: etalon }, []).facteurs['1'] !== null : false),
-    [moteur, etalon?.points, etalon?.metres],
+  // The étalon the two points would make, and whether it is valid.
+  const etalon = useMemo<CalibrationPage | null>(
+    () =>
+      outil === 'etalon' && points.length === 4
+        ? { type: 'etalon', points: Math.hypot(points[2] - points[0], points[3] - points[1]), metres: longueurReelle }
+        : null,
+    [outil, points, longueurReelle],
   );
+  const etalonValide = useMemo(() => (etalon ? valeursPdf(moteur, { 1: etalon }, []).facteurs['1'] !== null : false), [moteur, etalon]);
 
   const terminer = useCallback(() => {
     const n = points.length / 2;
