@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { captures, environnement, inscrire, racine } from './harnais.mjs';
 
@@ -15,6 +15,7 @@ const CORPUS = process.env.OVRELIA_CORPUS ?? join(racine, '..', 'shared', 'corpu
 const DXF = join(CORPUS, 'dxf', 'ezdxf_wipeout_door.dxf');
 const FIXTURES = join(racine, 'build', 'plans-e2e');
 const PDF = join(FIXTURES, 'plan.pdf');
+const BINAIRE = join(FIXTURES, 'binaire.dxf');
 // The PDF page: 600 x 400 units, a rectangle from (100, 100) to (244, 172), top left origin.
 const PAGE = { largeur: 600, hauteur: 400 };
 
@@ -22,6 +23,7 @@ let env;
 before(async () => {
   mkdirSync(FIXTURES, { recursive: true });
   execFileSync('/usr/bin/python3', [join(racine, 'engine', 'tests', 'imports', 'plans', 'plan_pdf.py'), PDF]);
+  writeFileSync(BINAIRE, Buffer.concat([Buffer.from('AutoCAD Binary DXF\r\n\x1a\x00', 'latin1'), Buffer.alloc(64, 7)]));
   env = await environnement();
 });
 after(async () => {
@@ -74,6 +76,11 @@ const nombre = (texte) => Number(texte.replace(/[^\d,.-]/g, '').replace(',', '.'
 test('a DXF drawing: zone framed, two totals merged, undone in one step', async () => {
   const { page, erreurs } = await nouvellePage();
   const dialogue = await dialoguePlan(page, 'Villa de Yamoussoukro', FR);
+  // A binary DXF is refused with its message; back to the file choice.
+  await dialogue.locator('input[type=file]').setInputFiles(BINAIRE);
+  await dialogue.getByText('DXF binaire : réenregistrez-le en DXF texte (ASCII) depuis AutoCAD.').waitFor({ timeout: 20000 });
+  await dialogue.getByRole('button', { name: 'Précédent' }).click();
+  await dialogue.getByRole('radio', { name: FR.voie }).check();
   await dialogue.locator('input[type=file]').setInputFiles(DXF);
   await dialogue.getByText('Unité du dessin').waitFor({ timeout: 20000 });
   // $INSUNITS is 1: inches, no warning.

@@ -24,6 +24,8 @@ export interface PageRendue {
 export async function rendrePage(doc: PDFDocumentProxy, numero: number): Promise<PageRendue> {
   const page = await doc.getPage(numero);
   const base = page.getViewport({ scale: 1 });
+  // A page of zero size cannot be shown or measured: the screen says the PDF could not be opened.
+  if (!(base.width > 0 && base.height > 0)) throw new Error('page sans dimensions');
   const echelleImage = Math.min(6, PIXELS_MAX / Math.max(base.width, base.height, 1e-9));
   const vue = page.getViewport({ scale: echelleImage });
   const image = document.createElement('canvas');
