@@ -27,6 +27,7 @@ section "DQE print page (browser)" node bench/classeur/impression.mjs
 section "Bid: submission and versions" node bench/offre/lancer.mjs
 section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
 section "Plans: DXF reading (WebAssembly, native, dxf-parser)" node bench/plans/lancer.mjs
+section "Plans: A1 PDF page first render (browser)" node bench/plans/rendu-pdf.mjs
 section "Service (wrk)" bench/service/run.sh
 
 echo
