@@ -72,8 +72,9 @@ std::string decoder(std::string octets) {
   const PageDeCode* page = pageDeCode(e.pageCode);
   const PageDeCode& latin = *pageDeCode("ANSI_1252");
   std::string texte;
-  // A page outside the table (the multi-byte Asian ones) is taken as UTF-8 when the bytes are.
-  if (e.version >= "AC1021" || (!page && !e.pageCode.empty()))
+  // A page outside the table (the multi-byte Asian ones), or a file that names neither version nor
+  // page (written by another tool than AutoCAD), is taken as UTF-8 when the bytes are.
+  if (e.version >= "AC1021" || (!page && !e.pageCode.empty()) || (e.version.empty() && e.pageCode.empty()))
     texte = utf8Valide(octets) ? std::move(octets) : depuisPage(octets, latin);
   else texte = depuisPage(octets, page ? *page : latin);
   return remplacerEchappements(std::move(texte));

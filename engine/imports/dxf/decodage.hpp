@@ -19,8 +19,9 @@ struct EnteteBrute {
 EnteteBrute lireEnteteBrute(std::string_view octets);
 
 // The text in UTF-8. From AC1021 on the file is UTF-8; before, it is in its code
-// page, windows-1252 when the page is missing or unknown. A file whose bytes are
-// not valid UTF-8 where UTF-8 is expected is read as windows-1252 as well.
+// page, windows-1252 when the page is missing. A file naming neither version nor
+// page is UTF-8 when its bytes are. Bytes that are not valid UTF-8 where UTF-8 is
+// expected are read as windows-1252.
 // Throws DonneeInvalide (dxf.binaire, dxf.tropGrand).
 std::string decoder(std::string octets);
 

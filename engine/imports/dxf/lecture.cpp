@@ -100,7 +100,8 @@ Insertion insertionDe(const Groupes& g, std::string bloc, Pt base, long long col
   for (long long r = 0; r < rangees; ++r)
     for (long long c = 0; c < colonnes; ++c) {
       if (ins.copies.size() >= kCopiesDessineesMax) return ins;
-      ins.copies.push_back(pose * Affine::translation(c * ec, r * er) * forme);
+      ins.copies.push_back(pose * Affine::translation(static_cast<double>(c) * ec, static_cast<double>(r) * er) *
+                           forme);
     }
   return ins;
 }
@@ -216,7 +217,7 @@ void Lecteur::garder(std::string_view type, std::string_view calqueBrut, Forme f
     origineFixee_ = true;
   }
   std::string calque(rogne(calqueBrut));
-  if (calque.empty()) calque = "0";
+  if (calque.empty()) calque.push_back('0');
   o.calque = indexDe(plan_.calques, calques_, calque);
   o.type = indexDe(plan_.types, types_, std::string(type));
   if (o.nature == Nature::Bloc) o.bloc = static_cast<std::int32_t>(indexDe(plan_.blocs, blocsIndex_, f.bloc));

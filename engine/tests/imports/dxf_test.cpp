@@ -78,7 +78,9 @@ TEST(GeometrieDxf, PolylignesArcsEllipses) {
   for (const Cas& c : cas) {
     const LongueurSurface m = mesurerPolyligne(c.s, c.ferme);
     EXPECT_NEAR(m.longueur, c.longueur, 1e-9) << c.nom;
-    if (c.ferme) EXPECT_NEAR(m.surface, c.surface, 1e-9) << c.nom;
+    if (c.ferme) {
+      EXPECT_NEAR(m.surface, c.surface, 1e-9) << c.nom;
+    }
   }
   EXPECT_NEAR(longueurEllipse(2, 2, 2 * pi), 4 * pi, 1e-12);
   EXPECT_NEAR(longueurEllipse(3, 1, 2 * pi), 13.3649, 1e-4);  // Ramanujan for a = 3, b = 1
@@ -356,9 +358,15 @@ TEST(LectureDxf, TextesEtPagesDeCode) {
        "ce",
        "Pièce"},
       {"échappement", "AC1015", "ANSI_1252", "Mur \\U+00E9p", "Mur ép"},
+      {"sans version UTF-8", "", "", "Pièce", "Pièce"},
+      {"sans version windows-1252", "", "",
+       "Pi\xE8"
+       "ce",
+       "Pièce"},
   };
   for (const Cas& c : cas) {
-    Paires entete = {{9, "$ACADVER"}, {1, c.version}};
+    Paires entete;
+    if (!c.version.empty()) entete.insert(entete.end(), {{9, "$ACADVER"}, {1, c.version}});
     if (!c.page.empty()) entete.insert(entete.end(), {{9, "$DWGCODEPAGE"}, {3, c.page}});
     const PlanDxf p = lire(dessin({{0, "LINE"}, {8, c.octets}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}, entete));
     ASSERT_EQ(p.calques.size(), 1u) << c.nom;
