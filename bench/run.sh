@@ -28,6 +28,8 @@ section "Bid: submission and versions" node bench/offre/lancer.mjs
 section "Execution: statements and budget" node bench/execution/lancer.mjs
 section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
 section "Building model (WebAssembly, native, web-ifc)" node bench/ifc/lancer.mjs
+section "Plans: DXF reading (WebAssembly, native, dxf-parser)" node bench/plans/lancer.mjs
+section "Plans: A1 PDF page first render (browser)" node bench/plans/rendu-pdf.mjs
 section "Service (wrk)" bench/service/run.sh
 
 echo

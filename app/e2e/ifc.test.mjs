@@ -39,7 +39,7 @@ test('a model in millimetres proposed, one poste unticked, merged and undone in 
   await inscrire(page, env.adresse);
   await affaireAImporter(page, 'Maison de Grand-Bassam');
   const dialogue = page.getByRole('dialog');
-  await dialogue.getByRole('radio', { name: /^Maquette IFC/ }).check();
+  await dialogue.getByRole('radio', { name: /^Plan ou maquette/ }).check();
   await dialogue.locator('input[type=file]').setInputFiles(join(MAQUETTES, 'maison-ifc2x3-mm.ifc'));
   await dialogue.getByRole('heading', { name: 'Maison Crème' }).waitFor({ timeout: 60000 });
   await dialogue.getByText('IFC2X3 · 3 niveau(x) · 12 éléments lus · 6 postes proposés').waitFor();
@@ -72,20 +72,20 @@ test('a file that is not a model is refused in place', async () => {
   await inscrire(page, env.adresse);
   await affaireAImporter(page, 'Fichier inconnu');
   const dialogue = page.getByRole('dialog');
-  await dialogue.getByRole('radio', { name: /^Maquette IFC/ }).check();
+  await dialogue.getByRole('radio', { name: /^Plan ou maquette/ }).check();
   await dialogue
     .locator('input[type=file]')
     .setInputFiles({ name: 'bonjour.ifc', mimeType: 'application/octet-stream', buffer: Buffer.from('hello') });
   await dialogue.getByText("Ce fichier n'est pas une maquette IFC lisible (format STEP attendu).").waitFor({ timeout: 60000 });
   await dialogue.getByRole('button', { name: 'Précédent' }).click();
-  await dialogue.getByRole('radio', { name: /^Maquette IFC/ }).waitFor();
+  await dialogue.getByRole('radio', { name: /^Plan ou maquette/ }).waitFor();
   assert.deepEqual(erreurs, []);
   await page.close();
 });
 
 for (const [langue, voie, poste, importer, vue3d] of [
-  ['en', 'IFC model', 'Reinforced concrete slabs – 20 cm thick', 'Import', '3D view'],
-  ['ar', 'نموذج IFC', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد', 'عرض ثلاثي الأبعاد'],
+  ['en', 'Plan or model (DXF, PDF, IFC)', 'Reinforced concrete slabs – 20 cm thick', 'Import', '3D view'],
+  ['ar', 'مخطط أو نموذج (DXF، PDF، IFC)', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد', 'عرض ثلاثي الأبعاد'],
 ]) {
   test(`the model screen in ${langue}: quantities from the profiles, merged`, async () => {
     const { page, erreurs } = await nouvellePage();

@@ -42,6 +42,7 @@ const RegistreOperations& registreOperations() {
     enregistrerIfc(r);
     enregistrerExecution(r);
     enregistrerImports(r);
+    enregistrerPlans(r);
     enregistrerMetre(r);
     enregistrerOffre(r);
     enregistrerPrix(r);

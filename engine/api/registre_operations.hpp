@@ -41,6 +41,7 @@ void enregistrerExecution(RegistreOperations& r);
 void enregistrerImports(RegistreOperations& r);
 void enregistrerMetre(RegistreOperations& r);
 void enregistrerOffre(RegistreOperations& r);
+void enregistrerPlans(RegistreOperations& r);
 void enregistrerPrix(RegistreOperations& r);
 void enregistrerRessources(RegistreOperations& r);
 void enregistrerSynchro(RegistreOperations& r);

@@ -4,6 +4,7 @@
 // page as JavaScript functions.
 #include "api/appel.hpp"
 #include "api/espace_api.hpp"
+#include "api/plan_ouvert.hpp"
 #include "core/liberation_differee.hpp"
 #include "core/valeur.hpp"
 
@@ -77,6 +78,49 @@ class EspaceMoteur {
   std::unique_ptr<ovrelia::EspaceApi> api_;
 };
 
+// A DXF plan read in the page's worker and kept there: its summary and totals
+// as JSON answers, its display geometry as typed arrays copied out in one block each.
+class PlanDxfMoteur {
+ public:
+  std::string ouvrir(val octets) {
+    std::string o(octets["length"].as<std::size_t>(), '\0');
+    StockageJs::vueSur(o).call<void>("set", octets);
+    return plan_.ouvrir(std::move(o));
+  }
+  std::string mesurer(const std::string& argumentsJson) const { return plan_.mesurer(argumentsJson); }
+  // x, y of every display point, relative to the summary's origine.
+  val points() const {
+    const auto* p = plan_.plan();
+    if (!p) return val::null();
+    return val(emscripten::typed_memory_view(p->points.size(), p->points.data())).call<val>("slice");
+  }
+  // Per display polyline: first point, number of points.
+  val traces() const {
+    const auto* p = plan_.plan();
+    if (!p) return val::null();
+    return val(emscripten::typed_memory_view(p->traces.size() * 2,
+                                             reinterpret_cast<const std::uint32_t*>(p->traces.data())))
+        .call<val>("slice");
+  }
+  // Per object, 8 numbers: layer, nature (0 trace, 1 contour, 2 hachure, 3 bloc, 4 texte), box
+  // (x0, y0, x1, y1, relative to the origine), first polyline, number of polylines.
+  val objets() const {
+    const auto* p = plan_.plan();
+    if (!p) return val::null();
+    std::vector<double> v;
+    v.reserve(p->objets.size() * 8);
+    for (const auto& o : p->objets)
+      v.insert(v.end(),
+               {static_cast<double>(o.calque), static_cast<double>(static_cast<int>(o.nature)),
+                o.boite[0] - p->origine[0], o.boite[1] - p->origine[1], o.boite[2] - p->origine[0],
+                o.boite[3] - p->origine[1], static_cast<double>(o.debutTraces), static_cast<double>(o.nbTraces)});
+    return val(emscripten::typed_memory_view(v.size(), v.data())).call<val>("slice");
+  }
+
+ private:
+  ovrelia::PlanOuvert plan_;
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(ovrelia) {
@@ -87,4 +131,11 @@ EMSCRIPTEN_BINDINGS(ovrelia) {
       .function("appelerAvecCorps", &EspaceMoteur::appelerAvecCorps)
       .function("ecrireEnAttente", &EspaceMoteur::ecrireEnAttente)
       .function("libererAnciens", &EspaceMoteur::libererAnciens);
+  emscripten::class_<PlanDxfMoteur>("PlanDxfMoteur")
+      .constructor<>()
+      .function("ouvrir", &PlanDxfMoteur::ouvrir)
+      .function("mesurer", &PlanDxfMoteur::mesurer)
+      .function("points", &PlanDxfMoteur::points)
+      .function("traces", &PlanDxfMoteur::traces)
+      .function("objets", &PlanDxfMoteur::objets);
 }

@@ -2,6 +2,7 @@
 #include "api/espace_api.hpp"
 #include "cli/commandes_ifc.hpp"
 #include "cli/commandes_imports.hpp"
+#include "cli/commandes_plans.hpp"
 #include "cli/commandes_prix.hpp"
 #include "cli/erreurs.hpp"
 #include "cli/stockage_fichier.hpp"
@@ -261,7 +262,7 @@ int commandeEspace(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "aide") {
-    std::cout << kAide << aidePrix() << aideImports() << aideIfc();
+    std::cout << kAide << aidePrix() << aideImports() << aideIfc() << aidePlans();
     return args.empty() ? 2 : 0;
   }
   std::string commande = args[0];
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     if (int code = 0; commandePrix(commande, args, code)) return code;
     if (int code = 0; commandeImports(commande, args, code)) return code;
     if (int code = 0; commandeIfc(commande, args, code)) return code;
+    if (int code = 0; commandePlans(commande, args, code)) return code;
     if (commande == "--version") {
       std::cout << "ovrelia 0.1.0\n";
       return 0;

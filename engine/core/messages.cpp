@@ -115,6 +115,13 @@ const std::vector<ModeleMessage>& tableDesMessages() {
       {"couts.categorieInconnue", "nature de coût inconnue : {categorie}"},
       {"couts.dateInvalide", "Date du coût invalide : AAAA-MM-JJ attendu"},
       {"couts.lotInconnu", "lot inconnu : un lot racine ou « Hors lot » est attendu"},
+      {"import.mesureInvalide", "Mesure de plan invalide ({champ}) : {valeur}"},
+      // Plans.
+      {"dxf.binaire", "DXF binaire : réexportez-le en DXF texte (ASCII)"},
+      {"dxf.tropGrand", "Plan trop volumineux pour être lu"},
+      {"dxf.codeGroupe", "code de groupe illisible à la ligne {ligne}"},
+      {"dxf.sansSection", "pas de section : ce n'est pas un DXF"},
+      {"dxf.compteInvalide", "nombre d'éléments impossible dans une entité {type} à la ligne {ligne}"},
       // Pricing diagnostics: the codes the diagnostics view already carries.
       {"quantite_nulle", "Quantité nulle ou absente"},
       {"quantite_negative", "Quantité négative : vérifiez les lignes de calcul du poste"},

@@ -10,7 +10,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 racine=build/fuzz
 mkdir -p "$racine/artefacts"
-for cible in formule json nombres format xlsx docx ifc; do
+for cible in formule json nombres format xlsx docx ifc dxf; do
   travail="$racine/corpus/$cible"
   mkdir -p "$travail"
   echo "fuzz_$cible: ${secondes} s"

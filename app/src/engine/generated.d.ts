@@ -20,9 +20,19 @@ declare module '*/generated/ovrelia-engine.mjs' {
     libererAnciens(): boolean;
     delete(): void;
   }
+  /** A DXF plan held by the engine in the reading worker. */
+  export interface PlanDxfMoteurNatif {
+    ouvrir(octets: Uint8Array): string;
+    mesurer(argumentsJson: string): string;
+    points(): Float32Array | null;
+    traces(): Uint32Array | null;
+    objets(): Float64Array | null;
+    delete(): void;
+  }
   export interface EngineModule {
     appeler(operation: string, argumentsJson: string): string;
     EspaceMoteur: new (ports: PortsNatifs) => EspaceMoteurNatif;
+    PlanDxfMoteur: new () => PlanDxfMoteurNatif;
   }
   const createOvreliaEngine: (options?: { wasmBinary?: Uint8Array | ArrayBuffer }) => Promise<EngineModule>;
   export default createOvreliaEngine;

@@ -26,6 +26,9 @@ export const OPERATIONS = {
     // documents
     'enLettres',
     'montantEnLettres',
+    // imports: plans
+    'plans.echelles',
+    'plans.pdf.mesures',
   ],
   /** Operations of a workspace (the stores, their histories, the sync). */
   espace: [
@@ -132,6 +135,7 @@ export const OPERATIONS = {
     'import.manuel.lire',
     'import.manuel.classer',
     'import.manuel.fusionner',
+    'plans.fusionner',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

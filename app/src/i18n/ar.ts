@@ -8,6 +8,7 @@ import { metreAr } from './metre';
 import { prixAr } from './prix';
 import { ifcAr } from './ifc';
 import { importsAr } from './imports';
+import { plansAr } from './plans';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -288,6 +289,7 @@ export const ar = {
   metre: metreAr,
   imports: importsAr,
   ifc: ifcAr,
+  plans: plansAr,
   dqe: dqeAr,
   impression: impressionAr,
   prix: prixAr,

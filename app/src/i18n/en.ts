@@ -9,6 +9,7 @@ import { metreEn } from './metre';
 import { prixEn } from './prix';
 import { ifcEn } from './ifc';
 import { importsEn } from './imports';
+import { plansEn } from './plans';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -266,6 +267,7 @@ export const en: Dictionnaire = {
   metre: metreEn,
   imports: importsEn,
   ifc: ifcEn,
+  plans: plansEn,
   dqe: dqeEn,
   impression: impressionEn,
   prix: prixEn,

@@ -8,6 +8,7 @@ import { metreFr } from './metre';
 import { prixFr } from './prix';
 import { ifcFr } from './ifc';
 import { importsFr } from './imports';
+import { plansFr } from './plans';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -262,6 +263,7 @@ export const fr = {
   metre: metreFr,
   imports: importsFr,
   ifc: ifcFr,
+  plans: plansFr,
   dqe: dqeFr,
   impression: impressionFr,
   prix: prixFr,

@@ -1,8 +1,5 @@
 // Texts of the building model (IFC) screen of the import dialog, in the three languages.
 export const ifcFr = {
-  voie: 'Maquette IFC',
-  voieAide: 'Maquette du bâtiment (.ifc) : murs, dalles, poutres, menuiseries… avec leurs quantités.',
-  choisir: 'Choisir une maquette (.ifc)',
   etapes: { lecture: 'Lecture de la maquette…', geometrie: 'Calcul des quantités sur la géométrie…' },
   erreurs: {
     pas_ifc: "Ce fichier n'est pas une maquette IFC lisible (format STEP attendu).",
@@ -83,9 +80,6 @@ export const ifcFr = {
 };
 
 export const ifcEn: typeof ifcFr = {
-  voie: 'IFC model',
-  voieAide: 'The building model (.ifc): walls, slabs, beams, doors and windows… with their quantities.',
-  choisir: 'Choose a model (.ifc)',
   etapes: { lecture: 'Reading the model…', geometrie: 'Computing quantities from the geometry…' },
   erreurs: {
     pas_ifc: 'This file is not a readable IFC model (STEP format expected).',
@@ -166,9 +160,6 @@ export const ifcEn: typeof ifcFr = {
 };
 
 export const ifcAr = {
-  voie: 'نموذج IFC',
-  voieAide: 'نموذج المبنى (.ifc): الجدران والبلاطات والجسور والنجارة… مع كمياتها.',
-  choisir: 'اختيار نموذج (.ifc)',
   etapes: { lecture: 'قراءة النموذج…', geometrie: 'حساب الكميات من الهندسة…' },
   erreurs: {
     pas_ifc: 'هذا الملف ليس نموذج IFC قابلًا للقراءة (يُنتظر ملف بصيغة STEP).',

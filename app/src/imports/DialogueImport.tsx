@@ -2,14 +2,14 @@
 // file, then the review of the rules' proposal or the manual assistant's
 // columns and preview. Everything is decided by the engine; importing is one
 // undo step of the take-off.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
-import { EcranIfc } from './ifc/EcranIfc';
 import { RevueProposition } from './RevueProposition';
+import { EXTENSIONS_PLANS, lecteurPour } from './plans/lecteurs-plans';
 import './imports.css';
 
 type Voie = 'regles' | 'ia' | 'manuel' | 'plan';
@@ -30,7 +30,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   const [erreur, setErreur] = useState<string | null>(null);
   const [analyse, setAnalyse] = useState<BordereauAnalyse | null>(null);
   const [feuilles, setFeuilles] = useState<FeuilleAssistant[] | null>(null);
-  const [modele, setModele] = useState(false);
+  const [plan, setPlan] = useState(false);
   const mode: ModeImport = metreNonVide ? 'ajouter' : 'remplacer';
   const boite = useRef<HTMLDivElement>(null);
   useEffect(() => boite.current?.querySelector<HTMLElement>('input, button')?.focus(), []);
@@ -46,9 +46,11 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     try {
       const octets = new Uint8Array(await f.arrayBuffer());
       setFichier({ nom: f.name, octets });
-      // A building model is read in its own screen's worker.
-      if (voie === 'plan') setModele(true);
-      else if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
+      if (voie === 'plan') {
+        // DWG and other drawings are refused here, before any reading.
+        if (lecteurPour(f.name)) setPlan(true);
+        else setErreur(t(f.name.toLowerCase().endsWith('.dwg') ? 'erreurs.codes.import.dwg' : 'plans.formatInconnu'));
+      } else if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
       else setAnalyse(analyserBordereau(espace, octets));
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -57,7 +59,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     }
   };
   const retour = () => {
-    setModele(false);
+    setPlan(false);
     setAnalyse(null);
     setFeuilles(null);
     setFichier(null);
@@ -65,7 +67,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
 
   const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
   const [etapeManuel, setEtapeManuel] = useState(1);
-  const courante = analyse || modele ? 1 : feuilles ? etapeManuel : 0;
+  const courante = analyse || plan ? 1 : feuilles ? etapeManuel : 0;
+  const EcranPlan = plan && fichier ? lecteurPour(fichier.nom)?.ecran : undefined;
 
   return (
     <div className="fond-modal" onClick={fermer}>
@@ -85,7 +88,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </li>
           ))}
         </ol>
-        {!analyse && !feuilles && !modele && (
+        {!analyse && !feuilles && !plan && (
           <>
             <fieldset className="voies-import">
               <legend>{t('imports.voie.titre')}</legend>
@@ -102,9 +105,9 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                       setErreur(null);
                     }}
                   />
-                  <strong>{t(v === 'plan' ? 'ifc.voie' : `imports.voie.${v}`)}</strong>
+                  <strong>{t(v === 'plan' ? 'plans.voie' : `imports.voie.${v}`)}</strong>
                   <span className="indice">
-                    {t(v === 'ia' ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'ifc.voieAide' : `imports.voie.${v}Aide`)}
+                    {t(v === 'ia' ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'plans.voieAide' : `imports.voie.${v}Aide`)}
                   </span>
                 </label>
               ))}
@@ -114,14 +117,14 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                 {lecture
                   ? t('imports.lecture')
                   : voie === 'plan'
-                    ? t('ifc.choisir')
+                    ? t('plans.choisir')
                     : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
               </span>
               <input
                 type="file"
                 accept={
                   voie === 'plan'
-                    ? '.ifc'
+                    ? `${EXTENSIONS_PLANS},.dwg`
                     : voie === 'manuel'
                       ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
                       : '.xlsx,.xlsm,.docx'
@@ -145,6 +148,18 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </div>
           </>
         )}
+        {EcranPlan && fichier && (
+          <Suspense fallback={<p className="indice">{t('imports.lecture')}</p>}>
+            <EcranPlan
+              affaireId={affaireId}
+              fichier={fichier}
+              metreNonVide={metreNonVide}
+              modeInitial={mode}
+              precedent={retour}
+              fermer={fermer}
+            />
+          </Suspense>
+        )}
         {analyse && fichier && (
           <RevueProposition
             affaireId={affaireId}
@@ -155,9 +170,6 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             precedent={retour}
             fermer={fermer}
           />
-        )}
-        {modele && fichier && (
-          <EcranIfc affaireId={affaireId} fichier={fichier} metreNonVide={metreNonVide} precedent={retour} fermer={fermer} />
         )}
         {feuilles && fichier && (
           <AssistantManuel
