@@ -62,13 +62,14 @@ export async function demarrerService(
   origine,
   base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db'),
   ecoute = new URL(ADRESSE_SERVICE).host,
+  options = [],
 ) {
   // Another server on a fixed port would answer in our place.
   if (!ecoute.endsWith(':0') && (await occupe(`http://${ecoute}`)))
     throw new Error(`http://${ecoute} est déjà occupé : arrêtez le service qui l'écoute`);
   const processus = spawn(
     join(racine, 'build', 'bin', 'ovrelia-service'),
-    ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine],
+    ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine, ...options],
     {
       stdio: ['ignore', 'pipe', 'inherit'],
     },
@@ -107,7 +108,7 @@ function verifierPage() {
  * The built page, its own service on a free port and a browser. The page is
  * served with its built-in service address replaced by this service's.
  */
-export async function environnement() {
+export async function environnement({ optionsService = [] } = {}) {
   verifierPage();
   let adresseService = null;
   const { serveur, adresse } = await servirPage(join(app, 'dist'), 0, {
@@ -115,7 +116,7 @@ export async function environnement() {
   });
   let service;
   try {
-    service = await demarrerService(adresse, undefined, '127.0.0.1:0');
+    service = await demarrerService(adresse, undefined, '127.0.0.1:0', optionsService);
   } catch (e) {
     serveur.close(); // nothing may keep the test process alive
     throw e;
@@ -134,7 +135,7 @@ export async function environnement() {
       await env.service.arreter();
     },
     async relancerService() {
-      env.service = await demarrerService(adresse, env.service.base, new URL(adresseService).host);
+      env.service = await demarrerService(adresse, env.service.base, new URL(adresseService).host, optionsService);
     },
     async fermer() {
       await navigateur.close();

@@ -41,5 +41,6 @@ void enregistrerOffre(RegistreOperations& r);
 void enregistrerPrix(RegistreOperations& r);
 void enregistrerRessources(RegistreOperations& r);
 void enregistrerSynchro(RegistreOperations& r);
+void enregistrerTarifs(RegistreOperations& r);
 
 }  // namespace ovrelia

@@ -104,6 +104,8 @@ export const OPERATIONS = {
     'import.manuel.lire',
     'import.manuel.classer',
     'import.manuel.fusionner',
+    'tarif.comparer',
+    'tarif.appliquer',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

@@ -5,6 +5,8 @@ import { erreursAr } from './erreurs';
 import { metreAr } from './metre';
 import { prixAr } from './prix';
 import { importsAr } from './imports';
+import { compositionIaAr, tarifAr } from './tarifs';
+import { parametresIaAr } from './ia';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -287,15 +289,19 @@ export const ar = {
     titre: 'إعدادات الشركة',
     lectureSeule: 'قراءة فقط: دورك لا يسمح بتعديل هذه الإعدادات.',
     reserveAdmin: 'مخصص لمديري الشركة.',
+    ia: parametresIaAr,
     rubriques: {
       entreprise: { titre: 'الشركة' },
       chiffrage: { titre: 'التسعير' },
       equipe: { titre: 'الفريق' },
       modeles: { titre: 'النماذج' },
       donnees: { titre: 'البيانات والمشاركة' },
+      ia: { titre: 'التحليل بالذكاء الاصطناعي' },
     },
   },
   ressources: {
+    tarif: tarifAr,
+    compositionIa: compositionIaAr,
     titre: 'الموارد',
     catalogue: 'الكتالوج',
     ouvrages: 'الأعمال المركبة',

@@ -6,6 +6,8 @@ import { erreursEn } from './erreurs';
 import { metreEn } from './metre';
 import { prixEn } from './prix';
 import { importsEn } from './imports';
+import { compositionIaEn, tarifEn } from './tarifs';
+import { parametresIaEn } from './ia';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -269,15 +271,19 @@ export const en: Dictionnaire = {
     titre: 'Company settings',
     lectureSeule: 'Read only: your role does not allow changing these settings.',
     reserveAdmin: 'Reserved for the company’s administrators.',
+    ia: parametresIaEn,
     rubriques: {
       entreprise: { titre: 'Company' },
       chiffrage: { titre: 'Pricing' },
       equipe: { titre: 'Team' },
       modeles: { titre: 'Templates' },
       donnees: { titre: 'Data and sharing' },
+      ia: { titre: 'AI analysis' },
     },
   },
   ressources: {
+    tarif: tarifEn,
+    compositionIa: compositionIaEn,
     titre: 'Resources',
     catalogue: 'Catalogue',
     ouvrages: 'Composite works',

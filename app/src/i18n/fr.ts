@@ -5,6 +5,8 @@ import { erreursFr } from './erreurs';
 import { metreFr } from './metre';
 import { prixFr } from './prix';
 import { importsFr } from './imports';
+import { compositionIaFr, tarifFr } from './tarifs';
+import { parametresIaFr } from './ia';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -264,15 +266,19 @@ export const fr = {
     titre: "Paramètres de l'entreprise",
     lectureSeule: 'Lecture seule : votre rôle ne permet pas de modifier ces réglages.',
     reserveAdmin: "Réservé aux administrateurs de l'entreprise.",
+    ia: parametresIaFr,
     rubriques: {
       entreprise: { titre: 'Entreprise' },
       chiffrage: { titre: 'Chiffrage' },
       equipe: { titre: 'Équipe' },
       modeles: { titre: 'Modèles' },
       donnees: { titre: 'Données et partage' },
+      ia: { titre: "Analyse par l'IA" },
     },
   },
   ressources: {
+    tarif: tarifFr,
+    compositionIa: compositionIaFr,
     titre: 'Ressources',
     catalogue: 'Catalogue',
     ouvrages: 'Ouvrages',

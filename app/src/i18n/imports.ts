@@ -1,3 +1,4 @@
+import { fluxIaAr, fluxIaEn, fluxIaFr } from './ia';
 // Texts of the bill import dialog, in the three languages.
 export const importsFr = {
   titre: 'Importer un DQE ou un bordereau',
@@ -17,6 +18,7 @@ export const importsFr = {
   },
   choisir: {
     regles: 'Choisir un document (.xlsx, .xlsm, .docx)',
+    ia: 'Choisir un document (.pdf, .xlsx, .xlsm, .docx)',
     manuel: 'Choisir un fichier Excel (.xlsx, .xlsm)',
   },
   etapes: { fichier: 'Fichier', colonnes: 'Colonnes', apercu: 'Aperçu', revue: 'Revue' },
@@ -69,6 +71,7 @@ export const importsFr = {
       parent_invalide: 'Rattachement incertain',
     },
   },
+  ia: fluxIaFr,
   manuel: {
     feuille: 'Feuille',
     ligneEntete: "Ligne d'en-tête",
@@ -101,6 +104,7 @@ export const importsEn: typeof importsFr = {
   },
   choisir: {
     regles: 'Choose a document (.xlsx, .xlsm, .docx)',
+    ia: 'Choose a document (.pdf, .xlsx, .xlsm, .docx)',
     manuel: 'Choose an Excel file (.xlsx, .xlsm)',
   },
   etapes: { fichier: 'File', colonnes: 'Columns', apercu: 'Preview', revue: 'Review' },
@@ -153,6 +157,7 @@ export const importsEn: typeof importsFr = {
       parent_invalide: 'Uncertain placement',
     },
   },
+  ia: fluxIaEn,
   manuel: {
     feuille: 'Sheet',
     ligneEntete: 'Header row',
@@ -185,6 +190,7 @@ export const importsAr: typeof importsFr = {
   },
   choisir: {
     regles: 'اختر مستندًا (‎.xlsx، ‎.xlsm، ‎.docx)',
+    ia: 'اختر مستندًا (‎.pdf، ‎.xlsx، ‎.xlsm، ‎.docx)',
     manuel: 'اختر ملف Excel ‏(‎.xlsx، ‎.xlsm)',
   },
   etapes: { fichier: 'الملف', colonnes: 'الأعمدة', apercu: 'معاينة', revue: 'مراجعة' },
@@ -237,6 +243,7 @@ export const importsAr: typeof importsFr = {
       parent_invalide: 'إلحاق غير مؤكد',
     },
   },
+  ia: fluxIaAr,
   manuel: {
     feuille: 'الورقة',
     ligneEntete: 'سطر العناوين',

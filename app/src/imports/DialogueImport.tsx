@@ -1,13 +1,16 @@
-// The bill import dialog: the way (rules, AI shown unavailable, manual), the
-// file, then the review of the rules' proposal or the manual assistant's
-// columns and preview. Everything is decided by the engine; importing is one
+// The bill import dialog: the way (rules, AI through the service when it
+// offers it, manual), the file, then the review of the proposal or the manual
+// assistant's columns and preview. Everything is decided by the engine; importing is one
 // undo step of the take-off.
-import { useMemo, useState } from 'react';
+import { Link } from '@tanstack/react-router';
+import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
+import { FluxIA } from './ia/FluxIA';
+import { derniereAnalyse, iaDisponible } from './ia/service-import';
 import { RevueProposition } from './RevueProposition';
 import './imports.css';
 
@@ -22,8 +25,18 @@ export interface ProprietesDialogue {
 
 export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDialogue) {
   const { t } = useTranslation();
-  const { espace } = useApplication();
+  const { espace, service } = useApplication();
   const [voie, setVoie] = useState<Voie>('regles');
+  const [ia, setIa] = useState(false);
+  const [flux, setFlux] = useState<Parameters<typeof FluxIA>[0]['source'] | null>(null);
+  const recente = useMemo(() => (voie === 'ia' && !flux ? derniereAnalyse() : null), [voie, flux]);
+  useEffect(() => {
+    let actif = true;
+    void iaDisponible(service).then((d) => actif && setIa(d));
+    return () => {
+      actif = false;
+    };
+  }, [service]);
   const [fichier, setFichier] = useState<{ nom: string; octets: Uint8Array } | null>(null);
   const [lecture, setLecture] = useState(false);
   const [erreur, setErreur] = useState<string | null>(null);
@@ -37,7 +50,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     try {
       const octets = new Uint8Array(await f.arrayBuffer());
       setFichier({ nom: f.name, octets });
-      if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
+      if (voie === 'ia') setFlux({ fichier: { nom: f.name, octets } });
+      else if (voie === 'manuel') setFeuilles(lireClasseurAssistant(espace, octets));
       else setAnalyse(analyserBordereau(espace, octets));
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -46,6 +60,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     }
   };
   const retour = () => {
+    setFlux(null);
     setAnalyse(null);
     setFeuilles(null);
     setFichier(null);
@@ -53,7 +68,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
 
   const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
   const [etapeManuel, setEtapeManuel] = useState(1);
-  const courante = analyse ? 1 : feuilles ? etapeManuel : 0;
+  const courante = analyse || flux ? 1 : feuilles ? etapeManuel : 0;
 
   return (
     <div className="fond-modal" onClick={fermer}>
@@ -72,34 +87,52 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </li>
           ))}
         </ol>
-        {!analyse && !feuilles && (
+        {!analyse && !feuilles && !flux && (
           <>
             <fieldset className="voies-import">
               <legend>{t('imports.voie.titre')}</legend>
               {(['regles', 'ia', 'manuel'] as const).map((v) => (
-                <label key={v} className={`voie-import ${v === 'ia' ? 'indisponible' : ''}`} aria-disabled={v === 'ia'}>
+                <label key={v} className={`voie-import ${v === 'ia' && !ia ? 'indisponible' : ''}`} aria-disabled={v === 'ia' && !ia}>
                   <input
                     type="radio"
                     name="voie"
                     value={v}
                     checked={voie === v}
-                    disabled={v === 'ia'}
+                    disabled={v === 'ia' && !ia}
                     onChange={() => {
                       setVoie(v);
                       setErreur(null);
                     }}
                   />
                   <strong>{t(`imports.voie.${v}`)}</strong>
-                  <span className="indice">{t(v === 'ia' ? 'imports.voie.iaIndisponible' : `imports.voie.${v}Aide`)}</span>
+                  <span className="indice">{t(v === 'ia' && !ia ? 'imports.voie.iaIndisponible' : `imports.voie.${v}Aide`)}</span>
+                  {v === 'ia' && (
+                    <Link className="lien-config-ia" to="/parametres/$rubrique" params={{ rubrique: 'ia' }} onClick={fermer}>
+                      {t('imports.ia.configurer')}
+                    </Link>
+                  )}
                 </label>
               ))}
             </fieldset>
+            {recente && (
+              <div className="bandeau-reprise" role="status">
+                <strong>{t('imports.ia.recente', { fichier: recente.nomFichier })}</strong>
+                <span className="indice">{t('imports.ia.conservee')}</span>
+                <button type="button" onClick={() => setFlux({ reprise: { id: recente.id, nom: recente.nomFichier } })}>
+                  {t('imports.ia.reprendre')}
+                </button>
+              </div>
+            )}
             <label className="zone-fichier">
-              <span>{lecture ? t('imports.lecture') : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}</span>
+              <span>{lecture ? t('imports.lecture') : t(`imports.choisir.${voie}`)}</span>
               <input
                 type="file"
                 accept={
-                  voie === 'manuel' ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' : '.xlsx,.xlsm,.docx'
+                  voie === 'manuel'
+                    ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
+                    : voie === 'ia'
+                      ? '.xlsx,.xlsm,.docx,.pdf,application/pdf'
+                      : '.xlsx,.xlsm,.docx'
                 }
                 onChange={(e) => {
                   const f = e.target.files?.[0];
@@ -119,6 +152,9 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
               </button>
             </div>
           </>
+        )}
+        {flux && (
+          <FluxIA affaireId={affaireId} metreNonVide={metreNonVide} modeInitial={mode} source={flux} precedent={retour} fermer={fermer} />
         )}
         {analyse && fichier && (
           <RevueProposition

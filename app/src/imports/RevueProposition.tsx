@@ -33,6 +33,8 @@ export function RevueProposition(p: {
   modeInitial: ModeImport;
   precedent: () => void;
   fermer: () => void;
+  /** Called once the proposal is merged, before the dialog closes. */
+  apresImport?: () => void;
 }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
@@ -67,6 +69,7 @@ export function RevueProposition(p: {
   const importer = () => {
     try {
       fusionnerProposition(espace, p.affaireId, elements, [...retenus], p.metreNonVide ? mode : 'remplacer');
+      p.apresImport?.();
       p.fermer();
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -99,6 +102,8 @@ export function RevueProposition(p: {
       </p>
       {analyse.document.colonnes.map((c) => {
         const feuille = p.analyse.feuilles[c.feuille];
+        // Without the file read here (a resumed analysis, a PDF) there are no columns to offer.
+        if (!feuille) return null;
         return (
           <label key={c.feuille} className="choix-quantite">
             <span>{t('imports.revue.colonneQuantite', { feuille: feuille?.nom ?? c.feuille })}</span>

@@ -7,6 +7,7 @@ import type { ProprietesSection } from '../cadre/sections';
 import { executerAction, actionDeTouche, definition } from '../grille/actions';
 import { ACTIONS_PRIX, type ActionPrix, type ContexteActionsPrix } from './actionsPrix';
 import { BarrePrix } from './BarrePrix';
+import { ImportTarif } from './imports-prix/ImportTarif';
 import { DialogueLiaison } from './DialogueLiaison';
 import { GrillePrix } from './GrillePrix';
 import { PanneauDetailPrix } from './PanneauDetailPrix';
@@ -76,6 +77,7 @@ function EcranPrix({ affaireId, onglet }: ProprietesSection & { onglet: Onglet }
         <div className="etat-vide" role="tabpanel">
           <h2>{t('prix.ressourcesVide.titre')}</h2>
           <p>{t('prix.ressourcesVide.texte')}</p>
+          <ImportTarif affaireId={affaireId} desactive={vue.bibliotheque === null} />
         </div>
       ) : (
         <div role="tabpanel" className={`panneau-lignes-prix${editeur.details ? ' avec-details' : ''}`}>
