@@ -157,6 +157,7 @@ test('an analysis left running is resumed from the banner, and forgotten once im
   let dialogue = page.getByRole('dialog');
   await page.waitForFunction(() => !document.querySelector('input[value=ia]')?.disabled);
   await dialogue.getByRole('radio', { name: /^Analyse par l'IA/ }).check();
+  const debut = (await faux.requetes()).length;
   await faux.prevoir([reponseGemini(DOCUMENT, 1500), reponseGemini(LIGNES)]);
   await dialogue.locator('input[type=file]').setInputFiles(FICHIER_PDF);
   await dialogue.getByText(/Analyse en cours|Analyse du document…/).waitFor();
@@ -168,10 +169,11 @@ test('an analysis left running is resumed from the banner, and forgotten once im
   await dialogue.getByRole('radio', { name: /^Analyse par l'IA/ }).check();
   await dialogue.getByText('Analyse récente : « dqe-ecole-man.pdf »').waitFor();
   await page.screenshot({ path: join(captures, 'ia-reprise-fr.png') });
-  const avant = (await faux.requetes()).length;
+  // The service finishes the job meanwhile: its two calls, and no more.
+  while ((await faux.requetes()).length < debut + 2) await new Promise((r) => setTimeout(r, 100));
   await dialogue.getByRole('button', { name: 'Reprendre' }).click();
   await dialogue.getByText('Analysé par gemini/modele-e2e').waitFor({ timeout: 20000 });
-  assert.equal((await faux.requetes()).length, avant, 'resuming asks nothing more of the model');
+  assert.equal((await faux.requetes()).length, debut + 2, 'resuming asks nothing more of the model');
   await dialogue.getByRole('button', { name: 'Tout retenir' }).click();
   await dialogue.getByRole('button', { name: 'Importer', exact: true }).click();
   await page.getByText('Fouilles en puits').waitFor();
