@@ -208,3 +208,58 @@ for (const [langue, bouton, voie, message] of [
     await page.close();
   });
 }
+
+test('the composition of an ouvrage proposed by the AI, reviewed and added', async () => {
+  const { page, erreurs } = await nouvellePage();
+  await inscrire(page, env.adresse);
+  await page.getByRole('button', { name: 'Projet de démonstration' }).click();
+  await page.getByRole('button', { name: 'Générer' }).click();
+  await page.waitForURL(/\/dqe$/);
+  const affaire = page.url().split('/').at(-2);
+  await page.goto(`${env.adresse}/affaires/${affaire}/prix`);
+  const p = page.locator('.grille-prix [data-type="poste"]').nth(5);
+  await p.locator('[data-colonne="designation"]').click();
+  await page.getByRole('button', { name: "Ouvrir l'ouvrage" }).click();
+  const editeur = page.getByRole('dialog', { name: /^Ouvrage OUV-/ });
+  await editeur.getByRole('button', { name: 'Proposer une composition' }).click();
+  const dialogue = page.getByRole('dialog', { name: "Composition proposée par l'IA" });
+  await dialogue.getByText(/les \d+ ressources de votre catalogue, sans aucun prix/).waitFor();
+  // The model answers with one known resource, one it made up and one new.
+  const requetes = await faux.requetes();
+  const catalogue = await page.evaluate(() => {
+    const s = JSON.parse(localStorage.getItem('ovrelia.ressources.prototype'));
+    const e = s.state.etat ?? s.state;
+    return e.ordreRessources.map((id) => ({ id, code: e.ressources[id].code }));
+  });
+  const ciment = catalogue.find((r) => r.code === 'MAT-001').id;
+  await faux.prevoir([
+    reponseGemini({
+      hypotheses: ['Béton dosé à 350 kg/m³'],
+      lignes: [
+        { ressourceId: ciment, nouvelle: null, quantite: '0,35', perte: '5', justification: 'dosage 350 kg' },
+        { ressourceId: 'inventee', nouvelle: null, quantite: '1', perte: '0', justification: '' },
+        {
+          ressourceId: null,
+          nouvelle: { designation: 'Adjuvant plastifiant', nature: 'materiau', unite: 'l' },
+          quantite: '1.5',
+          perte: '',
+          justification: 'dosage fabricant',
+        },
+      ],
+    }),
+  ]);
+  await dialogue.getByLabel('Précisions (facultatif)').fill('poteaux en élévation');
+  await dialogue.getByRole('button', { name: 'Proposer', exact: true }).click();
+  await dialogue.getByText('Proposé par gemini/modele-e2e').waitFor({ timeout: 20000 });
+  await dialogue.getByText('ressource inconnue du catalogue').waitFor();
+  await page.screenshot({ path: join(captures, 'ia-composition-fr.png') });
+  const envoyee = (await faux.requetes()).slice(requetes.length)[0].corps;
+  assert.match(envoyee.contents[0].parts[1].text, /Précisions : poteaux en élévation/);
+  assert.doesNotMatch(JSON.stringify(envoyee), /95000/, 'no price leaves the machine');
+  // The line with an alert starts unticked: two lines are added.
+  await dialogue.getByRole('button', { name: /Remplacer la composition \(2\)|Ajouter \(2\)/ }).click();
+  await dialogue.waitFor({ state: 'detached' });
+  await editeur.getByText('Adjuvant plastifiant').waitFor();
+  assert.deepEqual(erreurs, []);
+  await page.close();
+});

@@ -14,6 +14,7 @@ import {
   type CompositionProposee,
   type LigneProposee,
 } from './service-composition';
+import './composition-ia.css';
 
 const CODES_COMPOSITION = ['ia_indisponible', 'demande_invalide'];
 const CODES_IMPORT = ['reseau', 'non_connecte', 'occupe', 'ia_refus', 'ia_tronquee', 'ia_definitive', 'ia_reessayer'];
