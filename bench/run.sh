@@ -27,6 +27,8 @@ section "DQE print page (browser)" node bench/classeur/impression.mjs
 section "Bid: submission and versions" node bench/offre/lancer.mjs
 section "Bill import (WebAssembly, native, SheetJS)" node bench/imports/lancer.mjs
 section "Service (wrk)" bench/service/run.sh
+section "AI analysis against an instant fake provider (native)" build/native/bench/bench_ia
+section "Price-list matching (WebAssembly)" node bench/tarifs/lancer.mjs
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

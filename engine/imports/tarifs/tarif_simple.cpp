@@ -170,7 +170,7 @@ std::vector<LigneTarif> lireTarif(const FeuilleLue& feuille, const EnteteTarif& 
 
 std::vector<Rapprochement> rapprocherRessources(const Valeur& etat, const std::vector<LigneTarif>& lignes) {
   struct Res {
-    std::string id, code, designationNormalisee, unite;
+    std::string id, code, designationNormalisee, unite;  // unite: its normalised code
     std::size_t nbMots = 0;
   };
   std::vector<Res> catalogue;
@@ -180,7 +180,7 @@ std::vector<Rapprochement> rapprocherRessources(const Valeur& etat, const std::v
     const Valeur* r = etat["ressources"].trouver(idv.texte());
     if (!r) continue;
     Res x{std::string(idv.texte()), majuscules(texteChamp(*r, "code")), normaliserEntete(texteChamp(*r, "designation")),
-          texteChamp(*r, "unite")};
+          normaliserUnite(texteChamp(*r, "unite")).code};
     const std::vector<std::string> mots = motsDesignation(texteChamp(*r, "designation"));
     const std::set<std::string> uniques(mots.begin(), mots.end());
     x.nbMots = uniques.size();
@@ -218,10 +218,13 @@ std::vector<Rapprochement> rapprocherRessources(const Valeur& etat, const std::v
     }
     std::optional<std::size_t> meilleur;
     double scoreMeilleur = 0;
+    // Units normalised once per line and per resource: the same penalty as similariteDesignation.
+    const std::string uniteLigne = normaliserUnite(l.unite).code;
     for (std::size_t k : touches) {
       const double c = static_cast<double>(communs[k]);
-      const double score = c / (static_cast<double>(uniques.size() + catalogue[k].nbMots) - c) *
-                           penaliteUnites(l.unite, catalogue[k].unite);
+      const bool autreUnite = !uniteLigne.empty() && !catalogue[k].unite.empty() && uniteLigne != catalogue[k].unite;
+      const double score =
+          c / (static_cast<double>(uniques.size() + catalogue[k].nbMots) - c) * (autreUnite ? 0.4 : 1.0);
       // Ties keep the catalogue order.
       if (score > scoreMeilleur || (score == scoreMeilleur && meilleur && k < *meilleur)) {
         scoreMeilleur = score;
@@ -232,8 +235,7 @@ std::vector<Rapprochement> rapprocherRessources(const Valeur& etat, const std::v
     if (meilleur && scoreMeilleur >= 0.5) {
       const Res& x = catalogue[*meilleur];
       pris[*meilleur] = true;
-      const std::string ul = normaliserUnite(l.unite).code, ur = normaliserUnite(x.unite).code;
-      const bool unitesCompatibles = ul.empty() || ur.empty() || ul == ur;
+      const bool unitesCompatibles = uniteLigne.empty() || x.unite.empty() || uniteLigne == x.unite;
       r = {x.id, normaliserEntete(l.designation) == x.designationNormalisee && unitesCompatibles ? "identique"
                                                                                                  : "designation"};
     }
