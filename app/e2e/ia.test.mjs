@@ -263,3 +263,21 @@ test('the composition of an ouvrage proposed by the AI, reviewed and added', asy
   assert.deepEqual(erreurs, []);
   await page.close();
 });
+
+test('the AI settings rubric says the service offers the analysis and keeps the key out of local storage', async () => {
+  const { page, erreurs } = await nouvellePage();
+  await inscrire(page, env.adresse);
+  await page.goto(`${env.adresse}/parametres/ia`);
+  await page.getByText("Le service propose l'analyse des documents par l'IA.").waitFor();
+  await page.getByLabel('Fournisseur').selectOption('openai');
+  await page.getByLabel('Clé API').fill('sk-essai-1234');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await page.getByText('Réglages enregistrés.').waitFor();
+  await page.getByText("Hors de l'application de bureau, la clé n'est gardée que pour cette session.").waitFor();
+  const stocke = await page.evaluate(() => localStorage.getItem('ovrelia.ia.config'));
+  assert.equal(JSON.parse(stocke).fournisseur, 'openai');
+  assert.doesNotMatch(stocke, /sk-essai/);
+  await page.screenshot({ path: join(captures, 'ia-parametres-fr.png') });
+  assert.deepEqual(erreurs, []);
+  await page.close();
+});

@@ -103,11 +103,11 @@ void verifier(const Valeur& schema, const Valeur& v, const std::string& ou) {
   if (t == "object") {
     if (!v.estObjet()) invalide(ou + " n'est pas un objet");
     for (const Valeur& nom : schema["required"].elements())
-      if (!v.contient(nom.texte())) invalide(ou + " : champ " + std::string(nom.texte()) + " absent");
+      if (!v.contient(nom.texte())) invalide(std::string(ou).append(" : champ ").append(nom.texte()).append(" absent"));
     for (const std::string& nom : v.noms()) {
       const Valeur* sous = schema["properties"].trouver(nom);
-      if (!sous) invalide(ou + " : champ inattendu " + nom);
-      verifier(*sous, v[nom], ou.empty() ? nom : ou + "." + nom);
+      if (!sous) invalide(std::string(ou).append(" : champ inattendu ").append(nom));
+      verifier(*sous, v[nom], std::string(ou).append(".").append(nom));
     }
   } else if (t == "array") {
     if (!v.estTableau()) invalide(ou + " n'est pas une liste");
@@ -117,7 +117,7 @@ void verifier(const Valeur& schema, const Valeur& v, const std::string& ou) {
     if (const Valeur* valeurs = schema.trouver("enum")) {
       for (const Valeur& x : valeurs->elements())
         if (x.texte() == v.texte()) return;
-      invalide(ou + " : valeur inattendue " + std::string(v.texte()));
+      invalide(std::string(ou).append(" : valeur inattendue ").append(v.texte()));
     }
   }
 }
