@@ -211,6 +211,27 @@ TEST(Imports, TailleEtNombreDImportsBornes) {
   EXPECT_EQ(televerser(c, k.jeton, "e.xlsx", kDqe).statut, 200);
 }
 
+TEST(Imports, UnTravailTropLongEchoueEtUnResultatNEstGardeQuUnTemps) {
+  FauxFournisseur faux;
+  faux.automatique(true);
+  Service s(nouvelleBase(), optionsIa(faux, {"--imports-duree-max", "1", "--imports-conservation", "2"}));
+  Client c(s.port());
+  Compte k = inscrire(c, "durees");
+  // The provider still thinking past the job's deadline: the poller learns it, it does not wait on.
+  faux.ajouter({200, "", 2500});
+  const json trop = attendreFin(c, k.jeton, televerser(c, k.jeton, "a.xlsx", kDqe).corps["id"]);
+  EXPECT_EQ(trop["etat"], "erreur");
+  EXPECT_EQ(trop["erreur"]["code"], "interne");
+  EXPECT_EQ(trop["erreur"]["message"],
+            "analyse trop longue : abandonn\xC3\xA9"
+            "e");
+  // A finished result is answered while kept, then forgotten.
+  const std::string id = televerser(c, k.jeton, "b.xlsx", kDqe).corps["id"];
+  EXPECT_EQ(attendreFin(c, k.jeton, id)["etat"], "terminee");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(c.get("/imports/" + id, k.jeton).statut, 404);
+}
+
 TEST(Imports, SansFournisseurLAnalyseNEstPasOfferte) {
   Service s(nouvelleBase());
   Client c(s.port());
