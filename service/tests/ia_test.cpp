@@ -347,6 +347,31 @@ TEST(Ia, PdfJointOuExtraitSelonLeFournisseur) {
   EXPECT_TRUE(b.faux.requetes().empty());
 }
 
+TEST(Ia, PdfEnPieceJointeSurLHoteDOpenAI) {
+  // OpenAI's own host reads the file: the request is caught before the network.
+  std::vector<service::RequeteHttp> vues;
+  service::ParametresIA p{"cle", "gpt-4o", [&](const service::RequeteHttp& r) {
+                            vues.push_back(r);
+                            return service::ReponseHttp{200, FauxFournisseur::openai(kDocument.dump()).corps};
+                          }};
+  AnalyseurOpenAICompatible a(p, service::kBaseOpenAI);
+  const std::string pdf = pdfScanne();
+  RequeteAnalyseur r = requeteDocument();
+  r.contexte = "CONTEXTE";
+  r.pdf = pdf;
+  a.analyser(r);
+  ASSERT_EQ(vues.size(), 1u);
+  EXPECT_EQ(vues[0].url, "https://api.openai.com/v1/chat/completions");
+  const json contenu = json::parse(vues[0].corps)["messages"][1]["content"];
+  EXPECT_EQ(
+      contenu[0],
+      (json{{"type", "file"},
+            {"file",
+             {{"filename", "document.pdf"}, {"file_data", "data:application/pdf;base64," + service::base64(pdf)}}}}));
+  EXPECT_EQ(contenu[1], (json{{"type", "text"}, {"text", "CONTEXTE"}}));
+  EXPECT_EQ(contenu[2], (json{{"type", "text"}, {"text", "CONTENU"}}));
+}
+
 TEST(Ia, AnalysePdfEnDeuxAppelsAvecLesValeursLues) {
   Banc b;
   b.faux.ajouter(FauxFournisseur::gemini(kDocument.dump()));
