@@ -10,6 +10,7 @@ import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type F
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
 import { FluxIA } from './ia/FluxIA';
+import { magasinReglagesIA } from './ia/reglages-ia';
 import { derniereAnalyse, iaDisponible } from './ia/service-import';
 import { RevueProposition } from './RevueProposition';
 import './imports.css';
@@ -32,6 +33,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   const recente = useMemo(() => (voie === 'ia' && !flux ? derniereAnalyse() : null), [voie, flux]);
   useEffect(() => {
     let actif = true;
+    // The user's own provider settings are read from the keyring once per run, here first.
+    void magasinReglagesIA().charger();
     void iaDisponible(service).then((d) => actif && setIa(d));
     return () => {
       actif = false;

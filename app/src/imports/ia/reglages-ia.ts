@@ -2,7 +2,7 @@
 // lives in the system keyring (commands ia_*); local storage only ever holds
 // it with an empty key. Outside the host the key stays in memory for this run.
 import { ecrirePreference, lirePreference } from '../../cadre/preferences';
-import type { PontBureau } from '../../synchro/pont-bureau';
+import { pontBureau, type PontBureau } from '../../synchro/pont-bureau';
 
 export type Fournisseur = 'gemini' | 'anthropic' | 'openai';
 export const FOURNISSEURS: readonly Fournisseur[] = ['gemini', 'anthropic', 'openai'];
@@ -90,4 +90,12 @@ export class MagasinReglagesIA {
       /* a keyring failure is ignored: the settings hold for this run */
     }
   }
+}
+
+let magasin: MagasinReglagesIA | null = null;
+
+/** The settings of this run, read from the keyring the first time the import dialog or the rubric asks. */
+export function magasinReglagesIA(): MagasinReglagesIA {
+  magasin ??= new MagasinReglagesIA(pontBureau());
+  return magasin;
 }

@@ -5,14 +5,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../../cadre/contexte';
 import { iaDisponible } from '../../imports/ia/service-import';
-import { FOURNISSEURS, MagasinReglagesIA, type Fournisseur, type ReglagesIA } from '../../imports/ia/reglages-ia';
-import { pontBureau } from '../../synchro/pont-bureau';
-
-let magasin: MagasinReglagesIA | null = null;
-export function magasinReglagesIA(): MagasinReglagesIA {
-  magasin ??= new MagasinReglagesIA(pontBureau());
-  return magasin;
-}
+import { FOURNISSEURS, magasinReglagesIA, type Fournisseur, type ReglagesIA } from '../../imports/ia/reglages-ia';
 
 export function ParametresIA() {
   const { t } = useTranslation();
