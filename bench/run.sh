@@ -31,6 +31,8 @@ section "Building model (WebAssembly, native, web-ifc)" node bench/ifc/lancer.mj
 section "Plans: DXF reading (WebAssembly, native, dxf-parser)" node bench/plans/lancer.mjs
 section "Plans: A1 PDF page first render (browser)" node bench/plans/rendu-pdf.mjs
 section "Service (wrk)" bench/service/run.sh
+section "AI analysis against an instant fake provider (native)" build/native/bench/bench_ia
+section "Price-list matching (WebAssembly)" node bench/tarifs/lancer.mjs
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

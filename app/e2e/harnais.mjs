@@ -62,14 +62,14 @@ export async function demarrerService(
   origine,
   base = join(mkdtempSync(join(tmpdir(), 'ovrelia-e2e-')), 'e2e.db'),
   ecoute = new URL(ADRESSE_SERVICE).host,
-  supplementaires = [],
+  options = [],
 ) {
   // Another server on a fixed port would answer in our place.
   if (!ecoute.endsWith(':0') && (await occupe(`http://${ecoute}`)))
     throw new Error(`http://${ecoute} est déjà occupé : arrêtez le service qui l'écoute`);
   const processus = spawn(
     join(racine, 'build', 'bin', 'ovrelia-service'),
-    ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine, ...supplementaires],
+    ['--ecoute', ecoute, '--base', `sqlite:${base}`, '--origine', origine, ...options],
     {
       stdio: ['ignore', 'pipe', 'inherit'],
     },
@@ -109,7 +109,7 @@ function verifierPage() {
  * served with its built-in service address replaced by this service's;
  * `argumentsService` are added to the service's command line.
  */
-export async function environnement({ argumentsService = [] } = {}) {
+export async function environnement({ optionsService = [] } = {}) {
   verifierPage();
   let adresseService = null;
   const { serveur, adresse } = await servirPage(join(app, 'dist'), 0, {
@@ -117,7 +117,7 @@ export async function environnement({ argumentsService = [] } = {}) {
   });
   let service;
   try {
-    service = await demarrerService(adresse, undefined, '127.0.0.1:0', argumentsService);
+    service = await demarrerService(adresse, undefined, '127.0.0.1:0', optionsService);
   } catch (e) {
     serveur.close(); // nothing may keep the test process alive
     throw e;
@@ -136,7 +136,7 @@ export async function environnement({ argumentsService = [] } = {}) {
       await env.service.arreter();
     },
     async relancerService() {
-      env.service = await demarrerService(adresse, env.service.base, new URL(adresseService).host, argumentsService);
+      env.service = await demarrerService(adresse, env.service.base, new URL(adresseService).host, optionsService);
     },
     async fermer() {
       await navigateur.close();

@@ -6,7 +6,7 @@ import { environnement, etatSynchro, inscrire } from './harnais.mjs';
 
 let env;
 before(async () => {
-  env = await environnement({ argumentsService: ['--quota-documents', '4'] });
+  env = await environnement({ optionsService: ['--quota-documents', '4'] });
 });
 after(async () => {
   await env?.fermer();

@@ -48,6 +48,7 @@ const RegistreOperations& registreOperations() {
     enregistrerPrix(r);
     enregistrerRessources(r);
     enregistrerSynchro(r);
+    enregistrerTarifs(r);
     return r;
   }();
   return registre;

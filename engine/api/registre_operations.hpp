@@ -45,5 +45,6 @@ void enregistrerPlans(RegistreOperations& r);
 void enregistrerPrix(RegistreOperations& r);
 void enregistrerRessources(RegistreOperations& r);
 void enregistrerSynchro(RegistreOperations& r);
+void enregistrerTarifs(RegistreOperations& r);
 
 }  // namespace ovrelia

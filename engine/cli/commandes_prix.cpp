@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -69,7 +70,7 @@ std::function<std::string()> horlogeDuJour(const std::string& date) {
 // Runs one workspace operation on the file and prints its result.
 int executer(const Options& o, const std::string& operation, const Valeur& arguments,
              const std::function<std::string()>& horloge, bool lectureSeule,
-             const std::function<int(const Valeur&)>& sortie) {
+             const std::function<int(const Valeur&)>& sortie, const CorpsJoint& joint = nullptr) {
   std::unique_ptr<StockageFichier> stockage;
   try {
     stockage = std::make_unique<StockageFichier>(*o.espace);
@@ -85,7 +86,7 @@ int executer(const Options& o, const std::string& operation, const Valeur& argum
   if (!lectureSeule) api.espace().purgerUneFois();
   if (o.affaire && !affaireDe(api.espace().registre(), *o.affaire))
     return usagePrix("affaire inconnue : " + *o.affaire);
-  Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson()));
+  Valeur r = Valeur::depuisJson(api.appeler(operation, arguments.enJson(), joint));
   if (!r["ok"].booleen()) {
     // The code beside the wording: scripts read the one, people the other.
     std::cerr << messageDErreur(r["erreur"]) << " (" << r["erreur"]["code"].texte() << ")\n";
@@ -345,6 +346,35 @@ int commandeComparer(const std::vector<std::string>& args) {
   });
 }
 
+// The supplier price list compared with one library, without writing anything.
+int commandeTarif(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].rfind("--", 0) == 0)
+    return usagePrix("ovrelia tarif FICHIER --espace FICHIER --bibliotheque ID");
+  std::optional<std::string> bibliotheque;
+  std::vector<std::string> reste;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--bibliotheque") {
+      if (i + 1 >= args.size()) return usagePrix("--bibliotheque attend une valeur");
+      bibliotheque = args[++i];
+    } else {
+      reste.push_back(args[i]);
+    }
+  }
+  Options o;
+  if (auto erreur = lireOptions(reste, false, false, o)) return usagePrix(*erreur);
+  if (!bibliotheque) return usagePrix("--bibliotheque ID est requis");
+  std::ifstream f(args[0], std::ios::binary);
+  if (!f) return usagePrix("fichier illisible : " + args[0]);
+  auto octets = std::make_shared<std::string>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return executer(
+      o, "tarif.comparer", Valeur::objet({{"bibliotheque", Valeur(*bibliotheque)}}), horodatageUtc, true,
+      [](const Valeur& r) {
+        std::cout << r.enJson() << "\n";
+        return 0;
+      },
+      octets);
+}
+
 }  // namespace
 
 bool commandePrix(const std::string& commande, const std::vector<std::string>& args, int& code) {
@@ -359,6 +389,7 @@ bool commandePrix(const std::string& commande, const std::vector<std::string>& a
   else if (commande == "budget") code = commandeJson(args, "budget.vue");
   else if (commande == "export-bibliotheque") code = commandeExportBibliotheque(args);
   else if (commande == "simulation") code = commandeSimulation(args);
+  else if (commande == "tarif") code = commandeTarif(args);
   else return false;
   return true;
 }
@@ -379,6 +410,9 @@ Chiffrage (FICHIER : fichier d'espace de travail, clé -> valeur stockée) :
   ovrelia simulation --espace FICHIER --regles REGLES.json
                                                  l'impact d'une hausse de prix (liste de règles nature,
                                                  mot, pourcent) sur les affaires en cours, en JSON
+  ovrelia tarif FICHIER --espace FICHIER --bibliotheque ID
+                                                 compare un tarif fournisseur (.xlsx) avec une bibliothèque
+                                                 en JSON (en-tête, colonnes, lignes, écarts), sans rien écrire
   ovrelia diagnostics --espace FICHIER --affaire ID
                                                  les points à vérifier et l'état de préparation en JSON
 

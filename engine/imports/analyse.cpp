@@ -2,6 +2,7 @@
 
 #include "core/messages.hpp"
 #include "core/texte.hpp"
+#include "imports/consignes.hpp"
 #include "imports/texte_analyse.hpp"
 
 #include <algorithm>
@@ -144,7 +145,10 @@ Valeur lignesEnValeur(const std::vector<LigneClassee>& lignes) {
                                {"unite", optionnel(x.unite)},
                                {"confiance", Valeur::nombre(confiance)},
                                {"remarque", optionnel(x.remarque)},
-                               {"valeurs", Valeur()}}));
+                               {"valeurs", x.valeurs ? Valeur::objet({{"quantite", optionnel(x.valeurs->quantite)},
+                                                                      {"pu", optionnel(x.valeurs->pu)},
+                                                                      {"montant", optionnel(x.valeurs->montant)}})
+                                                     : Valeur()}}));
   }
   return Valeur::objet({{"lignes", Valeur::tableau(std::move(l))}});
 }
@@ -169,7 +173,13 @@ std::vector<LigneClassee> lignesDepuisValeur(const Valeur& v) {
     if (!x["confiance"].estNombre()) invalide("lignes[].confiance n'est pas un nombre");
     l.confiance = std::strtod(std::string(x["confiance"].texte()).c_str(), nullptr);
     l.remarque = texteOuNull(x["remarque"], "lignes[].remarque");
-    if (!x["valeurs"].estNull() && !x["valeurs"].estObjet()) invalide("lignes[].valeurs n'est ni null ni un objet");
+    if (!x["valeurs"].estNull()) {
+      const Valeur& v = x["valeurs"];
+      champsExacts(v, {"quantite", "pu", "montant"}, "lignes[].valeurs");
+      l.valeurs = ValeursLigne{texteOuNull(v["quantite"], "lignes[].valeurs.quantite"),
+                               texteOuNull(v["pu"], "lignes[].valeurs.pu"),
+                               texteOuNull(v["montant"], "lignes[].valeurs.montant")};
+    }
     lignes.push_back(std::move(l));
   }
   return lignes;
@@ -263,7 +273,7 @@ struct Passe {
     for (const LigneLue& l : lignes) contenu += "\n" + ligneEnTexte(l);
     ReponseAnalyseur r;
     try {
-      r = analyseur.analyser({"", contexte, contenu, "lignes", false});
+      r = analyseur.analyser({consignesBlocDqe(), contexte, contenu, "lignes", {}});
     } catch (const ReponseTronquee&) {
       if (profondeur >= 4 || lignes.size() <= 1) throw;
       const std::size_t moitie = (lignes.size() + 1) / 2;
@@ -274,8 +284,9 @@ struct Passe {
     ajouterConsommation(resultat.consommation, r.consommation);
     std::set<int> numeros;
     for (const LigneLue& l : lignes) numeros.insert(l.n);
+    // A row the answer repeats gives one line: the first.
     for (LigneClassee& l : lignesDepuisValeur(r.resultat))
-      if (l.feuille == feuille && numeros.count(l.ligne)) resultat.lignes.push_back(std::move(l));
+      if (l.feuille == feuille && numeros.erase(l.ligne)) resultat.lignes.push_back(std::move(l));
   }
 };
 
@@ -284,7 +295,8 @@ struct Passe {
 Analyse analyserGrille(const DocumentLu& document, Analyseur& analyseur, const OptionsAnalyse& options) {
   Analyse a;
   a.modele = analyseur.description();
-  const ReponseAnalyseur premier = analyseur.analyser({"", "", echantillonDocument(document), "document", false});
+  const ReponseAnalyseur premier =
+      analyseur.analyser({consignesDocumentDqe(), "", echantillonDocument(document), "document", {}});
   a.document = documentDepuisValeur(premier.resultat);
   ajouterConsommation(a.consommation, premier.consommation);
   std::vector<int> feuilles;
@@ -309,6 +321,25 @@ Analyse analyserGrille(const DocumentLu& document, Analyseur& analyseur, const O
   for (int f : feuilles)
     for (const LigneLue& l : document.feuilles[static_cast<std::size_t>(f)].lignes)
       if (!couvertes.count({f, l.n})) a.nonAnalysees.emplace_back(f, l.n);
+  return a;
+}
+
+Analyse analyserPdf(std::string_view octets, Analyseur& analyseur) {
+  Analyse a;
+  a.modele = analyseur.description();
+  const ReponseAnalyseur premier = analyseur.analyser(
+      {consignesDocumentDqe(true), "", "Analyse ce document dans son ensemble.", "document", octets});
+  a.document = documentDepuisValeur(premier.resultat);
+  ajouterConsommation(a.consommation, premier.consommation);
+  const ReponseAnalyseur second =
+      analyseur.analyser({consignesBlocDqe(true), "Analyse du document : " + documentEnValeur(a.document).enJson(),
+                          "Classe toutes les lignes du document.", "lignes", octets});
+  ajouterConsommation(a.consommation, second.consommation);
+  std::set<int> vues;
+  for (LigneClassee& l : lignesDepuisValeur(second.resultat)) {
+    l.feuille = 0;
+    if (vues.insert(l.ligne).second) a.lignes.push_back(std::move(l));
+  }
   return a;
 }
 

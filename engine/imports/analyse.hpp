@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovrelia {
@@ -37,6 +38,11 @@ struct AnalyseDocument {
   const ColonnesFeuille* colonnesDe(int feuille) const;
 };
 
+// Numbers a model read itself from a PDF, as decimal text.
+struct ValeursLigne {
+  std::optional<std::string> quantite, pu, montant;
+};
+
 struct LigneClassee {
   int feuille = 0;
   int ligne = 0;
@@ -47,6 +53,7 @@ struct LigneClassee {
   std::optional<std::string> unite;
   double confiance = 0;
   std::optional<std::string> remarque;
+  std::optional<ValeursLigne> valeurs;  // PDF only
 };
 
 struct Consommation {
@@ -73,8 +80,8 @@ struct RequeteAnalyseur {
   std::string consignes;
   std::string contexte;  // empty on the first pass
   std::string contenu;
-  std::string schema;  // "document" or "lignes"
-  bool pdf = false;
+  std::string schema;    // "document" or "lignes"
+  std::string_view pdf;  // the PDF's bytes when one is attached; owned by the caller
 };
 
 struct ReponseAnalyseur {
@@ -106,6 +113,10 @@ struct OptionsAnalyse {
 // The two passes over a bill with the bill's records: the sheets marked
 // `importer`, the open lots carried from block to block.
 Analyse analyserGrille(const DocumentLu& document, Analyseur& analyseur, const OptionsAnalyse& options = {});
+
+// A PDF bill in two calls with the file attached: the model reads the numbers
+// itself (`valeurs`); every line is on sheet 0.
+Analyse analyserPdf(std::string_view octets, Analyseur& analyseur);
 
 // The normalised form of a text: accents removed, lower case, trimmed.
 std::string normaliser(std::string_view texte);

@@ -135,9 +135,17 @@ Proposition assembler(const DocumentLu& document, const Analyse& analyse, double
       const UniteNormalisee n = normaliserUnite(e.uniteLue);
       e.unite = n.code;
       if (!e.uniteLue.empty() && !n.connue) e.alertes.emplace_back("unite_inconnue");
-      const ValeurCellule q = lireRole(document, p.document, l.feuille, l.ligne, &ColonnesFeuille::quantite);
-      const ValeurCellule pu = lireRole(document, p.document, l.feuille, l.ligne, &ColonnesFeuille::pu);
-      const ValeurCellule m = lireRole(document, p.document, l.feuille, l.ligne, &ColonnesFeuille::montant);
+      // A PDF has no cells: the model gave the numbers it read.
+      const bool pdf = document.format == FormatFichier::Pdf;
+      auto role = [&](const std::optional<std::string> ColonnesFeuille::*colonne,
+                      const std::optional<std::string> ValeursLigne::*valeur) -> ValeurCellule {
+        if (!pdf) return lireRole(document, p.document, l.feuille, l.ligne, colonne);
+        if (!l.valeurs || !((*l.valeurs).*valeur)) return {};
+        return {lireValeur(std::string_view(*((*l.valeurs).*valeur))), std::nullopt};
+      };
+      const ValeurCellule q = role(&ColonnesFeuille::quantite, &ValeursLigne::quantite);
+      const ValeurCellule pu = role(&ColonnesFeuille::pu, &ValeursLigne::pu);
+      const ValeurCellule m = role(&ColonnesFeuille::montant, &ValeursLigne::montant);
       if (q.lue.genre == GenreValeur::PourMemoire) e.alertes.emplace_back("pour_memoire");
       if (q.lue.genre == GenreValeur::Illisible) e.alertes.emplace_back("quantite_illisible");
       const auto quantite = nombre(q.lue), prix = nombre(pu.lue), montant = nombre(m.lue);

@@ -486,7 +486,7 @@ class AnalyseurRegles : public Analyseur {
  public:
   std::string description() const override { return "regles"; }
   ReponseAnalyseur analyser(const RequeteAnalyseur& r) override {
-    if (r.pdf) throw DonneeInvalide("import.reglesSansPdf", {});
+    if (!r.pdf.empty()) throw DonneeInvalide("import.reglesSansPdf", {});
     Valeur resultat = r.contexte.empty() ? etapeDocument(r.contenu) : etapeBloc(r.contexte, r.contenu);
     // The record is checked against the shape asked for, as any analyser's.
     if (r.schema == "document") documentDepuisValeur(resultat);

@@ -29,6 +29,7 @@ struct Reglages {
   std::int64_t validiteInvitationMs = 7LL * 24 * 3600 * 1000;
   std::size_t limiteDocuments = 20u * 1024 * 1024;
   std::size_t limiteOrdinaire = 1024u * 1024;
+  std::size_t limiteImports = 20u * 1024 * 1024;  // an uploaded file to analyse
   // What one organisation may store: documents (not deleted) and bytes of their content.
   std::int64_t quotaDocuments = 20000;
   std::int64_t quotaOctets = 1LL << 30;

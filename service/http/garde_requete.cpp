@@ -20,9 +20,20 @@ bool typeJson(const std::string& type) {
   return t == "application/json";
 }
 
+bool typeFormulaire(const std::string& type) {
+  std::string t = minuscules(type.substr(0, type.find(';')));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  return t == "multipart/form-data";
+}
+
+bool estTeleversement(const std::string& methode, const std::string& chemin) {
+  return methode == "POST" && (chemin == "/imports" || chemin.rfind("/imports?", 0) == 0);
+}
+
 }  // namespace
 
 std::size_t limiteDuCorps(const Reglages& r, const std::string& methode, const std::string& chemin) {
+  if (estTeleversement(methode, chemin)) return r.limiteImports;
   return (methode == "PUT" && chemin.rfind("/documents/", 0) == 0) ? r.limiteDocuments : r.limiteOrdinaire;
 }
 
@@ -50,7 +61,10 @@ std::optional<ErreurApi> refusAvantCorps(const Reglages& r, const httplib::Reque
   const bool parCookie = !req.has_header("Authorization") && req.has_header("Cookie");
   if (parCookie && !avecOrigine) return ErreurApi{403, "origine_refusee", std::nullopt};
   // A form or a "simple" cross-site request cannot send application/json without a preflight.
-  if (longueur > 0 && !typeJson(req.get_header_value("Content-Type")))
+  // An upload is a form; the origin checks above already stand for it.
+  const bool formulaireAdmis =
+      estTeleversement(req.method, req.path) && typeFormulaire(req.get_header_value("Content-Type"));
+  if (longueur > 0 && !typeJson(req.get_header_value("Content-Type")) && !formulaireAdmis)
     return ErreurApi{415, "json_attendu", std::nullopt};
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 namespace ovrelia::service {
 
 class Base;
+class ServiceImports;
 
 // Registers handlers on the server; each runs inside one error-handling frame.
 class Routeur {
@@ -20,6 +21,8 @@ class Routeur {
   // `gros`: the route takes bodies up to the documents limit, not the ordinary one.
   void put(const std::string& motif, Acces acces, Traitement t, bool gros = false);
   void del(const std::string& motif, Acces acces, Traitement t);
+  // A file upload (multipart), up to the imports limit.
+  void televersement(const std::string& motif, Acces acces, Traitement t);
 
   const Reglages& reglages() const { return reglages_; }
 
@@ -37,9 +40,11 @@ void routesComptes(Routeur& r);
 void freinerNouveauCompte(Appel& a);
 void routesMembres(Routeur& r);
 void routesDocuments(Routeur& r);
-void routesAutres(Routeur& r);
+// `imports` may be null: no AI, no jobs.
+void routesImports(Routeur& r, ServiceImports* imports);
 
 // Sets the whole service up on `serveur`: routes, CORS, body limits, errors.
-void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages);
+void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages,
+                       ServiceImports* imports = nullptr);
 
 }  // namespace ovrelia::service

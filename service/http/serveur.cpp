@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "auth/jetons.hpp"
@@ -177,13 +178,17 @@ void Routeur::post(const std::string& motif, Acces acces, Traitement t, bool gro
 void Routeur::put(const std::string& motif, Acces acces, Traitement t, bool gros) {
   serveur_.Put(motif, envelopper(acces, gros ? reglages_.limiteDocuments : reglages_.limiteOrdinaire, std::move(t)));
 }
+void Routeur::televersement(const std::string& motif, Acces acces, Traitement t) {
+  serveur_.Post(motif, envelopper(acces, reglages_.limiteImports, std::move(t)));
+}
 void Routeur::del(const std::string& motif, Acces acces, Traitement t) {
   serveur_.Delete(motif, envelopper(acces, reglages_.limiteOrdinaire, std::move(t)));
 }
 
-void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages) {
+void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecritures, const Reglages& reglages,
+                       ServiceImports* imports) {
   // The largest body any route takes; smaller routes check their own limit.
-  serveur.set_payload_max_length(reglages.limiteDocuments);
+  serveur.set_payload_max_length(std::max(reglages.limiteDocuments, reglages.limiteImports));
   // Headers and body leave in separate writes: without this, Nagle's algorithm
   // holds the body until the client's delayed ACK, 40 ms per answer.
   serveur.set_tcp_nodelay(true);
@@ -236,8 +241,8 @@ void configurerServeur(httplib::Server& serveur, Base& base, FileEcritures& ecri
   routesComptes(r);
   routesMembres(r);
   routesDocuments(r);
-  routesAutres(r);
   routesCatalogue(r, base);
+  routesImports(r, imports);
 }
 
 }  // namespace ovrelia::service

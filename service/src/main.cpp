@@ -11,6 +11,7 @@
 #include "auth/mots_de_passe.hpp"
 #include "http/portier.hpp"
 #include "http/routes.hpp"
+#include "imports/service_imports.hpp"
 #include "src/options.hpp"
 #include "store/base.hpp"
 #include "store/file_ecritures.hpp"
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  configurerServeur(*serveur, *base, *ecritures, options.reglages);
+  auto imports = std::make_unique<ServiceImports>(*base, options.ia, options.imports);
+  configurerServeur(*serveur, *base, *ecritures, options.reglages, imports.get());
 
   // cpp-httplib sets SO_REUSEPORT, which lets a second service share a port
   // already taken: ask only for SO_REUSEADDR, so a taken port is an error.
@@ -105,5 +107,6 @@ int main(int argc, char** argv) {
   });
   arret.detach();
   bool ok = serveur->listen_after_bind();
+  imports.reset();  // running analyses end before the base closes
   return ok ? 0 : 1;
 }

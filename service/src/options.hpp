@@ -4,6 +4,8 @@
 
 #include "http/appel.hpp"
 #include "http/portier.hpp"
+#include "ia/configuration_ia.hpp"
+#include "imports/service_imports.hpp"
 
 namespace ovrelia::service {
 
@@ -15,6 +17,8 @@ struct Options {
   std::size_t fils = 64;
   LimitesConnexions connexions;
   Reglages reglages;
+  ConfigurationIA ia;
+  ReglagesImports imports;
   bool aide = false;
 };
 

@@ -109,6 +109,27 @@ const std::vector<std::vector<const char*>> etapes = {
              PRIMARY KEY (ressource_ref_id, devise)))",
         "CREATE TABLE catalogue_calculs (nom TEXT PRIMARY KEY, le BIGINT NOT NULL)",
     },
+    {
+        // Import jobs: any process answers the polls of a job another one runs.
+        R"(CREATE TABLE imports (
+             id TEXT PRIMARY KEY,
+             organisation_id TEXT NOT NULL REFERENCES organisations(id),
+             genre TEXT NOT NULL,
+             nom_fichier TEXT NOT NULL,
+             etat TEXT NOT NULL,
+             fait BIGINT NOT NULL,
+             total BIGINT NOT NULL,
+             resultat TEXT,
+             erreur_code TEXT,
+             erreur_message TEXT,
+             processus TEXT NOT NULL,
+             battement BIGINT NOT NULL,
+             cree_le BIGINT NOT NULL,
+             echeance BIGINT NOT NULL,
+             fini_le BIGINT))",
+        "CREATE INDEX imports_organisation ON imports (organisation_id, etat)",
+        "CREATE INDEX imports_etat ON imports (etat, battement)",
+    },
 };
 
 std::int64_t versionActuelle(Connexion& c) {

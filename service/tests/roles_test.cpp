@@ -47,9 +47,10 @@ TEST(Roles, MatriceDesDroits) {
       {"GET", "/documents?depuis=0", {}, {401, 200, 200, 200, 200}},
       {"PUT", "/documents/metre/{cle}", R"({"version":0,"contenu":{}})", {401, 200, 403, 200, 200}},
       {"GET", "/ia", {}, {200, 200, 200, 200, 200}},
-      {"POST", "/imports", "{}", {401, 501, 501, 501, 501}},
-      {"GET", "/imports/x", {}, {401, 501, 501, 501, 501}},
-      {"POST", "/ouvrages/composer", "{}", {401, 501, 501, 501, 501}},
+      // Without an AI provider: no analysis offered, no job to find.
+      {"POST", "/imports", "{}", {401, 503, 503, 503, 503}},
+      {"GET", "/imports/x", {}, {401, 404, 404, 404, 404}},
+      {"POST", "/ouvrages/composer", "{}", {401, 503, 503, 503, 503}},
       {"GET", "/rattachements", {}, {401, 200, 200, 200, 200}},
       {"GET", "/rattachements/candidats?ressourceId=r", {}, {401, 404, 404, 404, 404}},
       {"GET", "/rattachements/propositions", {}, {401, 200, 200, 200, 200}},

@@ -38,7 +38,8 @@ std::string nouvelleBase() {
   return "sqlite:" + dossier.chemin + "/base-" + std::to_string(++numero) + ".db";
 }
 
-Service::Service(std::string base, std::vector<std::string> options) : base_(std::move(base)) {
+Service::Service(std::string base, std::vector<std::string> options, const std::string& journal)
+    : base_(std::move(base)) {
   int tube[2];
   if (pipe(tube) != 0) throw std::runtime_error("pipe");
   // Every test client comes from 127.0.0.1: the per-client limits are lifted
@@ -50,6 +51,8 @@ Service::Service(std::string base, std::vector<std::string> options) : base_(std
   pid_ = fork();
   if (pid_ == 0) {
     dup2(tube[1], STDOUT_FILENO);
+    if (!journal.empty())
+      if (FILE* f = std::fopen(journal.c_str(), "a")) dup2(fileno(f), STDERR_FILENO);
     close(tube[0]);
     close(tube[1]);
     std::vector<char*> argv;

@@ -22,7 +22,8 @@ bool surPostgres();
 class Service {
  public:
   // Starts the binary with `--base base --ecoute 127.0.0.1:0` and the extra options.
-  explicit Service(std::string base, std::vector<std::string> options = {});
+  // `journal`: a file that receives the service's error output (else the test's).
+  explicit Service(std::string base, std::vector<std::string> options = {}, const std::string& journal = "");
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;

@@ -14,3 +14,11 @@ export function ecrirePreference(cle: string, valeur: string) {
     /* the preference holds for this run only */
   }
 }
+
+export function effacerPreference(cle: string) {
+  try {
+    localStorage.removeItem(cle);
+  } catch {
+    /* nothing kept to remove */
+  }
+}

@@ -6,7 +6,7 @@ export interface ProprietesSection {
   affaireId: string;
 }
 
-export const rubriquesParametres = ['entreprise', 'chiffrage', 'equipe', 'modeles', 'donnees'] as const;
+export const rubriquesParametres = ['entreprise', 'chiffrage', 'equipe', 'modeles', 'donnees', 'ia'] as const;
 export type RubriqueParametres = (typeof rubriquesParametres)[number];
 
 export function sectionValide(s: string): SectionAffaire {

@@ -151,3 +151,59 @@ export function fusionnerRangees(
 ): { applique: boolean } {
   return appelerEspace(espace, 'import.manuel.fusionner', { affaire, rangees, mode });
 }
+
+export type StatutTarif = 'nouvelle' | 'sans_prix' | 'hausse' | 'baisse' | 'inchange';
+export interface LigneTarif {
+  source: number;
+  code: string;
+  designation: string;
+  unite: string;
+  prix: DecimalTexte;
+}
+export interface LigneComparee {
+  ligne: LigneTarif;
+  ressourceId: string | null;
+  par: 'code' | 'identique' | 'designation' | null;
+  statut: StatutTarif;
+  ancien: DecimalTexte | null;
+  ecart: DecimalTexte | null;
+  alerte: boolean;
+  /** Ticked at first: not unchanged, no alert, not matched from the designation alone. */
+  retenue: boolean;
+}
+export interface ColonnesTarif {
+  code: number | null;
+  designation: number | null;
+  unite: number | null;
+  prix: number | null;
+}
+export interface ComparaisonTarif {
+  bibliotheque: { id: string; nom: string };
+  feuilles: { nom: string; nbColonnes: number }[];
+  feuille: number;
+  entete: { ligne: number; colonnes: ColonnesTarif };
+  entetes: string[];
+  /** The lines read, in file order. */
+  lignes: LigneTarif[];
+  comparaison: LigneComparee[];
+}
+
+/** A supplier price list read and compared with a library; the sheet and columns default to those detected. */
+export function comparerTarif(
+  espace: EspaceDeTravail,
+  fichier: Uint8Array,
+  cible: { bibliotheque: string } | { affaire: string },
+  choix: { feuille?: number; colonnes?: ColonnesTarif } = {},
+): ComparaisonTarif {
+  return appelerEspaceAvecCorps(espace, 'tarif.comparer', { ...cible, ...choix }, fichier);
+}
+
+/** The ticked rows into the library, in one undo step of the resources. */
+export function appliquerTarif(
+  espace: EspaceDeTravail,
+  bibliotheque: string,
+  retenues: LigneComparee[],
+  nature: string,
+): { applique: boolean } {
+  return appelerEspace(espace, 'tarif.appliquer', { bibliotheque, retenues, nature });
+}

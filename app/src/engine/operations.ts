@@ -136,6 +136,8 @@ export const OPERATIONS = {
     'import.manuel.classer',
     'import.manuel.fusionner',
     'plans.fusionner',
+    'tarif.comparer',
+    'tarif.appliquer',
     // synchro
     'synchro.demarrer',
     'synchro.charger',

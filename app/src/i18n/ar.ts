@@ -9,6 +9,8 @@ import { prixAr } from './prix';
 import { ifcAr } from './ifc';
 import { importsAr } from './imports';
 import { plansAr } from './plans';
+import { compositionIaAr, tarifAr } from './tarifs';
+import { parametresIaAr } from './ia';
 import { membresAr, parametresAr } from './parametres';
 // Arabic. Texts with a count carry the six plural categories of the language.
 export const ar = {
@@ -306,17 +308,21 @@ export const ar = {
     titre: 'إعدادات الشركة',
     lectureSeule: 'قراءة فقط: دورك لا يسمح بتعديل هذه الإعدادات.',
     reserveAdmin: 'مخصص لمديري الشركة.',
+    ia: parametresIaAr,
     rubriques: {
       entreprise: { titre: 'الشركة' },
       chiffrage: { titre: 'التسعير' },
       equipe: { titre: 'الفريق' },
       modeles: { titre: 'النماذج' },
       donnees: { titre: 'البيانات والمشاركة' },
+      ia: { titre: 'التحليل بالذكاء الاصطناعي' },
     },
   },
   referentiel: referentielAr,
   ressources: {
     ...ressourcesAr,
+    tarif: tarifAr,
+    compositionIa: compositionIaAr,
     titre: 'الموارد',
     catalogue: 'الكتالوج',
     ouvrages: 'الأعمال المركبة',

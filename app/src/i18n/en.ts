@@ -10,6 +10,8 @@ import { prixEn } from './prix';
 import { ifcEn } from './ifc';
 import { importsEn } from './imports';
 import { plansEn } from './plans';
+import { compositionIaEn, tarifEn } from './tarifs';
+import { parametresIaEn } from './ia';
 import { membresEn, parametresEn } from './parametres';
 
 export const en: Dictionnaire = {
@@ -284,17 +286,21 @@ export const en: Dictionnaire = {
     titre: 'Company settings',
     lectureSeule: 'Read only: your role does not allow changing these settings.',
     reserveAdmin: 'Reserved for the company’s administrators.',
+    ia: parametresIaEn,
     rubriques: {
       entreprise: { titre: 'Company' },
       chiffrage: { titre: 'Pricing' },
       equipe: { titre: 'Team' },
       modeles: { titre: 'Templates' },
       donnees: { titre: 'Data and sharing' },
+      ia: { titre: 'AI analysis' },
     },
   },
   referentiel: referentielEn,
   ressources: {
     ...ressourcesEn,
+    tarif: tarifEn,
+    compositionIa: compositionIaEn,
     titre: 'Resources',
     catalogue: 'Catalogue',
     ouvrages: 'Composite works',

@@ -9,6 +9,8 @@ import { prixFr } from './prix';
 import { ifcFr } from './ifc';
 import { importsFr } from './imports';
 import { plansFr } from './plans';
+import { compositionIaFr, tarifFr } from './tarifs';
+import { parametresIaFr } from './ia';
 import { membresFr, parametresFr } from './parametres';
 // French: the reference dictionary. Keys are dotted paths under families.
 export const fr = {
@@ -283,17 +285,21 @@ export const fr = {
     titre: "Paramètres de l'entreprise",
     lectureSeule: 'Lecture seule : votre rôle ne permet pas de modifier ces réglages.',
     reserveAdmin: "Réservé aux administrateurs de l'entreprise.",
+    ia: parametresIaFr,
     rubriques: {
       entreprise: { titre: 'Entreprise' },
       chiffrage: { titre: 'Chiffrage' },
       equipe: { titre: 'Équipe' },
       modeles: { titre: 'Modèles' },
       donnees: { titre: 'Données et partage' },
+      ia: { titre: "Analyse par l'IA" },
     },
   },
   referentiel: referentielFr,
   ressources: {
     ...ressourcesFr,
+    tarif: tarifFr,
+    compositionIa: compositionIaFr,
     titre: 'Ressources',
     catalogue: 'Catalogue',
     ouvrages: 'Ouvrages',

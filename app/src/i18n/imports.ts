@@ -1,3 +1,4 @@
+import { fluxIaAr, fluxIaEn, fluxIaFr } from './ia';
 // Texts of the bill import dialog, in the three languages.
 export const importsFr = {
   titre: 'Importer un DQE ou un bordereau',
@@ -17,6 +18,7 @@ export const importsFr = {
   },
   choisir: {
     regles: 'Choisir un document (.xlsx, .xlsm, .docx)',
+    ia: 'Choisir un document (.pdf, .xlsx, .xlsm, .docx)',
     manuel: 'Choisir un fichier Excel (.xlsx, .xlsm)',
   },
   etapes: { fichier: 'Fichier', colonnes: 'Colonnes', apercu: 'Aperçu', revue: 'Revue' },
@@ -90,6 +92,7 @@ export const importsFr = {
       sansUnite: 'ligne sans unité ni mise en forme de titre',
     },
   },
+  ia: fluxIaFr,
   manuel: {
     feuille: 'Feuille',
     ligneEntete: "Ligne d'en-tête",
@@ -122,6 +125,7 @@ export const importsEn: typeof importsFr = {
   },
   choisir: {
     regles: 'Choose a document (.xlsx, .xlsm, .docx)',
+    ia: 'Choose a document (.pdf, .xlsx, .xlsm, .docx)',
     manuel: 'Choose an Excel file (.xlsx, .xlsm)',
   },
   etapes: { fichier: 'File', colonnes: 'Columns', apercu: 'Preview', revue: 'Review' },
@@ -195,6 +199,7 @@ export const importsEn: typeof importsFr = {
       sansUnite: 'row without a unit or a title format',
     },
   },
+  ia: fluxIaEn,
   manuel: {
     feuille: 'Sheet',
     ligneEntete: 'Header row',
@@ -227,6 +232,7 @@ export const importsAr: typeof importsFr = {
   },
   choisir: {
     regles: 'اختر مستندًا (‎.xlsx، ‎.xlsm، ‎.docx)',
+    ia: 'اختر مستندًا (‎.pdf، ‎.xlsx، ‎.xlsm، ‎.docx)',
     manuel: 'اختر ملف Excel ‏(‎.xlsx، ‎.xlsm)',
   },
   etapes: { fichier: 'الملف', colonnes: 'الأعمدة', apercu: 'معاينة', revue: 'مراجعة' },
@@ -300,6 +306,7 @@ export const importsAr: typeof importsFr = {
       sansUnite: 'سطر دون وحدة ولا تنسيق عنوان',
     },
   },
+  ia: fluxIaAr,
   manuel: {
     feuille: 'الورقة',
     ligneEntete: 'سطر العناوين',

@@ -1,13 +1,17 @@
-// The bill import dialog: the way (rules, AI shown unavailable, manual), the
-// file, then the review of the rules' proposal or the manual assistant's
-// columns and preview. Everything is decided by the engine; importing is one
+// The bill import dialog: the way (rules, AI through the service when it
+// offers it, manual), the file, then the review of the proposal or the manual
+// assistant's columns and preview. Everything is decided by the engine; importing is one
 // undo step of the take-off.
+import { Link } from '@tanstack/react-router';
 import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useApplication } from '../cadre/contexte';
 import { analyserBordereau, lireClasseurAssistant, type BordereauAnalyse, type FeuilleAssistant, type ModeImport } from '../engine/imports';
 import { texteDErreur } from '../i18n/formuler';
 import { AssistantManuel } from './AssistantManuel';
+import { FluxIA } from './ia/FluxIA';
+import { magasinReglagesIA } from './ia/reglages-ia';
+import { derniereAnalyse, iaDisponible } from './ia/service-import';
 import { RevueProposition } from './RevueProposition';
 import { EXTENSIONS_PLANS, lecteurPour } from './plans/lecteurs-plans';
 import './imports.css';
@@ -23,8 +27,20 @@ export interface ProprietesDialogue {
 
 export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDialogue) {
   const { t } = useTranslation();
-  const { espace } = useApplication();
+  const { espace, service } = useApplication();
   const [voie, setVoie] = useState<Voie>('regles');
+  const [ia, setIa] = useState(false);
+  const [flux, setFlux] = useState<Parameters<typeof FluxIA>[0]['source'] | null>(null);
+  const recente = useMemo(() => (voie === 'ia' && !flux ? derniereAnalyse() : null), [voie, flux]);
+  useEffect(() => {
+    let actif = true;
+    // The user's own provider settings are read from the keyring once per run, here first.
+    void magasinReglagesIA().charger();
+    void iaDisponible(service).then((d) => actif && setIa(d));
+    return () => {
+      actif = false;
+    };
+  }, [service]);
   const [fichier, setFichier] = useState<{ nom: string; octets: Uint8Array } | null>(null);
   const [lecture, setLecture] = useState(false);
   const [erreur, setErreur] = useState<string | null>(null);
@@ -46,7 +62,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
     try {
       const octets = new Uint8Array(await f.arrayBuffer());
       setFichier({ nom: f.name, octets });
-      if (voie === 'plan') {
+      if (voie === 'ia') setFlux({ fichier: { nom: f.name, octets } });
+      else if (voie === 'plan') {
         // DWG and other drawings are refused here, before any reading.
         if (lecteurPour(f.name)) setPlan(true);
         else setErreur(t(f.name.toLowerCase().endsWith('.dwg') ? 'erreurs.codes.import.dwg' : 'plans.formatInconnu'));
@@ -60,6 +77,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
   };
   const retour = () => {
     setPlan(false);
+    setFlux(null);
     setAnalyse(null);
     setFeuilles(null);
     setFichier(null);
@@ -67,7 +85,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
 
   const etapes = useMemo(() => (voie === 'manuel' ? ['fichier', 'colonnes', 'apercu'] : ['fichier', 'revue']), [voie]);
   const [etapeManuel, setEtapeManuel] = useState(1);
-  const courante = analyse || plan ? 1 : feuilles ? etapeManuel : 0;
+  const courante = analyse || plan || flux ? 1 : feuilles ? etapeManuel : 0;
   const EcranPlan = plan && fichier ? lecteurPour(fichier.nom)?.ecran : undefined;
 
   return (
@@ -88,18 +106,18 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
             </li>
           ))}
         </ol>
-        {!analyse && !feuilles && !plan && (
+        {!analyse && !feuilles && !plan && !flux && (
           <>
             <fieldset className="voies-import">
               <legend>{t('imports.voie.titre')}</legend>
               {(['regles', 'ia', 'manuel', 'plan'] as const).map((v) => (
-                <label key={v} className={`voie-import ${v === 'ia' ? 'indisponible' : ''}`} aria-disabled={v === 'ia'}>
+                <label key={v} className={`voie-import ${v === 'ia' && !ia ? 'indisponible' : ''}`} aria-disabled={v === 'ia' && !ia}>
                   <input
                     type="radio"
                     name="voie"
                     value={v}
                     checked={voie === v}
-                    disabled={v === 'ia'}
+                    disabled={v === 'ia' && !ia}
                     onChange={() => {
                       setVoie(v);
                       setErreur(null);
@@ -107,19 +125,27 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                   />
                   <strong>{t(v === 'plan' ? 'plans.voie' : `imports.voie.${v}`)}</strong>
                   <span className="indice">
-                    {t(v === 'ia' ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'plans.voieAide' : `imports.voie.${v}Aide`)}
+                    {t(v === 'ia' && !ia ? 'imports.voie.iaIndisponible' : v === 'plan' ? 'plans.voieAide' : `imports.voie.${v}Aide`)}
                   </span>
+                  {v === 'ia' && (
+                    <Link className="lien-config-ia" to="/parametres/$rubrique" params={{ rubrique: 'ia' }} onClick={fermer}>
+                      {t('imports.ia.configurer')}
+                    </Link>
+                  )}
                 </label>
               ))}
             </fieldset>
+            {recente && (
+              <div className="bandeau-reprise" role="status">
+                <strong>{t('imports.ia.recente', { fichier: recente.nomFichier })}</strong>
+                <span className="indice">{t('imports.ia.conservee')}</span>
+                <button type="button" onClick={() => setFlux({ reprise: { id: recente.id, nom: recente.nomFichier } })}>
+                  {t('imports.ia.reprendre')}
+                </button>
+              </div>
+            )}
             <label className="zone-fichier">
-              <span>
-                {lecture
-                  ? t('imports.lecture')
-                  : voie === 'plan'
-                    ? t('plans.choisir')
-                    : t(`imports.choisir.${voie === 'manuel' ? 'manuel' : 'regles'}`)}
-              </span>
+              <span>{lecture ? t('imports.lecture') : voie === 'plan' ? t('plans.choisir') : t(`imports.choisir.${voie}`)}</span>
               <input
                 type="file"
                 accept={
@@ -127,6 +153,8 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                     ? `${EXTENSIONS_PLANS},.dwg`
                     : voie === 'manuel'
                       ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
+                      : voie === 'ia'
+                        ? '.xlsx,.xlsm,.docx,.pdf,application/pdf'
                       : '.xlsx,.xlsm,.docx'
                 }
                 onChange={(e) => {
@@ -159,6 +187,9 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
               fermer={fermer}
             />
           </Suspense>
+        )}
+        {flux && (
+          <FluxIA affaireId={affaireId} metreNonVide={metreNonVide} modeInitial={mode} source={flux} precedent={retour} fermer={fermer} />
         )}
         {analyse && fichier && (
           <RevueProposition

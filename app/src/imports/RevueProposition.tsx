@@ -35,6 +35,8 @@ export function RevueProposition(p: {
   modeInitial: ModeImport;
   precedent: () => void;
   fermer: () => void;
+  /** Called once the proposal is merged, before the dialog closes. */
+  apresImport?: () => void;
 }) {
   const { t, i18n } = useTranslation();
   const { espace } = useApplication();
@@ -71,6 +73,7 @@ export function RevueProposition(p: {
     try {
       const r = fusionnerProposition(espace, p.affaireId, elements, [...retenus], p.metreNonVide ? mode : 'remplacer');
       if (r.applique) ouvrages.lier(p.affaireId, elements, r.postes);
+      p.apresImport?.();
       p.fermer();
     } catch (e) {
       setErreur(texteDErreur(t, e));
@@ -103,6 +106,8 @@ export function RevueProposition(p: {
       </p>
       {analyse.document.colonnes.map((c) => {
         const feuille = p.analyse.feuilles[c.feuille];
+        // Without the file read here (a resumed analysis, a PDF) there are no columns to offer.
+        if (!feuille) return null;
         return (
           <label key={c.feuille} className="choix-quantite">
             <span>{t('imports.revue.colonneQuantite', { feuille: feuille?.nom ?? c.feuille })}</span>

@@ -11,6 +11,8 @@ import { nombreSaisi } from '../engine/core';
 import { CalcError } from '../engine/erreurs';
 import { formaterArgent, texteAEditer } from '../format';
 import { GrilleComposition, useGrilleComposition } from './GrilleComposition';
+import { iaDisponible } from '../imports/ia/service-import';
+import { DialogueCompositionIA } from './composition-ia/DialogueCompositionIA';
 
 function ChampTexte({
   libelle,
@@ -82,8 +84,17 @@ function NombreMembre({ valeur, desactive, enregistrer }: { valeur: string; desa
 
 export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: string; devise: string; fermer: () => void }) {
   const { t, i18n } = useTranslation();
-  const { espace, moteur } = useApplication();
+  const { espace, moteur, service } = useApplication();
   const { moi } = useCompte();
+  const [composer, setComposer] = useState(false);
+  const [ia, setIa] = useState(false);
+  useEffect(() => {
+    let actif = true;
+    void iaDisponible(service).then((d) => actif && setIa(d));
+    return () => {
+      actif = false;
+    };
+  }, [service]);
   const lecture = moi?.organisation.role === 'lecteur';
   const ouvrage = useMagasin(espace, 'ressources', (e) => ouvrageEvalue(e, ouvrageId));
   const ressources = useMagasin(espace, 'ressources', (e) => listeRessources(e));
@@ -167,6 +178,19 @@ export function EditeurOuvrage({ ouvrageId, devise, fermer }: { ouvrageId: strin
             {erreurRendement && <small className="erreur">{t('prix.nombreInvalide')}</small>}
           </label>
         </div>
+        {!lecture && (
+          <div className="boutons">
+            <button
+              type="button"
+              disabled={!ia}
+              title={t(ia ? 'ressources.compositionIa.infobulle' : 'ressources.compositionIa.infobulleIndisponible')}
+              onClick={() => setComposer(true)}
+            >
+              {t('ressources.compositionIa.bouton')}
+            </button>
+          </div>
+        )}
+        {composer && <DialogueCompositionIA ouvrageId={ouvrageId} fermer={() => setComposer(false)} />}
         <h3>{t('prix.ouvrageEditeur.equipe')}</h3>
         <ul className="equipe-ouvrage">
           {ouvrage.equipe.map((m, i) => (

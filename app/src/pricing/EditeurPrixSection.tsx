@@ -7,6 +7,7 @@ import type { ProprietesSection } from '../cadre/sections';
 import { executerAction, actionDeTouche, definition } from '../grille/actions';
 import { ACTIONS_PRIX, type ActionPrix, type ContexteActionsPrix } from './actionsPrix';
 import { BarrePrix } from './BarrePrix';
+import { ImportTarif } from './imports-prix/ImportTarif';
 import { DialogueLiaison } from './DialogueLiaison';
 import { GrillePrix } from './GrillePrix';
 import { PanneauDetailPrix } from './PanneauDetailPrix';
@@ -75,6 +76,9 @@ function EcranPrix({ affaireId, onglet }: ProprietesSection & { onglet: Onglet }
       </div>
       {onglet === 'ressources' ? (
         <div role="tabpanel" className="panneau-ressources-projet">
+          <div className="barre-import-tarif">
+            <ImportTarif affaireId={affaireId} desactive={vue.bibliotheque === null} />
+          </div>
           <RessourcesProjet affaireId={affaireId} allerPrix={() => aller('prix')} />
         </div>
       ) : (

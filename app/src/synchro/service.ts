@@ -76,6 +76,22 @@ export class ClientService {
     });
   }
 
+  /** A file sent as the multipart form field `fichier`; the browser writes the form's boundary. */
+  async televerser(chemin: string, nom: string, octets: Uint8Array): Promise<Response> {
+    await this.jetonLu();
+    const formulaire = new FormData();
+    formulaire.append('fichier', new Blob([octets as Uint8Array<ArrayBuffer>]), nom);
+    const entetes: Record<string, string> = {};
+    if (this.jeton) entetes.authorization = `Bearer ${this.jeton}`;
+    return this.faireFetch(this.base + chemin, {
+      method: 'POST',
+      headers: entetes,
+      body: formulaire,
+      credentials: 'include',
+      signal: AbortSignal.timeout(DELAI_MAX_MS),
+    });
+  }
+
   /**
    * A request whose answer is kept whatever its status (the document sync needs 409 bodies);
    * with `texte`, the body is given as text, not parsed.

@@ -144,7 +144,7 @@ TEST(AnalyseRegles, DeuxFeuillesUneSeuleRetenue) {
   const Analyse a = analyserGrille(d, *regles);
   EXPECT_TRUE(a.document.feuilles[0].importer);
   EXPECT_EQ(a.document.feuilles[1].raison, "feuille.autreRetenue");
-  EXPECT_THROW(regles->analyser({"", "", "", "document", true}), DonneeInvalide);
+  EXPECT_THROW(regles->analyser({"", "", "", "document", "%PDF-1.4"}), DonneeInvalide);
 }
 
 namespace {

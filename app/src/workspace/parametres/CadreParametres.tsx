@@ -11,6 +11,7 @@ import { peutModifier } from './droits';
 import { Entreprise } from './Entreprise';
 import { Equipe } from './Equipe';
 import { Modeles } from './Modeles';
+import { ParametresIA } from './ParametresIA';
 
 export function CadreParametres({ rubrique }: { rubrique: RubriqueParametres }) {
   const { t } = useTranslation();
@@ -43,6 +44,7 @@ export function CadreParametres({ rubrique }: { rubrique: RubriqueParametres }) 
         {rubrique === 'equipe' && <Equipe />}
         {rubrique === 'modeles' && <Modeles desactive={desactive} />}
         {rubrique === 'donnees' && <Donnees />}
+        {rubrique === 'ia' && <ParametresIA />}
       </section>
     </div>
   );

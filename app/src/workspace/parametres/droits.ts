@@ -8,6 +8,7 @@ export const rolesAutorises: Record<RubriqueParametres, Role[] | 'tous'> = {
   equipe: 'tous',
   modeles: ['admin', 'chiffreur'],
   donnees: 'tous',
+  ia: 'tous',
 };
 
 export function peutModifier(rubrique: RubriqueParametres, role: Role | undefined): boolean {
