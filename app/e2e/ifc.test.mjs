@@ -42,7 +42,7 @@ test('a model in millimetres proposed, one poste unticked, merged and undone in 
   await dialogue.getByRole('radio', { name: /^Plan ou maquette/ }).check();
   await dialogue.locator('input[type=file]').setInputFiles(join(MAQUETTES, 'maison-ifc2x3-mm.ifc'));
   await dialogue.getByRole('heading', { name: 'Maison Crème' }).waitFor({ timeout: 60000 });
-  await dialogue.getByText('IFC2X3 · 3 niveau(x) · 12 éléments lus · 6 postes proposés').waitFor();
+  await dialogue.getByText('IFC2X3 · niveaux : 3 · éléments lus : 12 · postes proposés : 6').waitFor();
   await dialogue.getByText('Porte – bois – 0,9 × 2,1 m – Porte isoplane').waitFor();
   await dialogue.getByText('Quantité absente pour certains éléments : à compléter').waitFor();
   // Proxies are proposed unticked; the partition is ticked until the reviewer unticks it.

@@ -12,7 +12,7 @@ namespace {
 LigneLue rangee(int n, std::vector<std::string> cellules) {
   LigneLue l;
   l.n = n;
-  for (auto& c : cellules) l.cellules.push_back(c.empty() ? std::nullopt : std::optional<Cellule>(Cellule{c}));
+  for (auto& c : cellules) l.cellules.push_back(c.empty() ? std::nullopt : std::optional<Cellule>(Cellule{.v = c}));
   return l;
 }
 
