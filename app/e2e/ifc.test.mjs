@@ -84,8 +84,8 @@ test('a file that is not a model is refused in place', async () => {
 });
 
 for (const [langue, voie, poste, importer, vue3d] of [
-  ['en', 'Plan or model (DXF, PDF, IFC)', 'Reinforced concrete slabs – 20 cm thick', 'Import', '3D view'],
-  ['ar', 'مخطط أو نموذج (DXF، PDF، IFC)', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد', 'عرض ثلاثي الأبعاد'],
+  ['en', 'Plan or model', 'Reinforced concrete slabs – 20 cm thick', 'Import', '3D view'],
+  ['ar', 'مخطط أو نموذج', 'خرسانة مسلحة للبلاطات – سماكة 20 سم', 'استيراد', 'عرض ثلاثي الأبعاد'],
 ]) {
   test(`the model screen in ${langue}: quantities from the profiles, merged`, async () => {
     const { page, erreurs } = await nouvellePage();

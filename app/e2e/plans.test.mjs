@@ -55,7 +55,7 @@ async function dialoguePlan(page, nom, { creer, voie }) {
   return dialogue;
 }
 
-const FR = { creer: { bouton: 'Importer un DQE', valider: 'Créer et importer le DQE' }, voie: /^Plan \(DXF, PDF\)/ };
+const FR = { creer: { bouton: 'Importer un DQE', valider: 'Créer et importer le DQE' }, voie: /^Plan ou maquette/ };
 
 /** Where a point of the PDF page lies on screen once the page is fitted in the view. */
 async function surEcran(toile, x, y) {
@@ -194,9 +194,9 @@ test('a PDF plan: calibrated on a known dimension, a side and an area measured a
 for (const [langue, textes] of [
   [
     'en',
-    { titre: 'Import a bill of quantities', voie: /^Plan \(DXF, PDF\)/, unite: 'Drawing unit', importer: 'Import', precedent: 'Back' },
+    { titre: 'Import a bill of quantities', voie: /^Plan or model/, unite: 'Drawing unit', importer: 'Import', precedent: 'Back' },
   ],
-  ['ar', { titre: 'استيراد جدول كميات', voie: /^مخطط \(DXF، PDF\)/, unite: 'وحدة الرسم', importer: 'استيراد', precedent: 'السابق' }],
+  ['ar', { titre: 'استيراد جدول كميات', voie: /^مخطط أو نموذج/, unite: 'وحدة الرسم', importer: 'استيراد', precedent: 'السابق' }],
 ]) {
   test(`both plan screens in ${langue}`, async () => {
     const { page, erreurs } = await nouvellePage();

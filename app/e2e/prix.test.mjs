@@ -183,7 +183,7 @@ test('pricing postes by ouvrage, typed and subcontracted dry costs; K; automatic
   assert.equal(await badge.getAttribute('data-infobulle-detail'), "Ni ouvrage ni déboursé sec : le poste n'a pas de prix");
   await page.getByRole('button', { name: 'Lier automatiquement' }).click();
   const liaison = page.getByRole('dialog', { name: 'Lier les lignes aux ouvrages de la bibliothèque' });
-  await liaison.getByText('1 ligne(s) à chiffrer, dont 1 avec un ouvrage proche.', { exact: false }).waitFor();
+  await liaison.getByText('1 ligne à chiffrer, dont 1 avec un ouvrage proche.', { exact: false }).waitFor();
   assert.equal(await liaison.getByRole('checkbox').isChecked(), true);
   await liaison.getByRole('button', { name: 'Lier (1)' }).click();
   await attendre(async () => (await p3.cellule('source').innerText()) === 'Ouvrage', 'linked by the assistant');
