@@ -192,10 +192,7 @@ test('a PDF plan: calibrated on a known dimension, a side and an area measured a
 });
 
 for (const [langue, textes] of [
-  [
-    'en',
-    { titre: 'Import a bill of quantities', voie: /^Plan or model/, unite: 'Drawing unit', importer: 'Import', precedent: 'Back' },
-  ],
+  ['en', { titre: 'Import a bill of quantities', voie: /^Plan or model/, unite: 'Drawing unit', importer: 'Import', precedent: 'Back' }],
   ['ar', { titre: 'استيراد جدول كميات', voie: /^مخطط أو نموذج/, unite: 'وحدة الرسم', importer: 'استيراد', precedent: 'السابق' }],
 ]) {
   test(`both plan screens in ${langue}`, async () => {

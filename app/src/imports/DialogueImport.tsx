@@ -155,7 +155,7 @@ export function DialogueImport({ affaireId, metreNonVide, fermer }: ProprietesDi
                       ? '.xlsx,.xlsm,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
                       : voie === 'ia'
                         ? '.xlsx,.xlsm,.docx,.pdf,application/pdf'
-                      : '.xlsx,.xlsm,.docx'
+                        : '.xlsx,.xlsm,.docx'
                 }
                 onChange={(e) => {
                   const f = e.target.files?.[0];
