@@ -64,7 +64,7 @@ async function ouvrirMetre(page, adresse, service, lignes) {
   const rangees = Object.keys(metre.noeuds).length;
   const debut = Date.now();
   await tirer(page);
-  await page.waitForFunction((n) => document.querySelector('.grille-metre')?.getAttribute('aria-rowcount') === String(n + 1), rangees, { timeout: 120_000 });
+  await page.waitForFunction((n) => document.querySelector('.grille-metre [aria-rowcount]')?.getAttribute('aria-rowcount') === String(n + 1), rangees, { timeout: 120_000 });
   return { rangees, ouvertureMs: Date.now() - debut };
 }
 

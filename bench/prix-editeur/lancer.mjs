@@ -70,7 +70,7 @@ async function ouvrirPrix(page, adresse, service, postes) {
   await tirer(page);
   await page.goto(`${adresse}/affaires/${affaire}/prix`);
   const lignes = Object.values(metre.noeuds).filter((n) => n.type !== 'ligne').length;
-  await page.waitForFunction((n) => document.querySelector('.grille-prix')?.getAttribute('aria-rowcount') === String(n + 1), lignes, {
+  await page.waitForFunction((n) => document.querySelector('.grille-prix [aria-rowcount]')?.getAttribute('aria-rowcount') === String(n + 1), lignes, {
     timeout: 120_000,
   });
   await page.waitForFunction(() => !/à chiffrer/.test(document.querySelector('.grille-prix')?.textContent ?? 'à chiffrer'), null, {
