@@ -273,7 +273,7 @@ test('the AI settings rubric says the service offers the analysis and keeps the 
   await page.getByLabel('Clé API').fill('sk-essai-1234');
   await page.getByRole('button', { name: 'Enregistrer' }).click();
   await page.getByText('Réglages enregistrés.').waitFor();
-  await page.getByText("Hors de l'application de bureau, la clé n'est gardée que pour cette session.").waitFor();
+  await page.getByText("Hors de l'application de bureau, la clé reste en mémoire jusqu'à la fermeture de la page.").waitFor();
   const stocke = await page.evaluate(() => localStorage.getItem('ovrelia.ia.config'));
   assert.equal(JSON.parse(stocke).fournisseur, 'openai');
   assert.doesNotMatch(stocke, /sk-essai/);
